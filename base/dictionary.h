@@ -1,0 +1,63 @@
+// The String-keyed hash table: 256 buckets chosen by the 16-bit hash of the
+// key, chains kept in insertion order so that every listing is repeatable.
+#pragma once
+
+#include "base/string.h"
+#include "base/vector.h"
+
+class DictionaryEntry : public Object {
+ public:
+  // The key shares the given key's text and is always a plain String.
+  DictionaryEntry(const String& k, Object* v) : key(k), value(v) {}
+  ~DictionaryEntry() override { delete value; }
+
+  DictionaryEntry* next = nullptr;
+  String key;
+  Object* value;
+};
+
+class Dictionary : public Object {
+ public:
+  explicit Dictionary(int bucketCount = 256);
+  Dictionary(const Dictionary& other);
+  Dictionary& operator=(const Dictionary&) = delete;
+  ~Dictionary() override;
+
+  Object* clone() const override;
+
+  // Stores, replaces (deleting the old value) or, with a null value,
+  // removes. 0; -1 when no bucket array; -2 when no entry could be made.
+  int put(const String& key, Object* value);
+  // Case-sensitive lookup by a C string.
+  Object* get(const char* key) const;
+  // Lookup with the key's own hash and comparison.
+  Object* find(const String& key) const;
+  // The value as a String, for the tables that hold texts.
+  String* getString(const char* key) const {
+    return static_cast<String*>(get(key));
+  }
+
+  int bucketCount() const { return bucketCount_; }
+  DictionaryEntry* bucket(int i) const { return buckets ? buckets[i] : nullptr; }
+  bool hasBuckets() const { return buckets != nullptr; }
+
+ private:
+  int bucketOf(uint16_t hash) const { return hash % bucketCount_; }
+  DictionaryEntry** buckets = nullptr;
+  int bucketCount_;
+};
+
+// Walks a Dictionary by ascending bucket, each chain in insertion order.
+class DictionaryIterator : public Iterator {
+ public:
+  explicit DictionaryIterator(const Dictionary& d);
+  void next() override;
+  Object* current() override { return entry; }
+  DictionaryEntry* currentEntry() const { return entry; }
+
+ private:
+  void advanceBucket();
+  const Dictionary& dictionary;
+  DictionaryEntry* entry = nullptr;
+  int bucketIndex = 0;
+};

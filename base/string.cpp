@@ -1,0 +1,434 @@
+#include "base/string.h"
+
+#include <cstddef>
+#include <cstdlib>
+#include <cstring>
+
+StringRep emptyRep = {1, 0, 1, {0, 0}};
+
+// ---- Free text functions --------------------------------------------------
+
+static uint16_t hashWith(const char* s, bool foldCase) {
+  uint16_t h = 0;
+  if (!s) return 0;
+  for (; *s; ++s) {
+    int c = static_cast<unsigned char>(*s);
+    if (foldCase) c = toLowerAscii(c);
+    int16_t extended = static_cast<int8_t>(static_cast<unsigned char>(c));
+    h = static_cast<uint16_t>((h << 1) ^ static_cast<uint16_t>(extended));
+  }
+  return h;
+}
+
+uint16_t hashText(const char* s) { return hashWith(s, false); }
+uint16_t hashTextNoCase(const char* s) { return hashWith(s, true); }
+
+bool isWhiteSpace(int c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' ||
+         c == '\r';
+}
+
+// Bytes of the character at p: 2 for a lead byte with a trail, else 1.
+static int charSize(const char* p) {
+  return (isLeadByte(static_cast<unsigned char>(p[0])) && p[1]) ? 2 : 1;
+}
+
+// True when the character of `size` bytes at p is a member of `set`.
+static bool inSet(const char* p, int size, const char* set) {
+  for (const char* s = set; *s; s += charSize(s)) {
+    int memberSize = charSize(s);
+    if (memberSize == size && std::memcmp(s, p, size) == 0) return true;
+  }
+  return false;
+}
+
+int findFirstOf(const char* text, const char* set, int from) {
+  if (!text || !set) return -1;
+  for (int i = from; text[i];) {
+    int size = charSize(text + i);
+    if (inSet(text + i, size, set)) return i;
+    i += size;
+  }
+  return -1;
+}
+
+int findLastOf(const char* text, const char* set, int from) {
+  int last = -1;
+  for (int i = findFirstOf(text, set, from); i >= 0;
+       i = findFirstOf(text, set, i + 1)) {
+    last = i;
+  }
+  return last;
+}
+
+int backslashToSlash(int c) { return c == '\\' ? '/' : c; }
+int slashToBackslash(int c) { return c == '/' ? '\\' : c; }
+int removeQuote(int c) { return c == '"' ? 0 : c; }
+int toLowerAscii(int c) { return (c >= 'A' && c <= 'Z') ? c + 32 : c; }
+int toUpperAscii(int c) { return (c >= 'a' && c <= 'z') ? c - 32 : c; }
+
+int compareNoCaseText(const char* a, const char* b) {
+  if (!a) a = "";
+  if (!b) b = "";
+  for (;; ++a, ++b) {
+    int x = toLowerAscii(static_cast<unsigned char>(*a));
+    int y = toLowerAscii(static_cast<unsigned char>(*b));
+    if (x != y || x == 0) return x - y;
+  }
+}
+
+static int compareBytes(const char* a, const char* b) {
+  return std::strcmp(a ? a : "", b ? b : "");
+}
+
+// ---- Blocks ---------------------------------------------------------------
+
+static size_t blockSize(int capacity) {
+  return offsetof(StringRep, text) + static_cast<size_t>(capacity) + 2;
+}
+
+// A new private block holding `count` bytes of p, capacity count + 16.
+static StringRep* newBlock(const char* p, int count) {
+  int capacity = count + 16;
+  auto* rep = static_cast<StringRep*>(std::malloc(blockSize(capacity)));
+  if (!rep) return nullptr;
+  rep->refs = 1;
+  rep->length = count;
+  rep->capacity = capacity;
+  if (count > 0) std::memcpy(rep->text, p, count);
+  rep->text[count] = 0;
+  return rep;
+}
+
+static void releaseBlock(StringRep* rep) {
+  if (rep == &emptyRep) return;
+  if (--rep->refs <= 0) std::free(rep);
+}
+
+// ---- Construction and assignment ----------------------------------------
+
+String::String() : rep(&emptyRep) {}
+
+String::String(const char* s) : rep(&emptyRep) { assign(s); }
+
+String::String(const char* p, int count) : rep(&emptyRep) { assign(p, count); }
+
+String::String(const String& other) : Comparable(), rep(other.rep) {
+  if (rep != &emptyRep) ++rep->refs;
+}
+
+String::~String() { releaseBlock(rep); }
+
+String& String::operator=(const String& other) {
+  StringRep* taken = other.rep;
+  if (taken != &emptyRep) ++taken->refs;
+  releaseBlock(rep);
+  rep = taken;
+  return *this;
+}
+
+String& String::assign(const char* s) {
+  if (!s || !*s) {
+    release();
+    return *this;
+  }
+  assign(s, static_cast<int>(std::strlen(s)));
+  return *this;
+}
+
+int String::assign(const void* p, int count) {
+  if (!p || count <= 0) {
+    release();
+    return 0;
+  }
+  StringRep* block = newBlock(static_cast<const char*>(p), count);
+  releaseBlock(rep);
+  rep = block ? block : &emptyRep;
+  return block ? 0 : -1;
+}
+
+void String::release() {
+  releaseBlock(rep);
+  rep = &emptyRep;
+}
+
+bool String::isEmptyRep() const { return rep == &emptyRep; }
+
+Object* String::clone() const { return new String(*this); }
+
+// ---- Comparison -----------------------------------------------------------
+
+static const char* textOf(const Comparable& other) {
+  const auto* s = dynamic_cast<const String*>(&other);
+  return s ? s->text() : "";
+}
+
+int String::compare(const Comparable& other) const {
+  return compareBytes(text(), textOf(other));
+}
+
+int String::compareText(const char* s) const { return compareBytes(text(), s); }
+
+uint16_t String::hashValue() const { return hashText(text()); }
+
+int String::compareNoCase(const char* s) const {
+  return compareNoCaseText(text(), s);
+}
+
+int NoCaseString::compare(const Comparable& other) const {
+  return compareNoCaseText(text(), textOf(other));
+}
+
+int NoCaseString::compareText(const char* s) const {
+  return compareNoCaseText(text(), s);
+}
+
+uint16_t NoCaseString::hashValue() const { return hashTextNoCase(text()); }
+
+bool String::startsWith(const char* p) const {
+  if (!p) return true;
+  size_t n = std::strlen(p);
+  return n <= static_cast<size_t>(length()) && std::memcmp(text(), p, n) == 0;
+}
+
+bool String::startsWithNoCase(const char* p) const {
+  if (!p) return true;
+  for (const char* s = text(); *p; ++s, ++p) {
+    if (toLowerAscii(static_cast<unsigned char>(*s)) !=
+        toLowerAscii(static_cast<unsigned char>(*p))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// The index where a suffix of n bytes would begin, or -1 when that index
+// falls on the trail byte of a double-byte character.
+static int suffixStart(const char* text, int length, int n) {
+  if (length < n) return -1;
+  int target = length - n;
+  int i = 0;
+  while (i < target) i += charSize(text + i);
+  return i == target ? i : -1;
+}
+
+bool String::endsWith(const char* suffix) const {
+  int n = suffix ? static_cast<int>(std::strlen(suffix)) : 0;
+  int at = suffixStart(text(), length(), n);
+  return at >= 0 && std::memcmp(text() + at, suffix, n) == 0;
+}
+
+bool String::endsWithNoCase(const char* suffix) const {
+  int n = suffix ? static_cast<int>(std::strlen(suffix)) : 0;
+  int at = suffixStart(text(), length(), n);
+  return at >= 0 && compareNoCaseText(text() + at, suffix) == 0;
+}
+
+char String::lastChar() const {
+  if (empty()) return 0;
+  int last = 0;
+  for (int i = 0; i < length(); i += charSize(text() + i)) last = i;
+  return text()[last];
+}
+
+// ---- Copy-on-write --------------------------------------------------------
+
+int String::makeUnique() {
+  if (rep == &emptyRep || rep->refs < 2) return 0;
+  StringRep* block = newBlock(rep->text, static_cast<int>(std::strlen(rep->text)));
+  if (!block) return -1;
+  releaseBlock(rep);
+  rep = block;
+  return 0;
+}
+
+int String::reserve(int n) {
+  if (makeUnique() < 0) return -1;
+  if (rep == &emptyRep || rep->capacity >= n) return 0;
+  int capacity = n + 16;
+  auto* grown = static_cast<StringRep*>(std::realloc(rep, blockSize(capacity)));
+  if (!grown) return -1;
+  grown->capacity = capacity;
+  rep = grown;
+  return 0;
+}
+
+// Makes the block private and able to hold `needed` bytes.
+bool String::writableBlock(int needed) { return reserve(needed) == 0; }
+
+// ---- Modification ---------------------------------------------------------
+
+String& String::insert(int pos, const char* p, int count) {
+  if (!p || count <= 0) return *this;
+  if (rep == &emptyRep) {
+    assign(p, count);
+    return *this;
+  }
+  if (pos < 0 || pos > length()) return *this;
+  // The source may lie inside this very block, which reserve may move.
+  if (p >= rep->text && p <= rep->text + rep->length) {
+    String copy(p, count);
+    return insert(pos, copy.text(), count);
+  }
+  if (!writableBlock(length() + count)) return *this;
+  std::memmove(rep->text + pos + count, rep->text + pos, length() - pos + 1);
+  std::memcpy(rep->text + pos, p, count);
+  rep->length += count;
+  return *this;
+}
+
+String& String::append(const char* s) {
+  if (!s) return *this;
+  return insert(length(), s, static_cast<int>(std::strlen(s)));
+}
+
+String& String::append(const String& s) {
+  String keep(s);  // appending a String to itself must see its old text
+  return insert(length(), keep.text(), keep.length());
+}
+
+String& String::append(const char* p, int count) {
+  return insert(length(), p, count);
+}
+
+String& String::append(char c) {
+  auto byte = static_cast<unsigned char>(c);
+  if (byte == 0 || byte == 0xFF) return *this;
+  if (rep == &emptyRep) {
+    assign(&c, 1);
+    return *this;
+  }
+  if (!writableBlock(length() + 1)) return *this;
+  rep->text[rep->length++] = c;
+  rep->text[rep->length] = 0;
+  return *this;
+}
+
+String& String::appendNumber(int16_t n) {
+  static const char digits[] = "0123456789";
+  int value = n;
+  if (value < 0) {
+    append('-');
+    value = -value;
+  }
+  char buffer[8];
+  int count = 0;
+  do {
+    buffer[count++] = digits[value % 10];
+    value /= 10;
+  } while (value > 0);
+  while (count > 0) append(buffer[--count]);
+  return *this;
+}
+
+String& String::prepend(char c) {
+  if (rep == &emptyRep) {
+    assign(&c, 1);
+    return *this;
+  }
+  if (!writableBlock(length() + 1)) return *this;
+  std::memmove(rep->text + 1, rep->text, length() + 1);
+  rep->text[0] = c;
+  rep->length++;
+  return *this;
+}
+
+String& String::eraseFirst() {
+  if (length() < 1 || makeUnique() < 0) return *this;
+  std::memmove(rep->text, rep->text + 1, length());
+  rep->length--;
+  return *this;
+}
+
+String& String::eraseLast() {
+  if (length() < 1 || makeUnique() < 0) return *this;
+  rep->text[--rep->length] = 0;
+  return *this;
+}
+
+int String::truncate(int n) {
+  if (rep == &emptyRep) return 0;
+  if (n < 0) n = 0;
+  if (n >= length() || makeUnique() < 0) return length();
+  rep->length = n;
+  rep->text[n] = 0;
+  return n;
+}
+
+String& String::trim() {
+  if (rep == &emptyRep || makeUnique() < 0) return *this;
+  int end = length();
+  while (end > 0 && isWhiteSpace(static_cast<unsigned char>(rep->text[end - 1])))
+    --end;
+  int start = 0;
+  while (start < end && isWhiteSpace(static_cast<unsigned char>(rep->text[start])))
+    ++start;
+  std::memmove(rep->text, rep->text + start, end - start);
+  rep->length = end - start;
+  rep->text[rep->length] = 0;
+  return *this;
+}
+
+int String::mapChars(int (*fn)(int)) {
+  if (makeUnique() < 0 || rep == &emptyRep) return length();
+  char* t = rep->text;
+  int out = 0;
+  for (int i = 0; t[i];) {
+    if (charSize(t + i) == 2) {
+      t[out++] = t[i];
+      t[out++] = t[i + 1];
+      i += 2;
+      continue;
+    }
+    int mapped = fn(static_cast<unsigned char>(t[i++]));
+    if (mapped != 0) t[out++] = static_cast<char>(mapped);
+  }
+  rep->length = out;
+  t[out] = 0;
+  return out;
+}
+
+// ---- Splitting ------------------------------------------------------------
+
+void String::splitWord(String& word, String& rest) const {
+  const char* t = text();
+  int start = 0;
+  while (t[start] && isWhiteSpace(static_cast<unsigned char>(t[start]))) ++start;
+  bool quoted = false;
+  int i = start;
+  while (t[i]) {
+    unsigned char c = static_cast<unsigned char>(t[i]);
+    if (isWhiteSpace(c) && !quoted) break;
+    if (c == '"') quoted = !quoted;
+    i += charSize(t + i);
+  }
+  String source(*this);  // `rest` may be this very String
+  word.assign(source.text() + start, i - start);
+  if (source.text()[i]) {
+    rest.assign(source.text() + i);
+    rest.trim();
+  } else {
+    rest.release();
+  }
+}
+
+int String::splitAt(const char* delimiters, String& head, String& rest) const {
+  const char* t = text();
+  bool quoted = false;
+  for (int i = 0; t[i];) {
+    unsigned char c = static_cast<unsigned char>(t[i]);
+    if (c == '"') quoted = !quoted;
+    int size = charSize(t + i);
+    if (!quoted && size == 1 && std::strchr(delimiters, c)) {
+      String source(*this);
+      head.assign(source.text(), i);
+      rest.assign(source.text() + i + 1);
+      return c;
+    }
+    i += size;
+  }
+  String source(*this);
+  head = source;
+  rest.release();
+  return 0;
+}

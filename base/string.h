@@ -1,0 +1,128 @@
+// The byte string of the whole system: a shared, reference-counted
+// representation with copy-on-write, and the double-byte (Shift-JIS) aware
+// text functions everything else relies on.
+#pragma once
+
+#include <cstdint>
+
+#include "base/object.h"
+
+// A lead byte (0x81-0x9F, 0xE0-0xFC) forms one character with the next byte.
+inline bool isLeadByte(int c) {
+  return static_cast<unsigned char>((c ^ 0x20) + 0x5F) < 0x3C;
+}
+
+// 16-bit text hash: h = (h << 1) ^ byte, bytes sign-extended. It fixes the
+// listing order of every table, so the wrap is part of its meaning.
+uint16_t hashText(const char* s);
+uint16_t hashTextNoCase(const char* s);
+
+// First index at or after `from` where a character of `set` begins, or -1.
+int findFirstOf(const char* text, const char* set, int from = 0);
+// Last such index, or -1.
+int findLastOf(const char* text, const char* set, int from = 0);
+
+bool isWhiteSpace(int c);
+
+// Character mappings for String::mapChars; 0 deletes the byte.
+int backslashToSlash(int c);
+int slashToBackslash(int c);
+int removeQuote(int c);
+int toLowerAscii(int c);
+int toUpperAscii(int c);
+
+// Case-insensitive ASCII comparison; null counts as the empty text.
+int compareNoCaseText(const char* a, const char* b);
+
+struct StringRep {
+  int refs;
+  int length;
+  int capacity;
+  char text[2];  // capacity bytes, the terminator and one spare byte follow
+};
+
+class String : public Comparable {
+ public:
+  String();
+  String(const char* s);  // NOLINT: implicit on purpose, texts are values
+  String(const char* p, int count);
+  String(const String& other);
+  ~String() override;
+
+  String& operator=(const String& other);
+  String& operator=(const char* s) { return assign(s); }
+  String& assign(const char* s);
+  // Exactly `count` bytes of any value; 0 or -1 when no memory.
+  int assign(const void* p, int count);
+
+  Object* clone() const override;
+  int compare(const Comparable& other) const override;
+  virtual int compareText(const char* s) const;
+  virtual uint16_t hashValue() const;
+
+  const char* text() const { return rep->text; }
+  int length() const { return rep->length; }
+  bool empty() const { return rep->length == 0; }
+  char operator[](int i) const { return rep->text[i]; }
+  char lastChar() const;
+  bool isEmptyRep() const;
+
+  void release();
+  int makeUnique();
+  int reserve(int n);
+
+  String& insert(int pos, const char* p, int count);
+  String& append(const char* s);
+  String& append(const String& s);
+  String& append(const char* p, int count);
+  String& append(char c);
+  String& appendNumber(int16_t n);
+  String& prepend(char c);
+  String& eraseFirst();
+  String& eraseLast();
+  int truncate(int n);
+  String& trim();
+  int mapChars(int (*fn)(int));
+
+  void splitWord(String& word, String& rest) const;
+  int splitAt(const char* delimiters, String& head, String& rest) const;
+
+  int compareNoCase(const char* s) const;
+  int compareNoCase(const String& s) const { return compareNoCase(s.text()); }
+  bool startsWith(const char* p) const;
+  bool startsWith(const String& p) const { return startsWith(p.text()); }
+  bool startsWithNoCase(const char* p) const;
+  bool startsWithNoCase(const String& p) const {
+    return startsWithNoCase(p.text());
+  }
+  bool endsWith(const char* suffix) const;
+  bool endsWithNoCase(const char* suffix) const;
+  bool endsWithNoCase(const String& s) const {
+    return endsWithNoCase(s.text());
+  }
+
+  bool operator==(const char* s) const { return compareText(s) == 0; }
+  bool operator!=(const char* s) const { return compareText(s) != 0; }
+  bool operator==(const String& s) const { return compareText(s.text()) == 0; }
+  bool operator!=(const String& s) const { return compareText(s.text()) != 0; }
+
+  // The shared representation, for tests of copy-on-write.
+  const StringRep* representation() const { return rep; }
+
+ private:
+  bool writableBlock(int needed);
+  StringRep* rep;
+};
+
+// A String that compares and hashes without regard to ASCII letter case.
+class NoCaseString : public String {
+ public:
+  using String::String;
+  NoCaseString(const String& s) : String(s) {}  // NOLINT
+  int compare(const Comparable& other) const override;
+  int compareText(const char* s) const override;
+  uint16_t hashValue() const override;
+};
+
+// The representation every empty String shares, recognised by address.
+extern StringRep emptyRep;

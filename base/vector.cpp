@@ -1,0 +1,112 @@
+#include "base/vector.h"
+
+#include <cstdlib>
+
+Vector::~Vector() { clear(); std::free(items); }
+
+void Vector::clear() {
+  for (int i = 0; i < count_; ++i) {
+    delete items[i];
+    items[i] = nullptr;
+  }
+  count_ = 0;
+}
+
+Object* Vector::clone() const {
+  auto* copy = new Vector;
+  for (int i = 0; i < count_; ++i) {
+    if (items[i]) copy->append(items[i]->clone());
+  }
+  return copy;
+}
+
+int Vector::reserve(int n) {
+  if (capacity_ >= n) return 0;
+  auto** grown = static_cast<Object**>(std::realloc(items, sizeof(Object*) * n));
+  if (!grown) return -1;
+  for (int i = capacity_; i < n; ++i) grown[i] = nullptr;
+  items = grown;
+  capacity_ = n;
+  return 0;
+}
+
+int Vector::append(Object* element) {
+  if (!element) return -2;
+  // One slot always stays free, so the array is null-terminated.
+  while (count_ + 1 >= capacity_) {
+    if (reserve(capacity_ + 10) < 0) return -1;
+  }
+  items[count_++] = element;
+  return 0;
+}
+
+Object* Vector::removeAt(int index) {
+  if (index < 0 || index >= count_) return nullptr;
+  Object* element = items[index];
+  for (int i = index; i + 1 < count_; ++i) items[i] = items[i + 1];
+  items[--count_] = nullptr;
+  return element;
+}
+
+void Vector::swap(int i, int k) {
+  Object* t = items[i];
+  items[i] = items[k];
+  items[k] = t;
+}
+
+static int compareElements(const void* x, const void* y) {
+  Object* a = *static_cast<Object* const*>(x);
+  Object* b = *static_cast<Object* const*>(y);
+  Comparable* ca = a ? a->comparable() : nullptr;
+  Comparable* cb = b ? b->comparable() : nullptr;
+  if (!ca && !cb) return 0;
+  if (!ca) return -1;  // elements without an order come first
+  if (!cb) return 1;
+  return ca->compare(*cb);
+}
+
+void Vector::sort() {
+  if (items && count_ >= 2) std::qsort(items, count_, sizeof(Object*), compareElements);
+}
+
+// An exchange sort: quadratic and not stable, which keeps the listing order
+// of equal elements exactly as it has always been.
+void Vector::sortBy(Comparator& comparator) {
+  if (!items || count_ < 2) return;
+  for (int i = 0; i + 1 < count_; ++i) {
+    for (int k = i + 1; k < count_; ++k) {
+      if (!items[i] || comparator.compare(items[i], items[k]) > 0) swap(i, k);
+    }
+  }
+}
+
+void Vector::unique() {
+  if (!items || count_ < 2) return;
+  while (!items[0] && count_ > 1) removeAt(0);
+  Comparable* last = items[0] ? items[0]->comparable() : nullptr;
+  if (!last) return;
+  for (int i = 1; i < count_;) {
+    Comparable* current = items[i] ? items[i]->comparable() : nullptr;
+    if (!current || last->compare(*current) == 0) {
+      delete removeAt(i);
+      continue;
+    }
+    last = current;
+    ++i;
+  }
+}
+
+int Vector::splitWords(const String& text) {
+  String rest(text);
+  int words = 0;
+  while (!rest.empty()) {
+    auto* word = new String;
+    rest.splitWord(*word, rest);
+    if (append(word) == 0) {
+      ++words;
+    } else {
+      delete word;
+    }
+  }
+  return words;
+}

@@ -1,0 +1,55 @@
+// The growable array of owned objects, the iterator interface and the
+// comparator used to sort.
+#pragma once
+
+#include "base/object.h"
+#include "base/string.h"
+
+class Comparator : public Object {
+ public:
+  virtual int compare(Object* a, Object* b) = 0;
+};
+
+class Iterator : public Object {
+ public:
+  virtual void next() = 0;
+  virtual Object* current() = 0;
+  virtual bool more() { return current() != nullptr; }
+};
+
+class Vector : public Object {
+ public:
+  Vector() = default;
+  Vector(const Vector&) = delete;
+  Vector& operator=(const Vector&) = delete;
+  ~Vector() override;
+
+  Object* clone() const override;
+
+  // 0; -2 for a null element; -1 when no room could be made.
+  int append(Object* element);
+  int reserve(int n);
+  // Hands the element back to the caller; null when out of range.
+  Object* removeAt(int index);
+  // Removes and deletes every element.
+  void clear();
+
+  int count() const { return count_; }
+  int capacity() const { return capacity_; }
+  Object* at(int i) const { return (i >= 0 && i < count_) ? items[i] : nullptr; }
+  Object* operator[](int i) const { return at(i); }
+  // Element i as a String; callers use this on vectors that hold Strings.
+  String* stringAt(int i) const { return static_cast<String*>(at(i)); }
+  void swap(int i, int k);
+
+  void sort();
+  void sortBy(Comparator& comparator);
+  void unique();
+  // Appends one String per word of `text`; returns how many.
+  int splitWords(const String& text);
+
+ private:
+  Object** items = nullptr;
+  int capacity_ = 0;
+  int count_ = 0;
+};

@@ -1,0 +1,157 @@
+// The host layer: the DOS services the shell was written for, given on a
+// POSIX machine. Everything outside platform/ reaches files, processes, the
+// terminal and the environment only through these functions. Paths taken
+// here are DOS paths ("C:\dir\file", or relative, "\" or "/" separators);
+// paths returned are DOS paths too.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <ctime>
+#include <string>
+#include <vector>
+
+namespace host {
+
+// ---- Start-up -------------------------------------------------------------
+
+// Called once by the entry function: sets TEMP (from TMPDIR, else /tmp) when
+// neither TEMP nor TMP is set, and makes the shell itself immune to the
+// terminal's stop key so that only a running child is affected by it.
+void initHost();
+
+// ---- Environment ----------------------------------------------------------
+
+// The value of the variable named exactly `name`, or null when it is unset
+// or empty. PATH is returned with ";" between its elements. The pointer stays
+// valid until the same variable is changed.
+const char* getEnv(const char* name);
+
+// "NAME=value" sets NAME; "NAME=" removes it. For PATH each ";"-separated
+// element is turned into a host path and the elements are joined with ":".
+// Returns 0, or -1 when the text holds no "=" or the name is empty.
+int putEnv(const char* assignment);
+
+// Every "NAME=value" string of the environment, in its own order, PATH in
+// the shell's ";" form.
+std::vector<std::string> environmentStrings();
+
+// ---- Paths and drives -----------------------------------------------------
+
+// "C:\a\b" -> "/a/b"; "c:x" -> "x"; "a\b" -> "a/b"; NUL and CON (any case, in
+// any directory) -> /dev/null and /dev/tty.
+std::string toHostPath(const char* dosPath);
+// "/tmp/x" -> "C:\tmp\x"; "/" -> "C:\".
+std::string toDosPath(const char* hostPath);
+// True when a path names a drive other than C: (every service fails on it).
+bool namesOtherDrive(const char* dosPath);
+
+char currentDriveLetter();        // always 'C'
+void selectDrive(int letter);     // changes nothing: there is one drive
+
+// The current directory in DOS form; 0, or -1 when it cannot be read.
+int currentDirectory(std::string& dosOut);
+// 0 on success, -1 on failure.
+int changeDirectory(const char* dosPath);
+
+// 0 when a directory entry of that name exists (the C access test), else -1.
+int pathExists(const char* dosPath);
+// Removes a file; 0 or -1.
+int removeFile(const char* dosPath);
+
+// DOS attribute bits.
+enum : int {
+  AttrReadOnly = 0x01,
+  AttrHidden = 0x02,
+  AttrSystem = 0x04,
+  AttrDirectory = 0x10,
+  AttrArchive = 0x20,
+};
+
+struct FileInfo {
+  std::string name;     // name without directory (directory search only)
+  int attributes = 0;   // DOS attribute bits as above
+  uint32_t size = 0;    // low 32 bits of the size
+  time_t modified = 0;  // modification time
+};
+
+// Status of a path, following symbolic links (a dangling one reports
+// itself). 0 on success, -1 when it does not exist.
+int statPath(const char* dosPath, FileInfo& out);
+
+// ---- Directory search -----------------------------------------------------
+
+// DOS long-name wildcard rules: "*" any run, "?" one character, ASCII case
+// ignored, "*.*" matches every name.
+bool wildcardMatch(const char* pattern, const char* name);
+
+class DirSearch;
+// Starts a search for a pattern ("dir\*.txt"); entries whose attributes hold
+// hidden, system or directory bits are returned only when `attributeMask`
+// holds those bits. "." and ".." are returned like any entry. Returns null
+// when nothing matches (the search is then already closed).
+DirSearch* findFirst(const char* dosPattern, int attributeMask, FileInfo& out);
+// Next entry: 0, or non-zero when there are no more.
+int findNext(DirSearch* search, FileInfo& out);
+void findClose(DirSearch* search);
+
+// ---- Files and handles ----------------------------------------------------
+
+enum class OpenMode { Read, Write, Append };
+
+// DOS handle (file descriptor) or -1. Write truncates or creates, Append
+// creates when missing and seeks to the end; created files get 0666 less the
+// umask.
+int openFile(const char* dosName, OpenMode mode);
+int closeHandle(int handle);
+// Bytes written, or -1.
+int writeHandle(int handle, const void* bytes, int count);
+// 0, or -1.
+int seekToEnd(int handle);
+// A new handle for the same file, or -1.
+int duplicateHandle(int handle);
+// Makes `target` refer to what `handle` refers to; 0 or -1.
+int forceHandle(int handle, int target);
+// Non-zero when the handle is a character device (terminal, /dev/null).
+int isDevice(int handle);
+
+// A C stream on a DOS path (mode as fopen), or null.
+FILE* openStream(const char* dosName, const char* mode);
+// The handle under a C stream.
+int streamHandle(FILE* stream);
+// One byte read in DOS text mode: CR bytes are skipped; the byte 1Ah ends
+// the input. Returns 0-255, or -1 at the end (and for every later call).
+int readTextByte(FILE* stream);
+
+// Creates the file with O_CREAT | O_EXCL and mode 0600 and closes it again.
+// 0 when created, 1 when the name is taken, -1 on any other failure.
+int createExclusive(const char* dosName);
+
+// ---- Running programs -----------------------------------------------------
+
+// The DOS command line in host form: "\" outside single quotes becomes "/",
+// and "C:" at the start of a word followed by "\" or "/" is dropped.
+std::string hostCommandLine(const char* dosLine);
+
+// Runs a command line through the command interpreter (COMSPEC when set,
+// else /bin/sh) with "-c". Standard output and error of the C library are
+// flushed first. Returns the exit code, 128 + the signal for a killed
+// program, -1 when nothing started.
+int runInterpreter(const char* dosLine);
+
+// Starts words[0] directly, searched along the host PATH as execvp does;
+// every word is turned into host form. Result as runInterpreter.
+int runDirect(const std::vector<std::string>& words);
+
+// ---- Console --------------------------------------------------------------
+
+// Columns of the terminal on standard output, 80 when it cannot be told.
+int screenWidth();
+
+// ---- Signals --------------------------------------------------------------
+
+void ignoreInterrupt();                  // Ctrl-C ignored from now on
+void defaultInterrupt();                 // Ctrl-C ends the shell
+void catchInterrupt(void (*handler)(int));
+
+}  // namespace host
