@@ -1,0 +1,63 @@
+// Directory searches, file status and time stamps.
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+
+#include "base/vector.h"
+
+namespace host { class DirSearch; }
+
+struct DateTime {
+  int second = 0;
+  int minute = 0;
+  int hour = 0;
+  int day = 0;
+  int month = 0;
+  int year = 0;
+};
+
+void fromDosStamp(DateTime& out, uint16_t time, uint16_t date);
+void fromTimeValue(DateTime& out, time_t t);
+// b's value minus a's in the first differing field (year first).
+int compare(const DateTime& a, const DateTime& b);
+
+// Walks the entries that match a pattern.
+class DirIterator : public Iterator {
+ public:
+  DirIterator() = default;
+  DirIterator(const DirIterator&) = delete;
+  DirIterator& operator=(const DirIterator&) = delete;
+  ~DirIterator() override;
+
+  int findFirst(const char* pattern, int attributeMask);
+  int findFirst(const String& pattern, int mask) { return findFirst(pattern.text(), mask); }
+  int findNext();
+  void next() override { findNext(); }
+  // The current name, or null when the walk is over.
+  Object* current() override { return status == 0 ? &name : nullptr; }
+
+  int status = 1;
+  int attributes = 0;
+  uint32_t size = 0;
+  String name;
+  DateTime modified;
+
+ private:
+  void close();
+  host::DirSearch* search = nullptr;
+};
+
+class FileStatus : public Comparable {
+ public:
+  // Orders by name, ASCII case ignored.
+  int compare(const Comparable& other) const override;
+
+  String name;
+  uint32_t attributes = 0;
+  uint32_t size = 0;
+  DateTime modified;
+};
+
+// A new FileStatus for the name, or null when it does not exist.
+FileStatus* fileStatus(const String& name);

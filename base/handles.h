@@ -1,0 +1,29 @@
+// Redirection of the standard DOS handles, temporary files and the DOS file
+// calls the streams rely on.
+#pragma once
+
+#include "base/string.h"
+
+// Redirects one standard handle (0, 1 or 2) and undoes it later.
+struct HandleSave {
+  explicit HandleSave(int t) : target(t) {}
+  int saved = -1;
+  int target;
+  int active = 0;
+};
+
+void redirectTo(HandleSave& save, int handle);
+void restore(HandleSave& save);
+// Mode "r..." reads, anything else writes ("w", "a"). 0, or -1 after
+// writing the name and ": can't open temporary file.\n" to conErr.
+int redirectFile(const String& name, const char* mode, HandleSave& save);
+
+// A new temporary file name in TEMP (or TMP); the file has been created,
+// exclusively and private to the user. Each call overwrites the text.
+const String& temporaryFileName();
+
+// DOS handle or -1; mode "r", "w" (truncate) or "a" (append).
+int openFile(const char* name, const char* mode);
+int seekToEnd(int handle);
+int writeHandle(int handle, const char* bytes, int count);
+void closeHandle(int handle);

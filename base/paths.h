@@ -1,0 +1,24 @@
+// Paths, drives, the current directory and the path shorthands (~, ~name,
+// runs of dots).
+#pragma once
+
+#include "base/string.h"
+
+int lfnAvailable();
+const char* shortPath(const char* path);
+
+// Appends the expanded path (~, ~name, ...) to `out`, separators normalised.
+void expandPath(String& out, const char* path);
+// Appends text with every run of "/" and "\" turned into one "\".
+void appendNormalizedPath(String& out, const char* text);
+// 1 when nothing matches the path, 0 when an entry does.
+int pathMissing(const char* path);
+// Shortcut files are never followed: always an empty target and -1.
+int readShortcut(const char* path, char* target, int size);
+
+char currentDriveLetter();
+void selectDrive(int letter);
+// 0 with the current directory ("C:\DIR") in `out`.
+int readCurrentDirectory(String& out);
+// 0 on success, non-zero on failure.
+int setCurrentDirectory(const char* path);

@@ -1,0 +1,67 @@
+// Output streams: every text the shell writes goes through a Writer.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+#include "base/string.h"
+
+class Writer : public Object {
+ public:
+  virtual Writer& write(const char* s) = 0;
+  virtual Writer& put(char c) = 0;
+  // Non-zero when the destination is a character device.
+  virtual int isTerminal() { return 0; }
+};
+
+// Writes the decimal form of n (16-bit, as appendNumber).
+Writer& writeNumber(Writer& writer, int16_t n);
+
+// A C library stream, not owned.
+class StdioWriter : public Writer {
+ public:
+  explicit StdioWriter(FILE* s) : stream(s) {}
+  Writer& write(const char* s) override;
+  Writer& put(char c) override;
+  int isTerminal() override;
+
+ protected:
+  FILE* stream;
+};
+
+// The console streams over standard output and standard error.
+extern StdioWriter conOut;
+extern StdioWriter conErr;
+
+// A buffered writer on a DOS handle; LF goes out as CR LF. The destructor
+// flushes and closes.
+class HandleWriter : public Writer {
+ public:
+  HandleWriter(const char* name, const char* mode);
+  ~HandleWriter() override;
+  Writer& write(const char* s) override;
+  Writer& put(char c) override;
+  int isTerminal() override;
+  int handleValue() const { return handle; }
+
+ private:
+  void store(char c);
+  void flush();
+  int handle;
+  int fill = 0;
+  char buffer[128];
+};
+
+// Collects output in a temporary file; when deleted, runs `command` through
+// the command interpreter with that file as its standard input.
+class PipeWriter : public StdioWriter {
+ public:
+  explicit PipeWriter(const String& command);
+  ~PipeWriter() override;
+  // False when the temporary file could not be created.
+  bool isOpen() const { return stream != nullptr; }
+
+ private:
+  String tempName;
+  String command;
+};

@@ -1,0 +1,21 @@
+// The built-in commands, each a CommandFunction.
+#pragma once
+
+#include "shell/dispatch.h"
+
+// Name tables.
+int builtinAlias(Shell& shell, const String& args);
+int builtinSuffix(Shell& shell, const String& args);
+int builtinOption(Shell& shell, const String& args);
+int builtinFolder(Shell& shell, const String& args);
+int builtinUnalias(Shell& shell, const String& args);
+int builtinUnoption(Shell& shell, const String& args);
+int builtinUnsuffix(Shell& shell, const String& args);
+int tableCommand(Shell& shell, const String& args, Dictionary& table);
+
+// Output.
+int builtinPrint(Shell& shell, const String& args);
+int builtinPrinterr(Shell& shell, const String& args);
+
+// Flow.
+int builtinExit(Shell& shell, const String& args);

@@ -1,0 +1,28 @@
+// What a command word means: alias, suffix, built-in, sub or program.
+#pragma once
+
+#include "shell/shell.h"
+
+// Every built-in command: the shell that runs it and its argument text;
+// 0 goes on, any other result stops the shell.
+typedef int (*CommandFunction)(Shell& shell, const String& args);
+
+class BuiltinEntry : public Object {
+ public:
+  explicit BuiltinEntry(CommandFunction f) : function(f) {}
+  CommandFunction function;
+};
+
+extern Dictionary builtinTable;
+void registerBuiltins();
+
+// -1 when the shell is to stop; 0 otherwise.
+int runCommand(Shell& shell, const String& line);
+void expandAlias(String& dst, const String& args, const Vector& argv,
+                 const String& replacement);
+void convertArguments(String& dst, const String& args);
+// 0 when it wrote the associated command into dst; 1 when none applies.
+int suffixCommand(String& dst, const String& args, const char* word,
+                  const char* prefix);
+// 0 with the path in `found`; -1 when the name is not on the path.
+int searchPath(String& found, const char* name);

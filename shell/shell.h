@@ -1,0 +1,100 @@
+// The shells that supply lines (a script, one line, a buffer, the keyboard)
+// and the one main loop that runs them.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+#include "base/dictionary.h"
+#include "base/reader.h"
+#include "base/writer.h"
+
+class History;
+
+class Shell : public Object {
+ public:
+  explicit Shell(Shell* parent = nullptr);
+  Shell(const Shell&) = delete;
+  Shell& operator=(const Shell&) = delete;
+  ~Shell() override;
+
+  // The next raw line into `line`: its length, or negative at the end.
+  virtual int readLine(String& line) = 0;
+  virtual History* history() { return nullptr; }
+  virtual int atEnd() = 0;
+  virtual Shell* usable() { return atEnd() ? nullptr : this; }
+  virtual int setLabel(const String&) { return -1; }
+  virtual int gotoLabel(const String&) { return -1; }
+  virtual int argc() { return 0; }
+  virtual const String* argv(int) { return nullptr; }
+  virtual void shift() {}
+  virtual const char* className() = 0;
+
+  // Points out, err and in back at the console (deleting what they held).
+  void resetStreams();
+  void replaceOut(Writer* w);
+  void replaceErr(Writer* w);
+
+  // Continuation and block prompts; the last element is the top.
+  void pushPrompt(const char* text);
+  void popPrompt();
+  const String* topPrompt() const;
+
+  String pending;
+  // Here-document files of the command being run; all removed after it.
+  Vector tempFiles;
+  Writer* out;
+  Writer* err;
+  Reader* in;
+  int16_t exitStatus = 0;
+  Shell* parent;
+  Vector prompts;
+};
+
+// Delivers one line once.
+class OneLineShell : public Shell {
+ public:
+  OneLineShell(Shell* parent, const String& line);
+  int readLine(String& out) override;
+  int atEnd() override;
+  const char* className() override { return "OneLineShell"; }
+
+ private:
+  String line;
+};
+
+class LabelPosition : public Object {
+ public:
+  explicit LabelPosition(const fpos_t& p) : position(p) {}
+  fpos_t position;
+};
+
+// Reads a script file; has labels and positional arguments.
+class ScriptShell : public Shell {
+ public:
+  explicit ScriptShell(const char* fileName);
+  int readLine(String& out) override;
+  int atEnd() override;
+  int setLabel(const String& name) override;
+  int gotoLabel(const String& name) override;
+  int argc() override { return args.count(); }
+  const String* argv(int i) override;
+  void shift() override;
+  const char* className() override { return "ScriptShell"; }
+  // Appends a clone of value; -1 when none was made.
+  int addArgument(const Object& value);
+
+  FileReader source;
+  Dictionary labels;
+  Vector args;
+};
+
+extern int16_t nestingDepth;
+// The empty text argv returns past the last argument.
+const String& emptyArgument();
+
+// 0 after the input ended or a command stopped the shell; -1 when the
+// nesting limit refused to run it.
+int runShell(Shell& shell);
+// 0 with the next statement (possibly empty); negative at the end of input.
+int getStatement(Shell& shell, String& statement);
