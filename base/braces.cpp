@@ -1,0 +1,94 @@
+#include "base/braces.h"
+
+#include "base/vector.h"
+
+namespace {
+
+// Bytes of the character at p: a lead byte takes its trail byte along.
+int charSize(const char* p) { return (isLeadByte(p[0]) && p[1]) ? 2 : 1; }
+
+// Index of the first "{" outside double quotes, or -1.
+int openingBrace(const char* word) {
+  bool quoted = false;
+  for (int i = 0; word[i]; i += charSize(word + i)) {
+    if (word[i] == '"') quoted = !quoted;
+    if (word[i] == '{' && !quoted) return i;
+  }
+  return -1;
+}
+
+// The group that opens at `open`: the alternatives' own texts (without the
+// prefix) and the index just after the closing "}"; -1 when it never closes.
+int readGroup(const char* word, int open, Vector& alternatives) {
+  bool quoted = false;
+  int start = open + 1;
+  for (int i = start; word[i]; i += charSize(word + i)) {
+    char c = word[i];
+    if (c == '"') quoted = !quoted;
+    if (quoted || (c != ',' && c != '}')) continue;
+    alternatives.append(new String(word + start, i - start));
+    if (c == '}') return i + 1;
+    start = i + 1;
+  }
+  return -1;
+}
+
+// Appends the expansion of `word` to `out`; the result as expandBraces.
+// Appending (instead of building each level's text) keeps the cost in
+// proportion to the output however many groups follow one another.
+int appendExpansion(const char* word, String& out) {
+  int open = openingBrace(word);
+  if (open < 0) {
+    out.append(word);
+    return 0;
+  }
+  Vector alternatives;
+  int after = readGroup(word, open, alternatives);
+  if (after < 0 || alternatives.count() == 1) {
+    out.append(word);
+    return after < 0 ? -1 : 1;
+  }
+  for (int i = 0; i < alternatives.count(); ++i) {
+    if (i > 0) out.append(' ');
+    String text(word, open);
+    text.append(*alternatives.stringAt(i));
+    text.append(word + after);
+    appendExpansion(text.text(), out);
+  }
+  return alternatives.count();
+}
+
+// The next word of the line as splitWord cuts it (quotes kept), moving the
+// cursor past it; false when only white space is left.
+bool nextWord(const char*& cursor, String& word) {
+  while (*cursor && isWhiteSpace(static_cast<unsigned char>(*cursor))) ++cursor;
+  if (!*cursor) return false;
+  const char* start = cursor;
+  bool quoted = false;
+  while (*cursor && (quoted || !isWhiteSpace(static_cast<unsigned char>(*cursor)))) {
+    if (*cursor == '"') quoted = !quoted;
+    cursor += charSize(cursor);
+  }
+  word.assign(start, static_cast<int>(cursor - start));
+  return true;
+}
+
+}  // namespace
+
+int expandBraces(const char* word, String& out) {
+  String source(word);  // the word may be the text of `out` itself
+  out.release();
+  return appendExpansion(source.text(), out);
+}
+
+void expandBracesInLine(String& line) {
+  String source(line);
+  line.release();
+  line.reserve(source.length());
+  const char* cursor = source.text();
+  String word;
+  for (bool first = true; nextWord(cursor, word); first = false) {
+    if (!first) line.append(' ');
+    appendExpansion(word.text(), line);
+  }
+}
