@@ -82,14 +82,16 @@ int statPath(const char* dosPath, FileInfo& out);
 // ---- Directory search -----------------------------------------------------
 
 // DOS long-name wildcard rules: "*" any run, "?" one character, ASCII case
-// ignored, "*.*" matches every name.
+// ignored; a trailing ".*" also matches a name without a dot, so "*.*"
+// matches every name.
 bool wildcardMatch(const char* pattern, const char* name);
 
 class DirSearch;
 // Starts a search for a pattern ("dir\*.txt"); entries whose attributes hold
 // hidden, system or directory bits are returned only when `attributeMask`
-// holds those bits. "." and ".." are returned like any entry. Returns null
-// when nothing matches (the search is then already closed).
+// holds those bits. "." and ".." are returned like any entry; entries come
+// in byte order of their names. Returns null when nothing matches (the
+// search is then already closed).
 DirSearch* findFirst(const char* dosPattern, int attributeMask, FileInfo& out);
 // Next entry: 0, or non-zero when there are no more.
 int findNext(DirSearch* search, FileInfo& out);
@@ -101,16 +103,18 @@ enum class OpenMode { Read, Write, Append };
 
 // DOS handle (file descriptor) or -1. Write truncates or creates, Append
 // creates when missing and seeks to the end; created files get 0666 less the
-// umask.
+// umask. Handles the shell opens are not inherited by child programs; only
+// the standard handles 0-2, once forced, are.
 int openFile(const char* dosName, OpenMode mode);
 int closeHandle(int handle);
 // Bytes written, or -1.
 int writeHandle(int handle, const void* bytes, int count);
 // 0, or -1.
 int seekToEnd(int handle);
-// A new handle for the same file, or -1.
+// A new handle (3 or above, not inherited) for the same file, or -1.
 int duplicateHandle(int handle);
-// Makes `target` refer to what `handle` refers to; 0 or -1.
+// Makes `target` refer to what `handle` refers to, inherited by child
+// programs; 0 or -1.
 int forceHandle(int handle, int target);
 // Non-zero when the handle is a character device (terminal, /dev/null).
 int isDevice(int handle);

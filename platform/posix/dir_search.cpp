@@ -1,0 +1,111 @@
+// Find first / find next over a host directory, with the DOS long-name
+// wildcard rules and attribute mask.
+#include <dirent.h>
+
+#include <algorithm>
+
+#include "platform/posix/internal.h"
+
+namespace host {
+
+class DirSearch {
+ public:
+  std::vector<FileInfo> entries;
+  size_t next = 0;
+};
+
+namespace {
+
+char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool matchFrom(const char* pattern, const char* name) {
+  // Iterative match; on a mismatch the last "*" swallows one more byte.
+  const char* starPattern = nullptr;
+  const char* starName = nullptr;
+  while (*name != '\0') {
+    if (*pattern == '*') {
+      starPattern = ++pattern;
+      starName = name;
+    } else if (*pattern != '\0' && (*pattern == '?' || upper(*pattern) == upper(*name))) {
+      ++pattern;
+      ++name;
+    } else if (starPattern != nullptr) {
+      pattern = starPattern;
+      name = ++starName;
+    } else {
+      return false;
+    }
+  }
+  while (*pattern == '*') ++pattern;
+  return *pattern == '\0';
+}
+
+// Names in the directory, "." and ".." always among them, in byte order.
+std::vector<std::string> listNames(const std::string& directory) {
+  std::vector<std::string> names;
+  DIR* dir = opendir(directory.c_str());
+  if (dir == nullptr) return names;
+  while (struct dirent* entry = readdir(dir)) names.push_back(entry->d_name);
+  closedir(dir);
+  for (const char* dots : {".", ".."})
+    if (std::find(names.begin(), names.end(), dots) == names.end()) names.push_back(dots);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+bool allowedByMask(int attributes, int mask) {
+  const int special = AttrHidden | AttrSystem | AttrDirectory;
+  return (attributes & special & ~mask) == 0;
+}
+
+// Splits "dir\name" into the host directory to list and the name pattern.
+void splitPattern(const char* dosPattern, std::string& directory, std::string& namePattern) {
+  std::string pattern(dosPattern);
+  if (pattern.size() >= 2 && pattern[1] == ':') pattern.erase(0, 2);
+  size_t cut = pattern.find_last_of("\\/");
+  namePattern = cut == std::string::npos ? pattern : pattern.substr(cut + 1);
+  directory = cut == std::string::npos ? std::string(".") : pattern.substr(0, cut + 1);
+  for (char& c : directory)
+    if (c == '\\') c = '/';
+}
+
+}  // namespace
+
+bool wildcardMatch(const char* pattern, const char* name) {
+  if (matchFrom(pattern, name)) return true;
+  // A trailing ".*" also matches a name without extension ("*.*" is all).
+  std::string text(pattern);
+  if (text.size() < 2 || text.compare(text.size() - 2, 2, ".*") != 0) return false;
+  text.resize(text.size() - 2);
+  return std::string(name).find('.') == std::string::npos && matchFrom(text.c_str(), name);
+}
+
+DirSearch* findFirst(const char* dosPattern, int attributeMask, FileInfo& out) {
+  if (dosPattern == nullptr || namesOtherDrive(dosPattern)) return nullptr;
+  std::string directory, namePattern;
+  splitPattern(dosPattern, directory, namePattern);
+  DirSearch* search = new DirSearch;
+  for (const std::string& name : listNames(directory)) {
+    if (!wildcardMatch(namePattern.c_str(), name.c_str())) continue;
+    struct stat st;
+    if (!detail::statFollowing(directory + "/" + name, st)) continue;
+    FileInfo info;
+    detail::fillInfo(name, st, info);
+    if (allowedByMask(info.attributes, attributeMask)) search->entries.push_back(info);
+  }
+  if (findNext(search, out) != 0) {
+    findClose(search);
+    return nullptr;
+  }
+  return search;
+}
+
+int findNext(DirSearch* search, FileInfo& out) {
+  if (search == nullptr || search->next >= search->entries.size()) return 1;
+  out = search->entries[search->next++];
+  return 0;
+}
+
+void findClose(DirSearch* search) { delete search; }
+
+}  // namespace host

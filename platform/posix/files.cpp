@@ -1,0 +1,111 @@
+// DOS handles are file descriptors. Every descriptor the shell opens for
+// itself is close-on-exec; only 0, 1 and 2 (set with forceHandle) reach a
+// child program.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/posix/internal.h"
+
+namespace host {
+
+namespace {
+
+// Lowest descriptor a duplicate may take, so a saved copy never lands on a
+// standard handle.
+const int FirstPrivateHandle = 3;
+
+int openFlags(OpenMode mode) {
+  switch (mode) {
+    case OpenMode::Read: return O_RDONLY;
+    case OpenMode::Write: return O_WRONLY | O_CREAT | O_TRUNC;
+    case OpenMode::Append: return O_WRONLY | O_CREAT;
+  }
+  return O_RDONLY;
+}
+
+void closeOnExec(int handle) { fcntl(handle, F_SETFD, FD_CLOEXEC); }
+
+}  // namespace
+
+int openFile(const char* dosName, OpenMode mode) {
+  std::string path;
+  if (!detail::resolvePath(dosName, path)) return -1;
+  int handle = open(path.c_str(), openFlags(mode) | O_CLOEXEC, 0666);
+  if (handle >= 0 && mode == OpenMode::Append && seekToEnd(handle) != 0) {
+    close(handle);
+    return -1;
+  }
+  return handle;
+}
+
+int closeHandle(int handle) { return close(handle) == 0 ? 0 : -1; }
+
+int writeHandle(int handle, const void* bytes, int count) {
+  const char* next = static_cast<const char*>(bytes);
+  int written = 0;
+  while (written < count) {
+    ssize_t n = write(handle, next + written, static_cast<size_t>(count - written));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return written > 0 ? written : -1;
+    written += static_cast<int>(n);
+  }
+  return written;
+}
+
+int seekToEnd(int handle) { return lseek(handle, 0, SEEK_END) < 0 ? -1 : 0; }
+
+int duplicateHandle(int handle) { return fcntl(handle, F_DUPFD_CLOEXEC, FirstPrivateHandle); }
+
+int forceHandle(int handle, int target) {
+  if (dup2(handle, target) < 0) return -1;
+  // dup2 onto itself keeps the flags; the target must reach children.
+  if (handle == target) fcntl(target, F_SETFD, 0);
+  return 0;
+}
+
+int isDevice(int handle) {
+  struct stat st;
+  return fstat(handle, &st) == 0 && S_ISCHR(st.st_mode) ? 1 : 0;
+}
+
+FILE* openStream(const char* dosName, const char* mode) {
+  std::string path;
+  if (mode == nullptr || !detail::resolvePath(dosName, path)) return nullptr;
+  FILE* stream = fopen(path.c_str(), mode);
+  if (stream != nullptr) closeOnExec(fileno(stream));
+  return stream;
+}
+
+int streamHandle(FILE* stream) { return stream == nullptr ? -1 : fileno(stream); }
+
+int readTextByte(FILE* stream) {
+  const int ControlZ = 0x1A;
+  if (stream == nullptr) return -1;
+  int c;
+  do c = getc(stream);
+  while (c == '\r');
+  if (c != ControlZ) return c == EOF ? -1 : c;
+  // The input ends here for good: move to the end so the stream reports
+  // end of file, or keep the Ctrl-Z waiting where that is impossible.
+  if (fseek(stream, 0, SEEK_END) == 0)
+    getc(stream);
+  else
+    ungetc(ControlZ, stream);
+  return -1;
+}
+
+int createExclusive(const char* dosName) {
+  std::string path;
+  if (!detail::resolvePath(dosName, path)) return -1;
+  int handle = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (handle < 0) return errno == EEXIST ? 1 : -1;
+  // The umask may have cleared owner bits too; the mode must be 0600.
+  int result = fchmod(handle, 0600) == 0 ? 0 : -1;
+  close(handle);
+  if (result != 0) unlink(path.c_str());
+  return result;
+}
+
+}  // namespace host

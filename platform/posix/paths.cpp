@@ -1,0 +1,137 @@
+// Drive C: is the host root; DOS paths are turned into host paths here.
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/posix/internal.h"
+
+namespace host {
+
+namespace {
+
+bool hasDrive(const char* path) {
+  return ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z')) &&
+         path[1] == ':';
+}
+
+bool equalsNoCase(const std::string& text, const char* word) {
+  if (text.size() != std::strlen(word)) return false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (c != word[i]) return false;
+  }
+  return true;
+}
+
+// NUL and CON name the devices wherever they stand.
+const char* deviceFor(const std::string& hostPath) {
+  size_t slash = hostPath.rfind('/');
+  std::string last = slash == std::string::npos ? hostPath : hostPath.substr(slash + 1);
+  if (equalsNoCase(last, "NUL")) return "/dev/null";
+  if (equalsNoCase(last, "CON")) return "/dev/tty";
+  return nullptr;
+}
+
+}  // namespace
+
+bool namesOtherDrive(const char* dosPath) {
+  return dosPath != nullptr && hasDrive(dosPath) && dosPath[0] != 'C' && dosPath[0] != 'c';
+}
+
+std::string toHostPath(const char* dosPath) {
+  if (dosPath == nullptr) return std::string();
+  const char* rest = dosPath;
+  if (hasDrive(dosPath) && !namesOtherDrive(dosPath)) rest += 2;
+  // "C:" alone is the current directory of the drive.
+  if (*rest == '\0') return *dosPath == '\0' ? std::string() : std::string(".");
+  std::string out(rest);
+  for (char& c : out)
+    if (c == '\\') c = '/';
+  if (const char* device = deviceFor(out)) return device;
+  return out;
+}
+
+std::string toDosPath(const char* hostPath) {
+  std::string out = "C:";
+  if (hostPath == nullptr) return out;
+  out += hostPath;
+  for (char& c : out)
+    if (c == '/') c = '\\';
+  return out;
+}
+
+char currentDriveLetter() { return 'C'; }
+
+void selectDrive(int) {}
+
+int currentDirectory(std::string& dosOut) {
+  dosOut.clear();
+  std::string buffer(256, '\0');
+  while (getcwd(&buffer[0], buffer.size()) == nullptr) {
+    if (errno != ERANGE) return -1;
+    buffer.resize(buffer.size() * 2);
+  }
+  dosOut = toDosPath(buffer.c_str());
+  return 0;
+}
+
+int changeDirectory(const char* dosPath) {
+  std::string path;
+  if (!detail::resolvePath(dosPath, path)) return -1;
+  return chdir(path.c_str()) == 0 ? 0 : -1;
+}
+
+int pathExists(const char* dosPath) {
+  std::string path;
+  if (!detail::resolvePath(dosPath, path)) return -1;
+  return access(path.c_str(), F_OK) == 0 ? 0 : -1;
+}
+
+int removeFile(const char* dosPath) {
+  std::string path;
+  if (!detail::resolvePath(dosPath, path)) return -1;
+  return unlink(path.c_str()) == 0 ? 0 : -1;
+}
+
+int statPath(const char* dosPath, FileInfo& out) {
+  std::string path;
+  struct stat st;
+  if (!detail::resolvePath(dosPath, path) || !detail::statFollowing(path, st)) return -1;
+  size_t slash = path.rfind('/');
+  detail::fillInfo(slash == std::string::npos ? path : path.substr(slash + 1), st, out);
+  out.name.clear();
+  return 0;
+}
+
+namespace detail {
+
+bool resolvePath(const char* dosPath, std::string& hostOut) {
+  if (dosPath == nullptr || namesOtherDrive(dosPath)) return false;
+  hostOut = toHostPath(dosPath);
+  return true;
+}
+
+bool statFollowing(const std::string& hostPath, struct stat& st) {
+  return stat(hostPath.c_str(), &st) == 0 || lstat(hostPath.c_str(), &st) == 0;
+}
+
+int attributesOf(const std::string& name, const struct stat& st) {
+  int attributes = 0;
+  if (S_ISDIR(st.st_mode)) attributes |= AttrDirectory;
+  if (S_ISREG(st.st_mode)) attributes |= AttrArchive;
+  if ((st.st_mode & 0222) == 0) attributes |= AttrReadOnly;
+  if (name.size() > 1 && name[0] == '.' && name != "..") attributes |= AttrHidden;
+  return attributes;
+}
+
+void fillInfo(const std::string& name, const struct stat& st, FileInfo& out) {
+  out.name = name;
+  out.attributes = attributesOf(name, st);
+  out.size = static_cast<uint32_t>(st.st_size);
+  out.modified = st.st_mtime;
+}
+
+}  // namespace detail
+}  // namespace host

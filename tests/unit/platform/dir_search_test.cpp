@@ -1,0 +1,141 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <map>
+
+#include "platform/host.h"
+#include "tests/unit/platform/fixtures.h"
+
+namespace {
+
+struct MatchCase {
+  const char* pattern;
+  const char* name;
+  bool matches;
+};
+
+TEST(WildcardMatch, FollowsTheLongNameRules) {
+  const MatchCase cases[] = {
+      {"*.TXT", "a.txt", true},     {"*.txt", "A.TXT", true},    {"*.txt", "a.txt.bak", false},
+      {"*.*", "README", true},      {"*.*", ".", true},          {"*.*", "..", true},
+      {"*.*", ".profile", true},    {"*", "anything.x", true},   {"?", "a", true},
+      {"?", "ab", false},           {"?", "", false},            {"a?c", "abc", true},
+      {"a?c", "ac", false},         {"readme", "README", true},  {"readme", "README.md", false},
+      {"a*b*c", "aXbYbZc", true},   {"a*b*c", "aXbYbZ", false},  {"*a", "banana", true},
+      {"x.*", "x", true},           {"x.*", "x.c", true},        {"x.*", "xy", false},
+      {"*x.*", "a.x", false},       {"", "", true},              {"", "a", false},
+  };
+  for (const MatchCase& c : cases)
+    EXPECT_EQ(host::wildcardMatch(c.pattern, c.name), c.matches) << c.pattern << " ~ " << c.name;
+}
+
+class DirSearchTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir.write("a.txt", "12345");
+    dir.write("B.TXT", "");
+    dir.write("README", "");
+    dir.write(".hidden", "");
+    dir.write("ab", "");
+    dir.write("ro.dat", "");
+    chmod(dir.file("ro.dat").c_str(), 0444);
+    mkdir(dir.file("sub").c_str(), 0755);
+  }
+
+  // Every entry of one search, by name.
+  std::map<std::string, host::FileInfo> search(const std::string& pattern, int mask = 0x37) {
+    std::map<std::string, host::FileInfo> found;
+    host::FileInfo info;
+    host::DirSearch* s = host::findFirst(pattern.c_str(), mask, info);
+    if (s == nullptr) return found;
+    do found[info.name] = info;
+    while (host::findNext(s, info) == 0);
+    host::findClose(s);
+    return found;
+  }
+  std::vector<std::string> names(const std::string& pattern, int mask = 0x37) {
+    std::vector<std::string> out;
+    for (const auto& entry : search(pattern, mask)) out.push_back(entry.first);
+    return out;
+  }
+  std::string in(const char* pattern) { return "C:" + dir.path() + "\\" + pattern; }
+
+  TempDir dir;
+};
+
+using Names = std::vector<std::string>;
+
+TEST_F(DirSearchTest, MatchesIgnoringCase) {
+  EXPECT_EQ(names(in("*.TXT")), (Names{"B.TXT", "a.txt"}));
+  EXPECT_EQ(names(in("readme")), Names{"README"});
+  EXPECT_EQ(names(in("??")), (Names{"..", "ab"}));
+}
+
+TEST_F(DirSearchTest, StarDotStarListsEverythingWithDotEntries) {
+  EXPECT_EQ(names(in("*.*")),
+            (Names{".", "..", ".hidden", "B.TXT", "README", "a.txt", "ab", "ro.dat", "sub"}));
+}
+
+TEST_F(DirSearchTest, EntriesComeInByteOrder) {
+  std::vector<std::string> order;
+  host::FileInfo info;
+  host::DirSearch* s = host::findFirst(in("*").c_str(), 0x37, info);
+  ASSERT_NE(s, nullptr);
+  do order.push_back(info.name);
+  while (host::findNext(s, info) == 0);
+  EXPECT_NE(host::findNext(s, info), 0);
+  host::findClose(s);
+  EXPECT_EQ(order, (Names{".", "..", ".hidden", "B.TXT", "README", "a.txt", "ab", "ro.dat", "sub"}));
+}
+
+TEST_F(DirSearchTest, MaskHidesHiddenAndDirectoryEntries) {
+  EXPECT_EQ(names(in("*"), 0), (Names{"B.TXT", "README", "a.txt", "ab", "ro.dat"}));
+  EXPECT_EQ(names(in("*"), host::AttrDirectory),
+            (Names{".", "..", "B.TXT", "README", "a.txt", "ab", "ro.dat", "sub"}));
+  EXPECT_EQ(names(in(".h*"), host::AttrHidden), Names{".hidden"});
+}
+
+TEST_F(DirSearchTest, ReportsAttributesAndSize) {
+  auto found = search(in("*"));
+  EXPECT_EQ(found["a.txt"].attributes, host::AttrArchive);
+  EXPECT_EQ(found["a.txt"].size, 5u);
+  EXPECT_EQ(found[".hidden"].attributes, host::AttrHidden | host::AttrArchive);
+  EXPECT_EQ(found["ro.dat"].attributes, host::AttrReadOnly | host::AttrArchive);
+  EXPECT_EQ(found["sub"].attributes, host::AttrDirectory);
+  EXPECT_EQ(found["."].attributes, host::AttrDirectory);
+  EXPECT_EQ(found[".."].attributes, host::AttrDirectory);
+}
+
+TEST_F(DirSearchTest, SearchesRelativeToTheCurrentDirectory) {
+  std::string before;
+  ASSERT_EQ(host::currentDirectory(before), 0);
+  ASSERT_EQ(host::changeDirectory(dir.path().c_str()), 0);
+  EXPECT_EQ(names("*.txt"), (Names{"B.TXT", "a.txt"}));
+  EXPECT_EQ(names("C:*.txt"), (Names{"B.TXT", "a.txt"}));
+  EXPECT_EQ(names("sub/*", 0x37), (Names{".", ".."}));
+  host::changeDirectory(before.c_str());
+}
+
+TEST_F(DirSearchTest, RootHasDotEntries) {
+  auto found = search("C:\\*");
+  EXPECT_EQ(found.count("."), 1u);
+  EXPECT_EQ(found.count(".."), 1u);
+}
+
+TEST_F(DirSearchTest, NoMatchGivesNull) {
+  host::FileInfo info;
+  EXPECT_EQ(host::findFirst(in("*.none").c_str(), 0x37, info), nullptr);
+  EXPECT_EQ(host::findFirst("C:\\no\\such\\dir\\*", 0x37, info), nullptr);
+  EXPECT_EQ(host::findFirst(in("sub").c_str(), 0, info), nullptr);
+}
+
+TEST_F(DirSearchTest, LinksReportTargetsAndDanglingLinksThemselves) {
+  ASSERT_EQ(symlink(dir.file("sub").c_str(), dir.file("tosub").c_str()), 0);
+  ASSERT_EQ(symlink(dir.file("gone").c_str(), dir.file("dangling").c_str()), 0);
+  auto found = search(in("*"));
+  EXPECT_EQ(found["tosub"].attributes, host::AttrDirectory);
+  ASSERT_EQ(found.count("dangling"), 1u);
+  EXPECT_EQ(found["dangling"].attributes & host::AttrArchive, 0);
+}
+
+}  // namespace

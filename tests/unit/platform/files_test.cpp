@@ -1,0 +1,162 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/host.h"
+#include "tests/unit/platform/fixtures.h"
+
+namespace {
+
+bool closesOnExec(int handle) { return (fcntl(handle, F_GETFD) & FD_CLOEXEC) != 0; }
+
+// Bytes read through readTextByte until the first -1, then one more call.
+std::vector<int> textBytes(FILE* stream) {
+  std::vector<int> out;
+  int c;
+  while ((c = host::readTextByte(stream)) != -1) out.push_back(c);
+  out.push_back(c);
+  out.push_back(host::readTextByte(stream));
+  return out;
+}
+
+TEST(TextRead, SkipsEveryCarriageReturnAndStopsAtControlZ) {
+  TempDir dir;
+  dir.write("t", "a\r\nb\rc\r\x1A" "d\n");
+  FILE* f = host::openStream(dir.file("t").c_str(), "r");
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(textBytes(f), (std::vector<int>{'a', '\n', 'b', 'c', -1, -1}));
+  EXPECT_EQ(host::readTextByte(f), -1);
+  EXPECT_NE(feof(f), 0);
+  fclose(f);
+}
+
+TEST(TextRead, EndsAtTheRealEndAndPassesHighBytes) {
+  TempDir dir;
+  dir.write("t", "\xff\x01");
+  FILE* f = host::openStream(dir.file("t").c_str(), "r");
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(textBytes(f), (std::vector<int>{0xFF, 0x01, -1, -1}));
+  fclose(f);
+}
+
+TEST(TextRead, ControlZOnAPipeStaysTheEnd) {
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  ASSERT_EQ(write(ends[1], "x\x1Ay", 3), 3);
+  close(ends[1]);
+  FILE* f = fdopen(ends[0], "r");
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(textBytes(f), (std::vector<int>{'x', -1, -1}));
+  EXPECT_EQ(host::readTextByte(f), -1);
+  fclose(f);
+}
+
+class ExclusiveCreate : public ::testing::Test {
+ protected:
+  void SetUp() override { oldMask = umask(0277); }
+  void TearDown() override { umask(oldMask); }
+  mode_t oldMask = 0;
+  TempDir dir;
+};
+
+TEST_F(ExclusiveCreate, CreatesOnceWithModeOwnerReadWrite) {
+  std::string name = dir.file("t1");
+  EXPECT_EQ(host::createExclusive(name.c_str()), 0);
+  struct stat st;
+  ASSERT_EQ(stat(name.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+  EXPECT_EQ(host::createExclusive(name.c_str()), 1);
+}
+
+TEST_F(ExclusiveCreate, DoesNotFollowAPlantedLink) {
+  ASSERT_EQ(symlink(dir.file("victim").c_str(), dir.file("t2").c_str()), 0);
+  EXPECT_EQ(host::createExclusive(dir.file("t2").c_str()), 1);
+  EXPECT_EQ(access(dir.file("victim").c_str(), F_OK), -1);
+}
+
+TEST_F(ExclusiveCreate, OtherFailuresGiveMinusOne) {
+  EXPECT_EQ(host::createExclusive(dir.file("no/such/t3").c_str()), -1);
+}
+
+TEST(OpenFile, ModesTruncateAppendAndRead) {
+  TempDir dir;
+  std::string name = "C:" + dir.path() + "\\f";
+  EXPECT_EQ(host::openFile(name.c_str(), host::OpenMode::Read), -1);
+
+  int h = host::openFile(name.c_str(), host::OpenMode::Append);
+  ASSERT_GE(h, 0);
+  EXPECT_EQ(host::writeHandle(h, "abc", 3), 3);
+  EXPECT_EQ(host::closeHandle(h), 0);
+  h = host::openFile(name.c_str(), host::OpenMode::Append);
+  EXPECT_EQ(host::writeHandle(h, "de", 2), 2);
+  host::closeHandle(h);
+  EXPECT_EQ(dir.read("f"), "abcde");
+
+  h = host::openFile(name.c_str(), host::OpenMode::Write);
+  EXPECT_EQ(host::writeHandle(h, "x", 1), 1);
+  host::closeHandle(h);
+  EXPECT_EQ(dir.read("f"), "x");
+
+  h = host::openFile(name.c_str(), host::OpenMode::Read);
+  ASSERT_GE(h, 0);
+  EXPECT_EQ(host::writeHandle(h, "y", 1), -1);
+  host::closeHandle(h);
+  EXPECT_EQ(host::openFile(nullptr, host::OpenMode::Read), -1);
+}
+
+TEST(OpenFile, CreatedFilesGetTheUmaskMode) {
+  TempDir dir;
+  mode_t old = umask(022);
+  host::closeHandle(host::openFile(dir.file("m").c_str(), host::OpenMode::Write));
+  umask(old);
+  struct stat st;
+  ASSERT_EQ(stat(dir.file("m").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0644u);
+}
+
+TEST(Handles, OnlyForcedStandardHandlesReachChildren) {
+  TempDir dir;
+  int h = host::openFile(dir.file("f").c_str(), host::OpenMode::Write);
+  ASSERT_GE(h, 0);
+  EXPECT_TRUE(closesOnExec(h));
+  FILE* stream = host::openStream(dir.file("f").c_str(), "r");
+  ASSERT_NE(stream, nullptr);
+  EXPECT_TRUE(closesOnExec(host::streamHandle(stream)));
+  fclose(stream);
+
+  int saved = host::duplicateHandle(2);
+  ASSERT_GE(saved, 3);
+  EXPECT_TRUE(closesOnExec(saved));
+  ASSERT_EQ(host::forceHandle(h, 2), 0);
+  EXPECT_FALSE(closesOnExec(2));
+  ASSERT_EQ(host::forceHandle(saved, 2), 0);
+  EXPECT_FALSE(closesOnExec(2));
+  host::closeHandle(saved);
+  // Forcing a handle onto itself still makes it reach children.
+  ASSERT_EQ(host::forceHandle(h, h), 0);
+  EXPECT_FALSE(closesOnExec(h));
+  host::closeHandle(h);
+  EXPECT_EQ(host::duplicateHandle(-1), -1);
+  EXPECT_EQ(host::forceHandle(-1, 5), -1);
+}
+
+TEST(Handles, SeekToEndAndDeviceTest) {
+  TempDir dir;
+  dir.write("f", "abc");
+  int h = host::openFile(dir.file("f").c_str(), host::OpenMode::Read);
+  ASSERT_GE(h, 0);
+  EXPECT_EQ(host::seekToEnd(h), 0);
+  EXPECT_EQ(lseek(h, 0, SEEK_CUR), 3);
+  EXPECT_EQ(host::isDevice(h), 0);
+  host::closeHandle(h);
+  EXPECT_EQ(host::seekToEnd(-1), -1);
+
+  int nul = host::openFile("C:\\any\\dir\\NUL", host::OpenMode::Write);
+  ASSERT_GE(nul, 0);
+  EXPECT_NE(host::isDevice(nul), 0);
+  EXPECT_EQ(host::writeHandle(nul, "x", 1), 1);
+  host::closeHandle(nul);
+}
+
+}  // namespace

@@ -1,0 +1,139 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "platform/host.h"
+#include "tests/unit/platform/fixtures.h"
+
+namespace {
+
+struct LineCase {
+  const char* dos;
+  const char* host;
+};
+
+TEST(HostCommandLine, TranslatesSeparatorsAndDropsDriveC) {
+  const LineCase cases[] = {
+      {"type C:\\a\\b.txt", "type /a/b.txt"},
+      {"c:/x", "/x"},
+      {"C:\\", "/"},
+      {"dir a\\b", "dir a/b"},
+      {"echo 'a\\b' c\\d", "echo 'a\\b' c/d"},
+      {"echo 'C:\\x'", "echo 'C:\\x'"},
+      {"echo x:C:\\y", "echo x:C:/y"},
+      {"echo C:x", "echo C:x"},
+      {"echo D:\\x", "echo D:/x"},
+      {"cat \"C:\\my file\"", "cat \"/my file\""},
+      {"echo\tC:\\t", "echo\t/t"},
+      {"echo $HOME *.c ?", "echo $HOME *.c ?"},
+      {"", ""},
+  };
+  for (const LineCase& c : cases) EXPECT_EQ(host::hostCommandLine(c.dos), c.host) << c.dos;
+}
+
+// Runs with COMSPEC set to `value` (or unset), restoring it afterwards.
+class ComspecScope {
+ public:
+  explicit ComspecScope(const char* value) {
+    if (value != nullptr)
+      setenv("COMSPEC", value, 1);
+    else
+      unsetenv("COMSPEC");
+  }
+
+ private:
+  SavedVariables saved_{{"COMSPEC"}};
+};
+
+TEST(RunInterpreter, GivesExitCodes) {
+  ComspecScope shell(nullptr);
+  EXPECT_EQ(host::runInterpreter("true"), 0);
+  EXPECT_EQ(host::runInterpreter("exit 3"), 3);
+  EXPECT_EQ(host::runInterpreter("exit 255"), 255);
+  EXPECT_EQ(host::runInterpreter("kill -9 $$"), 128 + 9);
+  EXPECT_EQ(host::runInterpreter("no-such-program-zyxsh 2>/dev/null"), 127);
+}
+
+TEST(RunInterpreter, UsesComspecWhenSet) {
+  {
+    ComspecScope comspec("/bin/false");
+    EXPECT_EQ(host::runInterpreter("exit 0"), 1);
+  }
+  {
+    ComspecScope empty("");
+    EXPECT_EQ(host::runInterpreter("exit 4"), 4);
+  }
+  ComspecScope missing("/no/such/interpreter");
+  EXPECT_EQ(host::runInterpreter("true"), -1);
+}
+
+TEST(RunInterpreter, CommandLineArrivesInHostForm) {
+  TempDir dir;
+  dir.write("f", "x");
+  std::string line = "test -f C:" + dir.path() + "\\f";
+  EXPECT_EQ(host::runInterpreter(line.c_str()), 0);
+}
+
+TEST(RunDirect, StartsProgramsAlongThePath) {
+  EXPECT_EQ(host::runDirect({"true"}), 0);
+  EXPECT_EQ(host::runDirect({"/bin/false"}), 1);
+  EXPECT_EQ(host::runDirect({"no-such-program-zyxsh"}), -1);
+  EXPECT_EQ(host::runDirect({}), -1);
+}
+
+TEST(RunDirect, WordsAreTranslatedAndKeepTheirQuotes) {
+  EXPECT_EQ(host::runDirect({"sh", "-c", "test \"$0\" = /x/y", "C:\\x\\y"}), 0);
+  EXPECT_EQ(host::runDirect({"sh", "-c", "test \"$0\" = '\"a b\"'", "\"a b\""}), 0);
+  EXPECT_EQ(host::runDirect({"sh", "-c", "test \"$0\" = '\"/q\"'", "\"C:\\q\""}), 0);
+}
+
+TEST(Children, StartWithDefaultSignalsWhateverTheShellIgnores) {
+  host::ignoreInterrupt();
+  EXPECT_EQ(host::runInterpreter("kill -INT $$"), 128 + SIGINT);
+  host::defaultInterrupt();
+
+  sigset_t term, old;
+  sigemptyset(&term);
+  sigaddset(&term, SIGTERM);
+  sigprocmask(SIG_BLOCK, &term, &old);
+  EXPECT_EQ(host::runInterpreter("kill -TERM $$"), 128 + SIGTERM);
+  sigprocmask(SIG_SETMASK, &old, nullptr);
+}
+
+TEST(Children, AStoppedChildIsContinued) {
+  EXPECT_EQ(host::runInterpreter("kill -STOP $$; exit 5"), 5);
+}
+
+TEST(Children, InheritOnlyTheStandardHandles) {
+  TempDir dir;
+  int h = host::openFile(dir.file("f").c_str(), host::OpenMode::Write);
+  ASSERT_GE(h, 0);
+  std::string line = "test ! -e /proc/self/fd/" + std::to_string(h);
+  if (access("/proc/self/fd", F_OK) == 0) {
+    EXPECT_EQ(host::runInterpreter(line.c_str()), 0);
+  }
+  host::closeHandle(h);
+}
+
+TEST(Children, BufferedOutputComesFirst) {
+  TempDir dir;
+  fflush(stdout);
+  int saved = host::duplicateHandle(1);
+  int file = host::openFile(dir.file("out").c_str(), host::OpenMode::Write);
+  ASSERT_GE(file, 0);
+  host::forceHandle(file, 1);
+  host::closeHandle(file);
+  printf("a");
+  int result = host::runInterpreter("echo b");
+  fflush(stdout);
+  host::forceHandle(saved, 1);
+  host::closeHandle(saved);
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(dir.read("out"), "ab\n");
+}
+
+}  // namespace

@@ -1,0 +1,24 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include "platform/host.h"
+
+namespace {
+
+int interrupts = 0;
+void countInterrupt(int) { ++interrupts; }
+
+TEST(Signals, InterruptCanBeCaughtIgnoredAndDefaulted) {
+  host::catchInterrupt(countInterrupt);
+  raise(SIGINT);
+  EXPECT_EQ(interrupts, 1);
+  host::ignoreInterrupt();
+  raise(SIGINT);
+  EXPECT_EQ(interrupts, 1);
+  host::defaultInterrupt();
+  struct sigaction now;
+  sigaction(SIGINT, nullptr, &now);
+  EXPECT_EQ(now.sa_handler, SIG_DFL);
+}
+
+}  // namespace
