@@ -1,0 +1,314 @@
+#include "base/programs.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "base/name_tables.h"
+#include "tests/unit/base/stream_fixtures.h"
+
+namespace {
+
+// Replaces every "@" in a template by the work directory.
+std::string fill(const std::string& text, const std::string& work) {
+  std::string out;
+  for (char c : text) {
+    if (c == '@') {
+      out += work;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+bool directoryEmpty(const std::string& path) {
+  DIR* dir = opendir(path.c_str());
+  if (dir == nullptr) return false;
+  int entries = 0;
+  while (dirent* entry = readdir(dir)) {
+    std::string name = entry->d_name;
+    if (name != "." && name != "..") ++entries;
+  }
+  closedir(dir);
+  return entries == 0;
+}
+
+struct Outcome {
+  int result;
+  std::string out;
+  std::string err;
+};
+
+// Runs lines with TEMP in a private directory, standard input from a file,
+// and standard output and error captured; checks that the process's own
+// standard handles and TEMP are as before after every run.
+class ProgramsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    env.set("TEMP", temp.path().c_str()).set("TMP", nullptr).set("COMSPEC", nullptr);
+    optionTable.put(String("standalone"), nullptr);
+    work.write("both.sh", "echo out; echo err >&2\n");
+    work.write("in.txt", "line one\nline two\n");
+  }
+  void TearDown() override { optionTable.put(String("standalone"), nullptr); }
+
+  Outcome run(const std::string& line, const std::string& input = "") {
+    work.write(".stdin", input);
+    Outcome outcome{};
+    {
+      HandleCapture in(0, work.file(".stdin"), O_RDONLY);
+      std::fflush(stdout);
+      HandleCapture out(1, work.file(".stdout"));
+      HandleCapture err(2, work.file(".stderr"));
+      auto before = standardIdentities();
+      outcome.result = runPipeline(fill(line, work.path()).c_str());
+      std::fflush(stdout);
+      std::fflush(stderr);
+      EXPECT_EQ(before, standardIdentities()) << line;
+    }
+    outcome.out = work.read(".stdout");
+    outcome.err = work.read(".stderr");
+    EXPECT_TRUE(directoryEmpty(temp.path())) << "TEMP after: " << line;
+    return outcome;
+  }
+
+  static std::vector<std::pair<dev_t, ino_t>> standardIdentities() {
+    return {identityOf(0), identityOf(1), identityOf(2)};
+  }
+
+  // The name as the runner writes it in its messages.
+  std::string dosName(const std::string& relative) const {
+    std::string name = work.file(relative);
+    for (char& c : name)
+      if (c == '/') c = '\\';
+    return name;
+  }
+
+  TempDir temp;
+  TempDir work;
+  ScopedEnv env;
+};
+
+struct RunCase {
+  const char* line;  // "@" stands for the work directory
+  const char* out;
+  const char* err;
+  int result;
+};
+
+TEST_F(ProgramsTest, RunsLinesThroughTheInterpreter) {
+  const RunCase cases[] = {
+      {"echo a b", "a b\n", "", 0},
+      {"/bin/echo a   b", "a b\n", "", 0},
+      {"sh -c 'exit 3'", "", "", 3},
+      {"echo b a | tr a-z A-Z", "B A\n", "", 0},
+      {"printf 'b\\na\\n' | sort | tr a-z A-Z", "A\nB\n", "", 0},
+      {"echo a | sh -c 'exit 4' | cat", "", "", 0},
+      {"echo a | sh -c 'cat; exit 5'", "a\n", "", 5},
+      {"echo \"a>b\" \"c|d\" \"e<f\" \"x2>y\" \"1>z\"", "a>b c|d e<f x2>y 1>z\n", "", 0},
+      {"echo a||echo b", "a\n", "", 0},
+      {"|echo a", "", "", 0},
+      {"", "", "", 0},
+      {"echo a|", "a\n", "", 0},
+      {"cat < @/in.txt", "line one\nline two\n", "", 0},
+      {"cat<@/in.txt|sort -r", "line two\nline one\n", "", 0},
+      {"sh @/both.sh", "out\n", "err\n", 0},
+      {"sh @/both.sh 2>&1", "out\nerr\n", "", 0},
+      {"sh @/both.sh 2>&-", "out\n", "", 0},
+      {"sh @/both.sh 1>&-", "", "err\n", 0},
+      {"sh @/both.sh 1>&2", "", "out\nerr\n", 0},
+      {"sh @/both.sh 2>&1 | tr a-z A-Z", "OUT\nERR\n", "", 0},
+      {"sh @/both.sh | tr a-z A-Z", "OUT\n", "err\n", 0},
+      {"   ", "", "", 0},
+  };
+  for (const RunCase& c : cases) {
+    Outcome outcome = run(c.line);
+    EXPECT_EQ(c.out, outcome.out) << c.line;
+    EXPECT_EQ(c.err, outcome.err) << c.line;
+    EXPECT_EQ(c.result, outcome.result) << c.line;
+  }
+}
+
+struct FileCase {
+  const char* before;  // the content of "f" before the run, null for none
+  const char* line;
+  const char* out;
+  const char* err;
+  const char* after;  // the content of "f" afterwards
+};
+
+TEST_F(ProgramsTest, RedirectsIntoFiles) {
+  const FileCase cases[] = {
+      {"old old old\n", "echo new > @/f", "", "", "new\n"},
+      {nullptr, "echo new >@/f", "", "", "new\n"},
+      {"one\n", "echo two >> @/f", "", "", "one\ntwo\n"},
+      {"one\n", "echo two 1> @/f", "", "", "two\n"},
+      {"one\n", "echo two 1>> @/f", "", "", "one\ntwo\n"},
+      {nullptr, "echo abc1>@/f", "", "", "abc\n"},
+      {nullptr, "echo 12>@/f", "1\n", "", ""},
+      {nullptr, "sh @/both.sh 2> @/f", "out\n", "", "err\n"},
+      {"x\n", "sh @/both.sh 2>> @/f", "out\n", "", "x\nerr\n"},
+      {nullptr, "sh @/both.sh > @/f 2>&1", "", "", "out\nerr\n"},
+      {nullptr, "sh @/both.sh 2>&1 > @/f", "err\n", "", "out\n"},
+      {nullptr, "sh @/both.sh 1>&2 2> @/f", "", "out\n", "err\n"},
+      {nullptr, "sh @/both.sh 2>&1 1> @/f | tr a-z A-Z", "ERR\n", "", "out\n"},
+      {nullptr, "> @/f", "", "", ""},
+      {"kept\n", "echo \"> @/f\"", "> @/f\n", "", "kept\n"},
+      {nullptr, "echo a > @/g > @/f", "", "", "a\n"},
+      {nullptr, "cat < @/in.txt > @/f", "", "", "line one\nline two\n"},
+      {nullptr, "echo x | cat > @/f", "", "", "x\n"},
+  };
+  for (const FileCase& c : cases) {
+    std::remove(work.file("f").c_str());
+    if (c.before) work.write("f", c.before);
+    Outcome outcome = run(c.line);
+    EXPECT_EQ(fill(c.out, work.path()), outcome.out) << c.line;
+    EXPECT_EQ(c.err, outcome.err) << c.line;
+    EXPECT_EQ(0, outcome.result) << c.line;
+    EXPECT_EQ(c.after, work.read("f")) << c.line;
+  }
+}
+
+TEST_F(ProgramsTest, TargetsTakeQuotesVariablesAndSlashes) {
+  env.set("ZYXWORK", work.path().c_str()).set("ZYXNOSUCH", nullptr);
+  run("echo q > \"@/a b.txt\"");
+  EXPECT_EQ("q\n", work.read("a b.txt"));
+  run("echo v > %ZYXWORK%/v.txt");
+  EXPECT_EQ("v\n", work.read("v.txt"));
+  run("echo u > @/%ZYXNOSUCH%");
+  EXPECT_EQ("u\n", work.read("%ZYXNOSUCH%"));
+}
+
+TEST_F(ProgramsTest, UnopenableTargetIsReportedAndTheCommandStillRuns) {
+  std::string name = dosName("missing/x.txt");
+  std::string messages = name + ": can't open temporary file.\n" + name + ": can't open.\n";
+  Outcome outcome = run("echo still > @/missing/x.txt");
+  EXPECT_EQ("still\n", outcome.out);
+  EXPECT_EQ(messages, outcome.err);
+  EXPECT_EQ(0, outcome.result);
+
+  outcome = run("sh @/both.sh 2> @/missing/x.txt");
+  EXPECT_EQ("out\n", outcome.out);
+  EXPECT_EQ(messages + "err\n", outcome.err);
+
+  name = dosName("nofile");
+  outcome = run("cat < @/nofile", "from stdin\n");
+  EXPECT_EQ("from stdin\n", outcome.out);
+  EXPECT_EQ(name + ": can't open temporary file.\n" + name + ": can't open.\n", outcome.err);
+}
+
+TEST_F(ProgramsTest, FailedStartIsReportedByLength) {
+  setOption("standalone", "");
+  std::string shortLine = "zyx-no-such-program";
+  std::string at110 = shortLine + " " + std::string(110 - shortLine.size() - 1, 'x');
+  ASSERT_EQ(110u, at110.size());
+  struct {
+    std::string line;
+    const char* message;
+  } cases[] = {
+      {shortLine, "Bad command or file name.\n"},
+      {at110, "Bad command or file name.\n"},
+      {at110 + "x", "Too long command line, or bad command or file name.\n"},
+  };
+  for (const auto& c : cases) {
+    Outcome outcome = run(c.line);
+    EXPECT_LT(outcome.result, 0) << c.line;
+    EXPECT_EQ(c.message, outcome.err) << c.line;
+    EXPECT_EQ("", outcome.out);
+  }
+}
+
+TEST_F(ProgramsTest, FailedStartStopsThePipeline) {
+  setOption("standalone", "");
+  std::remove(work.file("f").c_str());
+  Outcome outcome = run("echo a | zyx-no-such-program | tee @/f");
+  EXPECT_LT(outcome.result, 0);
+  EXPECT_EQ("Bad command or file name.\n", outcome.err);
+  EXPECT_EQ(-1, fileSize(work.file("f")));
+}
+
+TEST_F(ProgramsTest, MissingInterpreterIsAFailedStart) {
+  env.set("COMSPEC", work.file("no-such-interpreter").c_str());
+  Outcome outcome = run("echo a");
+  EXPECT_LT(outcome.result, 0);
+  EXPECT_EQ("Bad command or file name.\n", outcome.err);
+}
+
+TEST_F(ProgramsTest, MissingProgramUnderTheInterpreterGivesItsStatus) {
+  Outcome outcome = run("zyx-no-such-program");
+  EXPECT_EQ(127, outcome.result);
+  EXPECT_NE(std::string::npos, outcome.err.find("zyx-no-such-program"));
+}
+
+TEST_F(ProgramsTest, StandaloneStartsWordsWithTheirQuotes) {
+  setOption("standalone", "1");
+  Outcome outcome = run("printf [%s] \"a b\" c > @/f");
+  EXPECT_EQ("", outcome.out);
+  EXPECT_EQ("[\"a b\"][c]", work.read("f"));
+  outcome = run("/bin/echo x | tr x y");
+  EXPECT_EQ("y\n", outcome.out);
+  EXPECT_EQ(0, outcome.result);
+}
+
+TEST_F(ProgramsTest, LargeOutputAndArgumentsPassWhole) {
+  Outcome outcome = run("head -c 100000000 /dev/zero | wc -c");
+  EXPECT_EQ("100000000\n", outcome.out);
+  std::string word(100000, 'w');
+  outcome = run("echo " + word + " | wc -c");
+  EXPECT_EQ("100001\n", outcome.out);
+  setOption("standalone", "");
+  outcome = run("/bin/echo " + word + " | wc -c");
+  EXPECT_EQ("100001\n", outcome.out);
+}
+
+TEST(SpawnWords, EmptyWordListStartsNothing) {
+  Vector words;
+  EXPECT_LT(spawnWords(words, 0), 0);
+}
+
+struct TargetCase {
+  const char* text;
+  const char* name;
+  const char* rest;  // where the cursor stops
+};
+
+TEST(ReadRedirectTarget, ReadsOneWord) {
+  ScopedEnv env;
+  env.set("ZYXV", "val").set("ZYXP", "/tmp/x").set("ZYXNOSUCH", nullptr);
+  const TargetCase cases[] = {
+      {"  file rest", "file", " rest"},
+      {"file\tnext", "file", "\tnext"},
+      {"", "", ""},
+      {"   ", "", ""},
+      {"\"a b\"c d", "a bc", " d"},
+      {"\"x>y|z<w\" z", "x>y|z<w", " z"},
+      {"a/b.txt", "a\\b.txt", ""},
+      {"x>y", "x", ">y"},
+      {"x<y", "x", "<y"},
+      {"x|y", "x", "|y"},
+      {"%ZYXV%\\x", "val\\x", ""},
+      {"%zyxv%.txt", "val.txt", ""},
+      {"%ZYXP%/f", "\\tmp\\x\\f", ""},
+      {"%ZYXNOSUCH%", "%ZYXNOSUCH%", ""},
+      {"%%x", "%%x", ""},
+      {"%ZYXV", "%ZYXV", ""},
+      {"%ZYXV is% x", "%ZYXV is%", " x"},
+      {"%ZY>x", "%ZY", ">x"},
+      {"%ZY\"V%\" x", "%ZYV%", " x"},
+      {"\"%ZYXV%\"", "%ZYXV%", ""},
+      {"a%ZYXV%b c", "avalb", " c"},
+      // A double-byte character whose trail byte is "|" belongs to the name.
+      {"\x83\x7C.txt rest", "\x83\x7C.txt", " rest"},
+  };
+  for (const TargetCase& c : cases) {
+    const char* cursor = c.text;
+    String name("stale");
+    readRedirectTarget(cursor, name);
+    EXPECT_STREQ(c.name, name.text()) << c.text;
+    EXPECT_STREQ(c.rest, cursor) << c.text;
+  }
+}
+
+}  // namespace
