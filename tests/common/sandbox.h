@@ -1,0 +1,192 @@
+// A fresh directory tree per case (work/, home/, tmp/), the controlled
+// environment and the start of the binary inside it. Shared by the script
+// runner and the terminal driver.
+#pragma once
+
+#include <climits>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "case_file.h"
+
+namespace cases {
+
+inline std::string dosForm(const std::string& hostPath) {
+  std::string out = "C:";
+  for (char c : hostPath) out += c == '/' ? '\\' : c;
+  return out;
+}
+
+inline std::string absolutePath(const std::string& path) {
+  char resolved[PATH_MAX];
+  if (realpath(path.c_str(), resolved)) return resolved;
+  return path;
+}
+
+// Absolute, links kept: the binary keeps the name it was given.
+inline std::string fromCurrentDirectory(const std::string& path) {
+  char cwd[PATH_MAX];
+  if (path.empty() || path[0] == '/' || !getcwd(cwd, sizeof cwd)) return path;
+  return std::string(cwd) + "/" + path;
+}
+
+inline void replaceAll(std::string& text, const std::string& from, const std::string& to) {
+  for (size_t pos = text.find(from); pos != std::string::npos; pos = text.find(from, pos + to.size()))
+    text.replace(pos, from.size(), to);
+}
+
+inline std::vector<std::string> listDirectory(const std::string& path) {
+  std::vector<std::string> names;
+  if (DIR* dir = opendir(path.c_str())) {
+    while (dirent* entry = readdir(dir)) {
+      std::string name = entry->d_name;
+      if (name != "." && name != "..") names.push_back(name);
+    }
+    closedir(dir);
+  }
+  return names;
+}
+
+// Removes a tree even when a case made parts of it unreadable.
+inline void removeTree(const std::string& path) {
+  struct stat info;
+  if (lstat(path.c_str(), &info) != 0) return;
+  if (!S_ISDIR(info.st_mode)) {
+    unlink(path.c_str());
+    return;
+  }
+  chmod(path.c_str(), 0700);
+  for (const std::string& name : listDirectory(path)) removeTree(path + "/" + name);
+  rmdir(path.c_str());
+}
+
+inline void makeParents(const std::string& root, const std::string& relative) {
+  for (size_t slash = relative.find('/'); slash != std::string::npos;
+       slash = relative.find('/', slash + 1))
+    mkdir((root + "/" + relative.substr(0, slash)).c_str(), 0777);
+}
+
+class Sandbox {
+ public:
+  explicit Sandbox(const std::string& binary) : binary_(fromCurrentDirectory(binary)) {}
+
+  // Throws CaseError when the directories cannot be made.
+  void create() {
+    const char* base = std::getenv("TMPDIR");
+    std::string pattern = std::string(base && *base ? base : "/tmp") + "/zyxsh-case-XXXXXX";
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back('\0');
+    if (!mkdtemp(buffer.data())) throw CaseError("cannot create a sandbox: " + std::string(strerror(errno)));
+    root_ = absolutePath(buffer.data());
+    for (const char* dir : {"/work", "/home", "/tmp"})
+      if (mkdir((root_ + dir).c_str(), 0777) != 0) throw CaseError("cannot create " + root_ + dir);
+  }
+
+  void remove() { removeTree(root_); }
+
+  const std::string& root() const { return root_; }
+  std::string work() const { return root_ + "/work"; }
+  std::string home() const { return root_ + "/home"; }
+  std::string temp() const { return root_ + "/tmp"; }
+  const std::string& binary() const { return binary_; }
+
+  std::string substitute(std::string text) const {
+    replaceAll(text, "@DOSWORK@", dosForm(work()));
+    replaceAll(text, "@DOSHOME@", dosForm(home()));
+    replaceAll(text, "@DOSTEMP@", dosForm(temp()));
+    replaceAll(text, "@WORK@", work());
+    replaceAll(text, "@HOME@", home());
+    replaceAll(text, "@TEMP@", temp());
+    replaceAll(text, "@ZYXSH@", binary_);
+    return text;
+  }
+
+  // The base environment plus the NAME=value lines of an env section
+  // ("NAME=" alone unsets).
+  std::vector<std::string> environment(const Section* envSection) const {
+    std::vector<std::string> env = {"HOME=" + home(), "TEMP=" + temp(), "PATH=/usr/bin:/bin",
+                                    "TZ=UTC", "LANG=C", "LC_ALL=C"};
+    if (!envSection) return env;
+    std::string text = substitute(envSection->content);
+    int line = envSection->line;
+    size_t pos = 0;
+    while (pos < text.size()) {
+      size_t end = text.find('\n', pos);
+      if (end == std::string::npos) end = text.size();
+      std::string entry = text.substr(pos, end - pos);
+      pos = end + 1;
+      ++line;
+      if (trim(entry).empty()) continue;
+      size_t equals = entry.find('=');
+      if (equals == 0 || equals == std::string::npos)
+        throw CaseError(atLine(line, "env needs NAME=value: '" + entry + "'"));
+      setVariable(env, entry.substr(0, equals + 1), entry.substr(equals + 1));
+    }
+    return env;
+  }
+
+  // A fixture under work/, parent directories made as needed.
+  void writeFixture(const Section& section) const {
+    const std::string& path = section.arg;
+    if (path.empty() || path[0] == '/')
+      throw CaseError(atLine(section.line, "a file section needs a path relative to work/"));
+    makeParents(work(), path);
+    std::string full = work() + "/" + path;
+    int fd = open(full.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    if (fd < 0) throw CaseError(atLine(section.line, "cannot create " + full));
+    const std::string& data = section.content;
+    bool written = write(fd, data.data(), data.size()) == static_cast<ssize_t>(data.size());
+    close(fd);
+    if (!written) throw CaseError(atLine(section.line, "cannot write " + full));
+  }
+
+ private:
+  static void setVariable(std::vector<std::string>& env, const std::string& prefix,
+                          const std::string& value) {
+    for (size_t i = 0; i < env.size(); ++i) {
+      if (env[i].compare(0, prefix.size(), prefix) != 0) continue;
+      env.erase(env.begin() + i);
+      break;
+    }
+    if (!value.empty()) env.push_back(prefix + value);
+  }
+
+  std::string binary_;
+  std::string root_;
+};
+
+// In the child after fork: default signal handling, an empty signal mask,
+// the sandbox directory, then the program. Never returns.
+[[noreturn]] inline void execInSandbox(const std::vector<std::string>& argv,
+                                       const std::vector<std::string>& env, const std::string& cwd) {
+  for (int sig = 1; sig < NSIG; ++sig) signal(sig, SIG_DFL);
+  sigset_t none;
+  sigemptyset(&none);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
+  std::vector<char*> args, vars;
+  for (const std::string& word : argv) args.push_back(const_cast<char*>(word.c_str()));
+  for (const std::string& var : env) vars.push_back(const_cast<char*>(var.c_str()));
+  args.push_back(nullptr);
+  vars.push_back(nullptr);
+  if (chdir(cwd.c_str()) == 0) execve(args[0], args.data(), vars.data());
+  std::string message = "cannot start " + argv[0] + ": " + strerror(errno) + "\n";
+  ssize_t ignored = write(2, message.data(), message.size());
+  (void)ignored;
+  _exit(127);
+}
+
+// "exit code 3" or "killed by signal 11 (Segmentation fault)".
+inline std::string describeStatus(int code, int signalNumber) {
+  if (signalNumber)
+    return "killed by signal " + std::to_string(signalNumber) + " (" + strsignal(signalNumber) + ")";
+  return "exit code " + std::to_string(code);
+}
+
+}  // namespace cases

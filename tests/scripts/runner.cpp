@@ -1,0 +1,329 @@
+// script_runner <zyxsh-binary> <case-file>
+// Runs the binary once in a fresh sandbox as the case file describes and
+// compares its output streams, exit code and files. Exit 0 on pass, 1 on fail.
+#include <poll.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <iostream>
+#include <map>
+#include <set>
+
+#include "../common/sandbox.h"
+
+using namespace cases;
+
+namespace {
+
+const int kTimeoutMs = 10000;
+
+struct ProcessResult {
+  std::string out, err;
+  int code = 0;
+  int signalNumber = 0;
+  bool timedOut = false;     // the shell itself was still running
+  bool outputHeld = false;   // the shell ended, something it started kept a stream open
+};
+
+struct Pipes {
+  int in[2], out[2], err[2];
+};
+
+void closeFd(int& fd) {
+  if (fd >= 0) close(fd);
+  fd = -1;
+}
+
+bool openPipes(Pipes& pipes) {
+  return pipe2(pipes.in, O_CLOEXEC) == 0 && pipe2(pipes.out, O_CLOEXEC) == 0 &&
+         pipe2(pipes.err, O_CLOEXEC) == 0;
+}
+
+// Drains one readable stream; false once it is at its end.
+bool readSome(int fd, std::string& into) {
+  char buffer[65536];
+  ssize_t n = read(fd, buffer, sizeof buffer);
+  if (n > 0) into.append(buffer, n);
+  return n > 0 || (n < 0 && (errno == EINTR || errno == EAGAIN));
+}
+
+// Feeds standard input; false once all of it is written or the reader left.
+bool writeSome(int fd, const std::string& input, size_t& done) {
+  ssize_t n = write(fd, input.data() + done, std::min<size_t>(input.size() - done, 65536));
+  if (n > 0) done += n;
+  if (n < 0 && errno != EINTR && errno != EAGAIN) return false;
+  return done < input.size();
+}
+
+bool hasExited(pid_t pid) {
+  siginfo_t info;
+  info.si_pid = 0;
+  // WNOWAIT keeps the zombie, so its process group id stays reserved until
+  // the leftovers have been killed.
+  return waitid(P_PID, pid, &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid;
+}
+
+void pumpStreams(pid_t pid, int& inFd, int& outFd, int& errFd, const std::string& input,
+                 ProcessResult& result) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kTimeoutMs);
+  size_t written = 0;
+  if (input.empty()) closeFd(inFd);
+  bool exited = false;
+  while (!(exited && outFd < 0 && errFd < 0)) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                    deadline - std::chrono::steady_clock::now()).count();
+    if (left <= 0) {
+      result.timedOut = !exited;
+      result.outputHeld = exited;
+      return;
+    }
+    pollfd fds[3] = {{outFd, POLLIN, 0}, {errFd, POLLIN, 0}, {inFd, POLLOUT, 0}};
+    poll(fds, 3, static_cast<int>(std::min<long long>(left, 20)));
+    if (fds[0].revents && !readSome(outFd, result.out)) closeFd(outFd);
+    if (fds[1].revents && !readSome(errFd, result.err)) closeFd(errFd);
+    if (fds[2].revents && ((fds[2].revents & (POLLERR | POLLHUP)) || !writeSome(inFd, input, written)))
+      closeFd(inFd);
+    exited = exited || hasExited(pid);
+  }
+}
+
+ProcessResult runProcess(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+                         const std::string& cwd, const std::string& input) {
+  ProcessResult result;
+  Pipes pipes;
+  if (!openPipes(pipes)) throw CaseError("cannot create pipes");
+  pid_t pid = fork();
+  if (pid < 0) throw CaseError("cannot fork");
+  if (pid == 0) {
+    setsid();  // own group to kill; no controlling terminal to touch
+    dup2(pipes.in[0], 0);
+    dup2(pipes.out[1], 1);
+    dup2(pipes.err[1], 2);
+    execInSandbox(argv, env, cwd);
+  }
+  close(pipes.in[0]);
+  close(pipes.out[1]);
+  close(pipes.err[1]);
+  fcntl(pipes.in[1], F_SETFL, O_NONBLOCK);
+  pumpStreams(pid, pipes.in[1], pipes.out[0], pipes.err[0], input, result);
+  kill(-pid, SIGKILL);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  for (int fd : {pipes.in[1], pipes.out[0], pipes.err[0]})
+    if (fd >= 0) close(fd);
+  if (WIFSIGNALED(status)) {
+    result.signalNumber = WTERMSIG(status);
+    result.code = 128 + result.signalNumber;
+  } else {
+    result.code = WEXITSTATUS(status);
+  }
+  return result;
+}
+
+// ---- the case -------------------------------------------------------------
+
+const std::set<std::string> kSingleKinds = {"args", "env", "setup", "stdin", "stdout", "stderr", "exit"};
+const std::set<std::string> kPathKinds = {"file", "expect-file", "no-file"};
+
+struct Case {
+  std::map<std::string, const Section*> single;
+  std::vector<const Section*> files, expectFiles, noFiles;
+};
+
+Case classify(const std::vector<Section>& sections) {
+  Case c;
+  for (const Section& section : sections) {
+    bool single = kSingleKinds.count(section.kind) > 0;
+    if (!single && !kPathKinds.count(section.kind))
+      throw CaseError(atLine(section.line, "unknown section '" + section.kind + "'"));
+    if (single == !section.arg.empty())
+      throw CaseError(atLine(section.line, "'" + section.kind + (single ? "' takes no argument" : "' needs a path")));
+    if (single && !c.single.emplace(section.kind, &section).second)
+      throw CaseError(atLine(section.line, "second '" + section.kind + "' section"));
+    if (section.kind == "file") c.files.push_back(&section);
+    if (section.kind == "expect-file") c.expectFiles.push_back(&section);
+    if (section.kind == "no-file") c.noFiles.push_back(&section);
+  }
+  return c;
+}
+
+const Section* find(const Case& c, const std::string& kind) {
+  auto it = c.single.find(kind);
+  return it == c.single.end() ? nullptr : it->second;
+}
+
+std::string contentOf(const Case& c, const std::string& kind) {
+  const Section* section = find(c, kind);
+  return section ? section->content : "";
+}
+
+// ---- the report -----------------------------------------------------------
+
+std::vector<std::string> splitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t pos = 0;
+  while (pos < text.size()) {
+    size_t end = text.find('\n', pos);
+    if (end == std::string::npos) {
+      lines.push_back(visible(text.substr(pos)) + "   (no line feed at end)");
+      break;
+    }
+    lines.push_back(visible(text.substr(pos, end - pos)));
+    pos = end + 1;
+  }
+  return lines;
+}
+
+// A window of the text around the line where the difference starts.
+std::string showLines(const std::string& title, const std::string& text, int diffLine) {
+  std::string out = "  " + title + ":\n";
+  std::vector<std::string> lines = splitLines(text);
+  if (lines.empty()) return out + "    (empty)\n";
+  int first = std::max(0, diffLine - 5);
+  int last = std::min(static_cast<int>(lines.size()), diffLine + 20);
+  if (first > 0) out += "    ... " + std::to_string(first) + " lines before\n";
+  for (int i = first; i < last; ++i)
+    out += std::string(i == diffLine ? "  > | " : "    | ") + lines[i] + "\n";
+  if (last < static_cast<int>(lines.size()))
+    out += "    ... " + std::to_string(lines.size() - last) + " lines after\n";
+  return out;
+}
+
+std::string compareText(const std::string& what, const std::string& expected, const std::string& actual) {
+  if (expected == actual) return "";
+  size_t diff = 0;
+  while (diff < expected.size() && diff < actual.size() && expected[diff] == actual[diff]) ++diff;
+  int line = static_cast<int>(std::count(expected.begin(), expected.begin() + diff, '\n'));
+  size_t lineStart = expected.rfind('\n', diff == 0 ? 0 : diff - 1);
+  size_t column = diff == 0 || lineStart == std::string::npos ? diff + 1 : diff - lineStart;
+  return what + " differs at line " + std::to_string(line + 1) + ", column " + std::to_string(column) +
+         ":\n" + showLines("expected", expected, line) + showLines("actual", actual, line);
+}
+
+std::vector<std::string> compareFiles(const Case& c, const Sandbox& box) {
+  std::vector<std::string> failures;
+  for (const Section* section : c.expectFiles) {
+    std::string path = box.work() + "/" + section->arg;
+    struct stat info;
+    if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+      failures.push_back("expected file " + section->arg + " does not exist\n");
+      continue;
+    }
+    std::string failure = compareText("file " + section->arg, box.substitute(section->content), readFile(path));
+    if (!failure.empty()) failures.push_back(failure);
+  }
+  for (const Section* section : c.noFiles) {
+    struct stat info;
+    if (lstat((box.work() + "/" + section->arg).c_str(), &info) == 0)
+      failures.push_back("file " + section->arg + " exists but must not\n");
+  }
+  return failures;
+}
+
+// A signal counts as exit code 128 + its number, but a crash is never expected.
+bool isCrash(int signalNumber) {
+  for (int crash : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT})
+    if (signalNumber == crash) return true;
+  return false;
+}
+
+std::vector<std::string> compareRun(const Case& c, const Sandbox& box, const ProcessResult& run) {
+  std::vector<std::string> failures;
+  if (run.timedOut)
+    failures.push_back("killed: still running after " + std::to_string(kTimeoutMs / 1000) + " s\n");
+  if (run.outputHeld)
+    failures.push_back("the shell ended but a process it started kept its output open\n");
+  for (const char* stream : {"stdout", "stderr"}) {
+    std::string failure = compareText(stream, box.substitute(contentOf(c, stream)), stream[3] == 'o' ? run.out : run.err);
+    if (!failure.empty()) failures.push_back(failure);
+  }
+  const Section* exit = find(c, "exit");
+  int expected = exit ? parseInt(exit->content, exit->line) : 0;
+  if (run.timedOut || run.code != expected || isCrash(run.signalNumber))
+    failures.push_back("exit: expected " + describeStatus(expected, 0) + ", got " +
+                       describeStatus(run.code, run.signalNumber) + "\n");
+  std::vector<std::string> files = compareFiles(c, box);
+  failures.insert(failures.end(), files.begin(), files.end());
+  std::vector<std::string> leftovers = listDirectory(box.temp());
+  std::sort(leftovers.begin(), leftovers.end());
+  if (!leftovers.empty()) {
+    std::string list = "files left in TEMP:\n";
+    for (const std::string& name : leftovers) list += "    " + visible(name) + "\n";
+    failures.push_back(list);
+  }
+  return failures;
+}
+
+std::vector<std::string> argsOf(const Case& c, const Sandbox& box) {
+  std::vector<std::string> argv = {box.binary()};
+  if (const Section* args = find(c, "args"))
+    for (const std::string& word : splitShellWords(singleLine(*args), args->line))
+      argv.push_back(box.substitute(word));
+  return argv;
+}
+
+std::string setupFailure(const Case& c, const Sandbox& box, const std::vector<std::string>& env) {
+  const Section* setup = find(c, "setup");
+  if (!setup) return "";
+  ProcessResult run = runProcess({"/bin/sh", "-c", box.substitute(setup->content)}, env, box.work(), "");
+  if (run.code == 0 && !run.timedOut) return "";
+  return "setup failed (" + describeStatus(run.code, run.signalNumber) + "):\n" + showLines("stdout", run.out, -1) +
+         showLines("stderr", run.err, -1);
+}
+
+int fail(const Sandbox& box, const std::string& casePath, const std::vector<std::string>& failures) {
+  std::cout << "FAIL " << casePath << "\n";
+  for (const std::string& failure : failures) std::cout << failure;
+  if (!box.root().empty()) std::cout << "sandbox kept: " << box.root() << "\n";
+  return 1;
+}
+
+int runInSandbox(const Case& c, Sandbox& box, const std::string& casePath) {
+  for (const Section* file : c.files) box.writeFixture(*file);
+  std::vector<std::string> env = box.environment(find(c, "env"));
+  std::string setup = setupFailure(c, box, env);
+  if (!setup.empty()) return fail(box, casePath, {setup});
+  std::vector<std::string> argv = argsOf(c, box);
+  ProcessResult run = runProcess(argv, env, box.work(), box.substitute(contentOf(c, "stdin")));
+  std::vector<std::string> failures = compareRun(c, box, run);
+  if (failures.empty()) {
+    box.remove();
+    return 0;
+  }
+  failures.insert(failures.begin(), "command: " + quoteWords(argv) + "\n");
+  return fail(box, casePath, failures);
+}
+
+int runCase(const std::string& binary, const std::string& casePath) {
+  std::vector<Section> sections = parseCaseFile(casePath);
+  Case c = classify(sections);
+  Sandbox box(binary);
+  box.create();
+  try {
+    return runInSandbox(c, box, casePath);
+  } catch (const CaseError& error) {
+    return fail(box, casePath, {"case error: " + std::string(error.what()) + "\n"});
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::cerr << "usage: script_runner <zyxsh-binary> <case-file>\n";
+    return 2;
+  }
+  signal(SIGPIPE, SIG_IGN);
+  if (access(argv[1], X_OK) != 0) {
+    std::cout << "FAIL " << argv[2] << "\ncannot run " << argv[1] << ": " << strerror(errno) << "\n";
+    return 1;
+  }
+  try {
+    return runCase(argv[1], argv[2]);
+  } catch (const CaseError& error) {
+    std::cout << "FAIL " << argv[2] << "\ncase error: " << error.what() << "\n";
+    return 1;
+  }
+}
