@@ -19,8 +19,12 @@ void restore(HandleSave& save);
 int redirectFile(const String& name, const char* mode, HandleSave& save);
 
 // A new temporary file name in TEMP (or TMP); the file has been created,
-// exclusively and private to the user. Each call overwrites the text.
+// exclusively and private to the user. Each call overwrites the text. When
+// every number is taken the name is empty.
 const String& temporaryFileName();
+// True when the last temporaryFileName call created its file; otherwise the
+// name must not be opened for writing (it may belong to someone else).
+bool temporaryFileCreated();
 
 // DOS handle or -1; mode "r", "w" (truncate) or "a" (append).
 int openFile(const char* name, const char* mode);

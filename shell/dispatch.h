@@ -16,6 +16,9 @@ class BuiltinEntry : public Object {
 extern Dictionary builtinTable;
 void registerBuiltins();
 
+// Appends a pipeline segment with its command word replaced by its alias,
+// or preceded by the command of its suffix association.
+void rewriteSegment(String& dst, const String& word, const String& args);
 // -1 when the shell is to stop; 0 otherwise.
 int runCommand(Shell& shell, const String& line);
 void expandAlias(String& dst, const String& args, const Vector& argv,

@@ -10,3 +10,6 @@ void splitStatement(String& pending, String& statement);
 int executeStatement(Shell& shell, const String& statement);
 // One pipeline: drive change, label, background, segments and aliases.
 int dispatchPipeline(Shell& shell, const String& pipeline);
+// The text dispatchPipeline hands to runCommand: 1 with it in `command`, 0
+// when nothing is to run (empty, a drive change or a label).
+int rewritePipeline(Shell& shell, const String& pipeline, String& command);

@@ -1,0 +1,90 @@
+#include "base/dir_iterator.h"
+
+#include "base/paths.h"
+#include "platform/host.h"
+
+void fromDosStamp(DateTime& out, uint16_t time, uint16_t date) {
+  out.second = (time & 0x1F) * 2;
+  out.minute = (time >> 5) & 0x3F;
+  out.hour = time >> 11;
+  out.day = date & 0x1F;
+  out.month = (date >> 5) & 0x0F;
+  out.year = (date >> 9) + 1980;
+}
+
+void fromTimeValue(DateTime& out, time_t t) {
+  const struct tm* local = localtime(&t);
+  if (local == nullptr) {
+    out = DateTime();
+    return;
+  }
+  out.second = local->tm_sec;
+  out.minute = local->tm_min;
+  out.hour = local->tm_hour;
+  out.day = local->tm_mday;
+  out.month = local->tm_mon + 1;
+  out.year = local->tm_year + 1900;
+}
+
+int compare(const DateTime& a, const DateTime& b) {
+  const int DateTime::*order[] = {&DateTime::year, &DateTime::month,  &DateTime::day,
+                                  &DateTime::hour, &DateTime::minute, &DateTime::second};
+  for (const int DateTime::*field : order)
+    if (a.*field != b.*field) return b.*field - a.*field;
+  return 0;
+}
+
+// ---- DirIterator -------------------------------------------------------------
+
+static int takeEntry(DirIterator& iterator, const host::FileInfo& info) {
+  iterator.name.assign(info.name.c_str());
+  iterator.attributes = info.attributes;
+  iterator.size = info.size;
+  fromTimeValue(iterator.modified, info.modified);
+  return 0;
+}
+
+DirIterator::~DirIterator() { close(); }
+
+void DirIterator::close() {
+  if (search != nullptr) host::findClose(search);
+  search = nullptr;
+}
+
+int DirIterator::findFirst(const char* pattern, int attributeMask) {
+  close();
+  String expanded;
+  expandPath(expanded, pattern);
+  host::FileInfo info;
+  search = host::findFirst(expanded.text(), attributeMask, info);
+  status = search != nullptr ? takeEntry(*this, info) : 1;
+  return status;
+}
+
+int DirIterator::findNext() {
+  host::FileInfo info;
+  status = host::findNext(search, info) == 0 ? takeEntry(*this, info) : 1;
+  return status;
+}
+
+// ---- File status -------------------------------------------------------------
+
+int FileStatus::compare(const Comparable& other) const {
+  const auto* status = dynamic_cast<const FileStatus*>(&other);
+  return name.compareNoCase(status != nullptr ? status->name.text() : "");
+}
+
+FileStatus* fileStatus(const String& name) {
+  String path(shortPath(name.text()));
+  // A drive or a directory written with its separator names "." inside it.
+  if (path.endsWith(":") || path.endsWith("\\") || path.endsWith("/")) path.append('.');
+  host::FileInfo info;
+  if (host::statPath(path.text(), info) != 0) return nullptr;
+  auto* status = new FileStatus;
+  status->name = name;
+  const int kept = host::AttrDirectory | host::AttrReadOnly;
+  status->attributes = static_cast<uint32_t>(info.attributes & kept);
+  status->size = info.size;
+  fromTimeValue(status->modified, info.modified);
+  return status;
+}

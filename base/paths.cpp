@@ -1,0 +1,127 @@
+#include "base/paths.h"
+
+#include <string>
+
+#include "base/dir_iterator.h"
+#include "base/env.h"
+#include "base/name_tables.h"
+#include "platform/host.h"
+
+// The host always offers long names and has no short aliases.
+int lfnAvailable() { return 1; }
+
+const char* shortPath(const char* path) { return path; }
+
+int readShortcut(const char*, char* target, int size) {
+  if (target != nullptr && size > 0) target[0] = '\0';
+  return -1;
+}
+
+// ---- Path shorthands ---------------------------------------------------------
+
+static bool isNameChar(int c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+         c == '_';
+}
+
+static bool isSeparator(char c) { return c == '/' || c == '\\'; }
+
+// "~name": the folder's directory, or the text unchanged when it has none.
+static const char* expandFolder(String& out, const char* path) {
+  int end = 1;
+  while (isNameChar(static_cast<unsigned char>(path[end]))) ++end;
+  auto* directory = static_cast<String*>(folderTable.find(String(path + 1, end - 1)));
+  if (directory == nullptr) return path;
+  out.append(*directory);
+  return path + end;
+}
+
+// "~" alone or before a non-name character: the home directory.
+static const char* expandHome(String& out, const char* path) {
+  const char* home = getEnv("HOME");
+  if (home == nullptr) home = getEnv("USERPROFILE");
+  if (home == nullptr) return path;
+  out.append(home);
+  return path + 1;
+}
+
+// n leading dots (n >= 3) are n - 1 levels of parent directory.
+static const char* expandDots(String& out, const char* path) {
+  int dots = 0;
+  while (path[dots] == '.') ++dots;
+  for (int level = 1; level < dots; ++level) {
+    if (level > 1) out.append('\\');
+    out.append("..");
+  }
+  return path + dots;
+}
+
+void expandPath(String& out, const char* path) {
+  if (path == nullptr) return;
+  String expanded;
+  const char* rest = path;
+  if (path[0] == '~' && isNameChar(static_cast<unsigned char>(path[1])))
+    rest = expandFolder(expanded, path);
+  else if (path[0] == '~')
+    rest = expandHome(expanded, path);
+  else if (path[0] == '.' && path[1] == '.' && path[2] == '.')
+    rest = expandDots(expanded, path);
+  expanded.append(rest);
+  appendNormalizedPath(out, expanded.text());
+}
+
+void appendNormalizedPath(String& out, const char* text) {
+  if (text == nullptr) return;
+  bool afterSeparator = out.lastChar() == '\\';
+  for (int i = 0; text[i] != '\0';) {
+    if (isLeadByte(static_cast<unsigned char>(text[i])) && text[i + 1] != '\0') {
+      out.append(text + i, 2);
+      i += 2;
+      afterSeparator = false;
+      continue;
+    }
+    char c = text[i++];
+    if (isSeparator(c)) {
+      if (!afterSeparator) out.append('\\');
+      afterSeparator = true;
+      continue;
+    }
+    out.append(c);
+    afterSeparator = false;
+  }
+}
+
+int pathMissing(const char* path) {
+  const int AnyEntry = 0x37;
+  DirIterator search;
+  return search.findFirst(path, AnyEntry) == 0 ? 0 : 1;
+}
+
+// ---- Drive and directory -----------------------------------------------------
+
+char currentDriveLetter() { return host::currentDriveLetter(); }
+
+void selectDrive(int letter) { host::selectDrive(letter); }
+
+int readCurrentDirectory(String& out) {
+  std::string directory;
+  if (host::currentDirectory(directory) != 0) {
+    out.release();
+    return 1;
+  }
+  out.assign(directory.c_str());
+  return 0;
+}
+
+static bool startsWithDrive(const String& path) {
+  char c = path[0];
+  return ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) && path[1] == ':';
+}
+
+int setCurrentDirectory(const char* path) {
+  String directory;
+  expandPath(directory, path);
+  // The drive changes even when the directory change then fails.
+  if (startsWithDrive(directory)) selectDrive(directory[0]);
+  return host::changeDirectory(directory.text()) == 0 ? 0 : -1;
+}

@@ -1,0 +1,93 @@
+#include "base/writer.h"
+
+#include "base/handles.h"
+#include "platform/host.h"
+
+Writer& writeNumber(Writer& writer, int16_t n) {
+  String digits;
+  digits.appendNumber(n);
+  return writer.write(digits.text());
+}
+
+// ---- StdioWriter -------------------------------------------------------------
+
+Writer& StdioWriter::write(const char* s) {
+  if (stream != nullptr && s != nullptr) fputs(s, stream);
+  return *this;
+}
+
+Writer& StdioWriter::put(char c) {
+  if (stream != nullptr) fputc(static_cast<unsigned char>(c), stream);
+  return *this;
+}
+
+int StdioWriter::isTerminal() {
+  return stream != nullptr ? host::isDevice(host::streamHandle(stream)) : 0;
+}
+
+StdioWriter conOut(stdout);
+StdioWriter conErr(stderr);
+
+// ---- HandleWriter ------------------------------------------------------------
+
+HandleWriter::HandleWriter(const char* name, const char* mode) : handle(openFile(name, mode)) {}
+
+HandleWriter::~HandleWriter() {
+  if (handle == -1) return;
+  flush();
+  closeHandle(handle);
+}
+
+Writer& HandleWriter::write(const char* s) {
+  if (s == nullptr) return *this;
+  for (; *s != '\0'; ++s) put(*s);
+  return *this;
+}
+
+Writer& HandleWriter::put(char c) {
+  if (c == '\n') store('\r');
+  store(c);
+  return *this;
+}
+
+int HandleWriter::isTerminal() { return handle != -1 ? host::isDevice(handle) : 0; }
+
+// Bytes for a handle that is not open are dropped.
+void HandleWriter::store(char c) {
+  if (handle == -1) return;
+  buffer[fill++] = c;
+  if (fill == static_cast<int>(sizeof buffer)) flush();
+}
+
+void HandleWriter::flush() {
+  if (fill > 0) writeHandle(handle, buffer, fill);
+  fill = 0;
+}
+
+// ---- PipeWriter --------------------------------------------------------------
+
+PipeWriter::PipeWriter(const String& commandLine)
+    : StdioWriter(nullptr), tempName(temporaryFileName()) {
+  // A name we did not create may be someone else's file: never write to it.
+  if (!temporaryFileCreated()) return;
+  stream = host::openStream(tempName.text(), "w");
+  if (stream == nullptr) {
+    host::removeFile(tempName.text());
+    return;
+  }
+  command = commandLine;
+  command.trim();
+}
+
+PipeWriter::~PipeWriter() {
+  if (stream == nullptr) return;
+  fclose(stream);
+  stream = nullptr;
+  HandleSave input(0);
+  // Without its input the command would read the keyboard instead.
+  if (redirectFile(tempName, "r", input) == 0) {
+    host::runInterpreter(command.text());
+    restore(input);
+  }
+  host::removeFile(tempName.text());
+}

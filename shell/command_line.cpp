@@ -1,0 +1,194 @@
+#include "shell/command_line.h"
+
+#include <cstdio>
+
+#include "base/handles.h"
+#include "base/name_tables.h"
+#include "base/paths.h"
+#include "platform/host.h"
+#include "shell/expand.h"
+#include "shell/statement.h"
+
+namespace {
+
+int charSize(const char* p) { return (isLeadByte(*p) && p[1]) ? 2 : 1; }
+
+// The text up to the closing backquote; "``" stands for one backquote.
+void collectBackquoted(const char*& p, String& command) {
+  while (*p) {
+    if (*p == '`') {
+      if (p[1] != '`') break;
+      command.append('`');
+      p += 2;
+      continue;
+    }
+    int size = charSize(p);
+    command.append(p, size);
+    p += size;
+  }
+}
+
+// The command runs in the same shell, but its built-ins must neither write
+// into nor reset the streams of the command whose arguments are being built.
+void runCaptured(Shell& shell, const String& command) {
+  Writer* out = shell.out;
+  Writer* err = shell.err;
+  Reader* in = shell.in;
+  shell.out = new StdioWriter(stdout);
+  shell.err = new StdioWriter(stderr);
+  shell.in = new StdioReader(stdin);
+  executeStatement(shell, command);
+  delete shell.out;
+  delete shell.err;
+  delete shell.in;
+  shell.out = out;
+  shell.err = err;
+  shell.in = in;
+}
+
+// Runs the command with standard output in the file. False when the file
+// could not be opened: then nothing runs and nothing is redirected.
+bool runIntoFile(Shell& shell, const String& command, const String& name) {
+  int handle = openFile(name.text(), "w");
+  if (handle == -1) return false;
+  HandleSave output(1);
+  redirectTo(output, handle);
+  closeHandle(handle);
+  runCaptured(shell, command);
+  restore(output);
+  return true;
+}
+
+// Appends the file's words one blank apart; -1 as soon as `out` reaches
+// `limit`.
+int appendWords(const String& name, int limit, String& out) {
+  FileReader reader(name.text());
+  bool afterBlank = true;
+  for (int c = reader.getChar(); c >= 0; c = reader.getChar()) {
+    bool blank = isWhiteSpace(c);
+    if (!blank) {
+      out.append(static_cast<char>(c));
+    } else if (!afterBlank) {
+      out.append(' ');
+    }
+    afterBlank = blank;
+    if (out.length() >= limit) return -1;
+  }
+  return 0;
+}
+
+// The end word of a here-document: up to white space outside double quotes;
+// the quotes are dropped, and any quote makes the document literal.
+void readEndWord(const char*& p, String& word, bool& quoted) {
+  bool inQuotes = false;
+  quoted = false;
+  while (*p && !(isWhiteSpace(static_cast<unsigned char>(*p)) && !inQuotes)) {
+    if (*p == '"') {
+      inQuotes = !inQuotes;
+      quoted = true;
+      ++p;
+      continue;
+    }
+    int size = charSize(p);
+    word.append(p, size);
+    p += size;
+  }
+}
+
+void writeDocumentLines(Shell& shell, FILE* file, const String& endWord,
+                        bool quoted) {
+  String line;
+  while (shell.readLine(line) >= 0 && line != endWord) {
+    if (!quoted) expandVariables(shell, line);
+    fputs(line.text(), file);
+    if (!line.endsWith("\n")) fputc('\n', file);
+  }
+}
+
+}  // namespace
+
+int backquoteLimit() { return optionSet("backquote") ? 1024 : 0; }
+
+int substituteCommand(Shell& shell, int limit, String& out, const char*& cursor) {
+  String command;
+  collectBackquoted(cursor, command);
+  if (command.empty()) {
+    out.append('`');
+    return 0;
+  }
+  fflush(stdout);
+  fflush(stderr);
+  String name(temporaryFileName());
+  // A name whose file we did not create may be someone else's.
+  if (!temporaryFileCreated()) return 0;
+  int result = 0;
+  if (runIntoFile(shell, command, name)) result = appendWords(name, limit, out);
+  host::removeFile(name.text());
+  if (result == 0) out.trim();
+  return result;
+}
+
+int buildCommandLine(Shell& shell, String& out, const String& line) {
+  String word, rest;
+  line.splitWord(word, rest);
+  out.release();
+  expandPath(out, word.text());
+  if (rest.empty()) return 0;
+  out.append(' ');
+  int limit = backquoteLimit();
+  bool quoted = false;
+  bool atWordStart = true;
+  const char* p = rest.text();
+  while (*p) {
+    int special = quoted ? 0 : specialWordLength(p, 0, atWordStart);
+    atWordStart = false;
+    if (special > 0) {
+      expandSpecialWord(p, special, out);
+    } else if (*p == '`' && limit != 0) {
+      ++p;
+      if (substituteCommand(shell, limit, out, p) != 0) {
+        fputs("Over flow commandline.\n", stderr);
+        return -1;
+      }
+      if (*p == '`') ++p;
+    } else if (!quoted && p[0] == '<' && (p[1] == '<' || p[1] == '=')) {
+      readHereDocument(shell, p[1] == '<' ? '<' : ' ', out, p);
+    } else if (p[0] == '|' && p[1] == '&') {
+      out.append("2>&1 |");
+      p += 2;
+    } else {
+      if (*p == '"') quoted = !quoted;
+      atWordStart = isWhiteSpace(static_cast<unsigned char>(*p));
+      int size = charSize(p);
+      out.append(p, size);
+      p += size;
+    }
+  }
+  return 0;
+}
+
+void readHereDocument(Shell& shell, char separator, String& out,
+                      const char*& cursor) {
+  cursor += 2;
+  String endWord;
+  bool quoted;
+  readEndWord(cursor, endWord, quoted);
+  String name(temporaryFileName());
+  if (!temporaryFileCreated()) return;
+  auto* kept = new String(name);
+  if (shell.tempFiles.append(kept) != 0) {
+    delete kept;
+    host::removeFile(name.text());
+    return;
+  }
+  FILE* file = host::openStream(name.text(), "w");
+  if (!file) return;
+  String prompt(endWord);
+  prompt.append(">");
+  shell.pushPrompt(prompt.text());
+  writeDocumentLines(shell, file, endWord, quoted);
+  shell.popPrompt();
+  fclose(file);
+  out.append(separator);
+  out.append(name);
+}

@@ -1,0 +1,18 @@
+// Preparing a command line: backquote substitution, here-documents and the
+// DOS command line of an external program.
+#pragma once
+
+#include "shell/shell.h"
+
+// 1024 when the option "backquote" is set, else 0 (backquotes are text).
+int backquoteLimit();
+// Runs the command between backquotes (the cursor stands after the opening
+// one) and appends its output as one line of words; leaves the cursor on the
+// closing backquote. 0, or -1 when `out` reached `limit`.
+int substituteCommand(Shell& shell, int limit, String& out, const char*& cursor);
+// 0 with the DOS command line of `line` in `out`; -1 when a backquote
+// substitution overflowed.
+int buildCommandLine(Shell& shell, String& out, const String& line);
+// Reads a here-document into a temporary file (the cursor stands at "<<" or
+// "<=") and appends `separator` and the file's name to `out`.
+void readHereDocument(Shell& shell, char separator, String& out, const char*& cursor);

@@ -1,0 +1,127 @@
+#include "shell/statement.h"
+
+#include "base/name_tables.h"
+#include "base/paths.h"
+#include "shell/dispatch.h"
+
+namespace {
+
+int charSize(const char* p) { return (isLeadByte(*p) && p[1]) ? 2 : 1; }
+
+bool isAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+// A label line records where it stands; nothing else happens for it.
+void recordLabel(Shell& shell, const String& text) {
+  String label(text.text() + 1);
+  label.trim();
+  label.mapChars(toLowerAscii);
+  if (!label.empty()) shell.setLabel(label);
+}
+
+// The command put in front of a background statement.
+void appendStartCommand(String& command) {
+  const char* start = optionText("start");
+  command.append(start ? start : "start");
+  command.append(' ');
+}
+
+// Cuts the pipeline into segments and rewrites each one's command word.
+void appendSegments(String& command, String rest) {
+  do {
+    String segment;
+    int separator = rest.splitAt("|", segment, rest);
+    if (separator && rest.startsWith("&")) {
+      rest.eraseFirst();
+      segment.append(" 2>&1");
+    }
+    String word, args;
+    segment.splitWord(word, args);
+    word.mapChars(slashToBackslash);
+    rewriteSegment(command, word, args);
+    if (separator) command.append(" | ");
+  } while (!rest.empty());
+}
+
+}  // namespace
+
+void splitStatement(String& pending, String& statement) {
+  String source(pending);
+  const char* t = source.text();
+  bool quoted = false;
+  char previous = 0;
+  statement.release();
+  for (int i = 0; t[i];) {
+    int size = charSize(t + i);
+    if (size == 1 && !quoted) {
+      if (isWhiteSpace(static_cast<unsigned char>(t[i])) && t[i + 1] == ';') {
+        statement.assign(t, i);
+        pending.assign(t + i + 2);
+        return;
+      }
+      if (t[i] == '&' && previous != '>' && previous != '|') {
+        if (t[i + 1] != '&') {
+          statement.assign(t, i + 1);
+          pending.assign(t + i + 1);
+          return;
+        }
+        size = 2;  // "&&" stays in the statement
+      }
+    }
+    if (t[i] == '"') quoted = !quoted;
+    previous = t[i + size - 1];
+    i += size;
+  }
+  statement = source;
+  pending.release();
+}
+
+int executeStatement(Shell& shell, const String& statement) {
+  const char* t = statement.text();
+  bool quoted = false;
+  String part;
+  for (const char* p = t; *p;) {
+    bool both = !quoted && ((p[0] == '&' && p[1] == '&') || (p[0] == '|' && p[1] == '|'));
+    if (!both) {
+      if (*p == '"') quoted = !quoted;
+      int size = charSize(p);
+      part.append(p, size);
+      p += size;
+      continue;
+    }
+    int result = dispatchPipeline(shell, part);
+    // A stop (exit) is never lost to the operators that follow it.
+    if (result == -1) return result;
+    bool goOn = (p[0] == '&') == (shell.exitStatus == 0);
+    if (!goOn) return result;
+    part.release();
+    p += 2;
+  }
+  return dispatchPipeline(shell, part);
+}
+
+int rewritePipeline(Shell& shell, const String& pipeline, String& command) {
+  String text(pipeline);
+  text.trim();
+  command.release();
+  if (text.empty()) return 0;
+  if (text.length() == 2 && text[1] == ':' && isAsciiLetter(text[0])) {
+    selectDrive(text[0]);
+    return 0;
+  }
+  if (text[0] == ':') {
+    recordLabel(shell, text);
+    return 0;
+  }
+  if (text.lastChar() == '&') {
+    appendStartCommand(command);
+    text.eraseLast();
+  }
+  appendSegments(command, text);
+  return 1;
+}
+
+int dispatchPipeline(Shell& shell, const String& pipeline) {
+  String command;
+  if (!rewritePipeline(shell, pipeline, command)) return 0;
+  return runCommand(shell, command);
+}

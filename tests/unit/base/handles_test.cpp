@@ -1,0 +1,236 @@
+#include "base/handles.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <set>
+
+#include "base/writer.h"
+#include "tests/unit/base/stream_fixtures.h"
+
+namespace {
+
+// ---- DOS file calls ---------------------------------------------------------------
+
+TEST(OpenFile, AppendCreatesAMissingFileAndAppends) {
+  TempDir dir;
+  std::string path = dir.file("log");
+  for (const char* part : {"one", "two"}) {
+    int handle = openFile(path.c_str(), "a");
+    ASSERT_NE(handle, -1);
+    EXPECT_EQ(writeHandle(handle, part, 3), 3);
+    closeHandle(handle);
+  }
+  EXPECT_EQ(dir.read("log"), "onetwo");
+}
+
+TEST(OpenFile, WriteTruncatesAndReadNeedsAnExistingFile) {
+  TempDir dir;
+  dir.write("f", "long old text");
+  int handle = openFile(dir.file("f").c_str(), "w");
+  ASSERT_NE(handle, -1);
+  EXPECT_EQ(writeHandle(handle, "new", 3), 3);
+  closeHandle(handle);
+  EXPECT_EQ(dir.read("f"), "new");
+
+  EXPECT_EQ(openFile(dir.file("missing").c_str(), "r"), -1);
+  EXPECT_EQ(fileSize(dir.file("missing")), -1);
+  EXPECT_EQ(openFile(nullptr, "w"), -1);
+
+  handle = openFile(dosPath(dir.file("f")).c_str(), "r");
+  ASSERT_NE(handle, -1);
+  EXPECT_EQ(writeHandle(handle, "x", 1), -1);  // opened for reading only
+  EXPECT_EQ(seekToEnd(handle), 0);
+  closeHandle(handle);
+}
+
+TEST(OpenFile, BadHandlesFail) {
+  EXPECT_EQ(seekToEnd(-1), -1);
+  EXPECT_EQ(writeHandle(-1, "x", 1), -1);
+}
+
+// ---- Redirection ------------------------------------------------------------------
+
+// Standard output goes to `outer` for the test, so the redirections below
+// can be told apart from it.
+class Redirect : public ::testing::Test {
+ protected:
+  void SetUp() override { fflush(stdout); }
+  TempDir dir;
+  std::string outer = dir.file("outer");
+};
+
+TEST_F(Redirect, BufferedOutputLandsWhereItWasWritten) {
+  {
+    HandleCapture capture(1, outer);
+    printf("before ");  // still in the C library's buffer
+    HandleSave save(1);
+    ASSERT_EQ(redirectFile(String(dir.file("inner").c_str()), "w", save), 0);
+    EXPECT_EQ(save.active, 1);
+    EXPECT_NE(save.saved, -1);
+    printf("inside");
+    restore(save);
+    EXPECT_EQ(save.saved, -1);
+    printf("after");
+    fflush(stdout);
+  }
+  EXPECT_EQ(dir.read("outer"), "before after");
+  EXPECT_EQ(dir.read("inner"), "inside");
+}
+
+TEST_F(Redirect, TwoRedirectionsAreUndoneByOneRestore) {
+  {
+    HandleCapture capture(1, outer);
+    auto original = identityOf(1);
+    HandleSave save(1);
+    ASSERT_EQ(redirectFile(String(dir.file("first").c_str()), "w", save), 0);
+    int firstSaved = save.saved;
+    ASSERT_EQ(redirectFile(String(dir.file("second").c_str()), "a", save), 0);
+    EXPECT_EQ(save.saved, firstSaved);
+    EXPECT_EQ(write(1, "2", 1), 1);
+    restore(save);
+    EXPECT_EQ(identityOf(1), original);
+    restore(save);  // nothing saved: no change
+    EXPECT_EQ(identityOf(1), original);
+    EXPECT_EQ(write(1, "0", 1), 1);
+  }
+  EXPECT_EQ(dir.read("outer"), "0");
+  EXPECT_EQ(dir.read("first"), "");
+  EXPECT_EQ(dir.read("second"), "2");
+}
+
+TEST_F(Redirect, InputComesFromTheFile) {
+  dir.write("in", "input bytes");
+  auto original = identityOf(0);
+  HandleSave save(0);
+  ASSERT_EQ(redirectFile(String(dir.file("in").c_str()), "r", save), 0);
+  char buffer[32] = {};
+  EXPECT_EQ(read(0, buffer, sizeof buffer - 1), 11);
+  EXPECT_STREQ(buffer, "input bytes");
+  restore(save);
+  EXPECT_EQ(identityOf(0), original);
+}
+
+TEST_F(Redirect, FailureIsReportedOnTheErrorStreamAndChangesNothing) {
+  const std::pair<std::string, const char*> cases[] = {
+      {dir.file("no/such/dir/out"), "w"}, {dir.file("missing"), "r"}};
+  for (const auto& [name, mode] : cases) {
+    auto outputBefore = identityOf(1);
+    auto inputBefore = identityOf(0);
+    HandleSave save(mode[0] == 'r' ? 0 : 1);
+    {
+      HandleCapture capture(2, dir.file("errors"));
+      EXPECT_EQ(redirectFile(String(name.c_str()), mode, save), -1);
+      fflush(stderr);
+    }
+    EXPECT_EQ(dir.read("errors"), name + ": can't open temporary file.\n");
+    EXPECT_EQ(save.saved, -1);
+    EXPECT_EQ(save.active, 0);
+    EXPECT_EQ(identityOf(1), outputBefore);
+    EXPECT_EQ(identityOf(0), inputBefore);
+  }
+}
+
+// ---- Temporary files --------------------------------------------------------------
+
+// The number after the last separator, or -1 when the name has another form.
+int numberOf(const std::string& name, const std::string& directory) {
+  if (name.compare(0, directory.size() + 1, directory + "\\") != 0) return -1;
+  std::string digits = name.substr(directory.size() + 1);
+  if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos) return -1;
+  return std::stoi(digits);
+}
+
+std::string hostName(const std::string& dosName) {
+  std::string out = dosName;
+  for (char& c : out)
+    if (c == '\\') c = '/';
+  return out;
+}
+
+TEST(TemporaryFileName, NamesAreNewPrivateFilesInTemp) {
+  TempDir temp;
+  ScopedEnv env;
+  env.set("TEMP", temp.path().c_str());
+  std::set<std::string> names;
+  for (int i = 0; i < 5; ++i) {
+    std::string name = temporaryFileName().text();
+    EXPECT_TRUE(temporaryFileCreated());
+    int number = numberOf(name, temp.path());
+    EXPECT_GE(number, 1) << name;
+    EXPECT_LE(number, 32767) << name;
+    struct stat st {};
+    ASSERT_EQ(stat(hostName(name).c_str(), &st), 0) << name;
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(st.st_size, 0);
+    names.insert(name);
+  }
+  EXPECT_EQ(names.size(), 5u);
+}
+
+TEST(TemporaryFileName, TmpServesWhenTempIsUnsetOrEmpty) {
+  TempDir temp;
+  for (const char* tempValue : {static_cast<const char*>(nullptr), ""}) {
+    ScopedEnv env;
+    env.set("TEMP", tempValue).set("TMP", temp.path().c_str());
+    std::string name = temporaryFileName().text();
+    EXPECT_GE(numberOf(name, temp.path()), 1) << name;
+    EXPECT_EQ(fileSize(hostName(name)), 0);
+  }
+}
+
+TEST(TemporaryFileName, PlantedNameIsSkippedAndLeftAlone) {
+  TempDir temp, elsewhere;
+  ScopedEnv env;
+  env.set("TEMP", temp.path().c_str());
+  int last = numberOf(temporaryFileName().text(), temp.path());
+  ASSERT_GE(last, 1);
+  int next = last == 32767 ? 1 : last + 1;
+  std::string planted = temp.file(std::to_string(next));
+  elsewhere.write("target", "precious");
+  ASSERT_EQ(symlink(elsewhere.file("target").c_str(), planted.c_str()), 0);
+
+  std::string name = temporaryFileName().text();
+  EXPECT_TRUE(temporaryFileCreated());
+  EXPECT_NE(hostName(name), planted);
+  EXPECT_EQ(numberOf(name, temp.path()), next == 32767 ? 1 : next + 1);
+  EXPECT_EQ(elsewhere.read("target"), "precious");
+}
+
+TEST(TemporaryFileName, MissingDirectoryCreatesNothing) {
+  TempDir temp;
+  ScopedEnv env;
+  std::string missing = temp.file("missing");
+  env.set("TEMP", missing.c_str());
+  std::string name = temporaryFileName().text();
+  EXPECT_FALSE(temporaryFileCreated());
+  EXPECT_GE(numberOf(name, missing), 1) << name;
+  EXPECT_EQ(fileSize(hostName(name)), -1);
+}
+
+TEST(TemporaryFileName, WithoutTempOrTmpTheRootIsUsed) {
+  ScopedEnv env;
+  env.set("TEMP", nullptr).set("TMP", nullptr);
+  std::string name = temporaryFileName().text();
+  EXPECT_GE(numberOf(name, ""), 1) << name;
+  if (temporaryFileCreated()) unlink(hostName(name).c_str());
+}
+
+// Someone who fills every number must not get the shell to write to one of
+// the planted names.
+TEST(TemporaryFileName, EveryNumberTakenGivesNoName) {
+  TempDir temp;
+  ScopedEnv env;
+  env.set("TEMP", temp.path().c_str());
+  for (int number = 1; number <= 32767; ++number)
+    ASSERT_EQ(symlink("planted-target", temp.file(std::to_string(number)).c_str()), 0);
+  EXPECT_STREQ(temporaryFileName().text(), "");
+  EXPECT_FALSE(temporaryFileCreated());
+  {
+    PipeWriter pipe(String("cat"));
+    EXPECT_FALSE(pipe.isOpen());
+  }
+  EXPECT_EQ(fileSize(temp.file("planted-target")), -1);
+}
+
+}  // namespace

@@ -1,0 +1,172 @@
+#include "base/writer.h"
+
+#include <gtest/gtest.h>
+
+#include "base/handles.h"
+#include "tests/unit/base/stream_fixtures.h"
+
+namespace {
+
+// Keeps what it is given, to look at the calls a helper makes.
+class RecordingWriter : public Writer {
+ public:
+  Writer& write(const char* s) override {
+    text += s;
+    ++writes;
+    return *this;
+  }
+  Writer& put(char c) override {
+    text += c;
+    return *this;
+  }
+  std::string text;
+  int writes = 0;
+};
+
+TEST(Writer, WriteNumberWritesTheDecimalFormOnce) {
+  const std::pair<int16_t, const char*> cases[] = {
+      {0, "0"}, {42, "42"}, {-5, "-5"}, {32767, "32767"}, {-32768, "-32768"}};
+  for (const auto& [number, expected] : cases) {
+    RecordingWriter writer;
+    Writer& returned = writeNumber(writer, number);
+    EXPECT_EQ(&returned, &writer);
+    EXPECT_EQ(writer.text, expected);
+    EXPECT_EQ(writer.writes, 1);
+  }
+}
+
+TEST(Writer, BaseWriterIsNoTerminal) {
+  RecordingWriter writer;
+  EXPECT_EQ(writer.isTerminal(), 0);
+}
+
+TEST(StdioWriter, WritesAndPutsThroughTheStreamInOrder) {
+  TempDir dir;
+  FILE* stream = fopen(dir.file("out").c_str(), "w");
+  ASSERT_NE(stream, nullptr);
+  {
+    StdioWriter writer(stream);
+    writer.write("ab").put('\n').put('c').write("");
+    EXPECT_EQ(writer.isTerminal(), 0);
+  }
+  // The writer does not own the stream: it is still usable.
+  EXPECT_EQ(fputc('d', stream), 'd');
+  fclose(stream);
+  EXPECT_EQ(dir.read("out"), "ab\ncd");
+}
+
+TEST(StdioWriter, CharacterDeviceIsATerminal) {
+  FILE* stream = fopen("/dev/null", "w");
+  ASSERT_NE(stream, nullptr);
+  StdioWriter writer(stream);
+  EXPECT_NE(writer.isTerminal(), 0);
+  fclose(stream);
+}
+
+// ---- HandleWriter ---------------------------------------------------------------
+
+TEST(HandleWriter, PutStoresBytesAndLineFeedsAsCrLf) {
+  TempDir dir;
+  {
+    HandleWriter writer(dir.file("out").c_str(), "w");
+    ASSERT_NE(writer.handleValue(), -1);
+    writer.put('x').put('\n').write("a\nb\n\n");
+    EXPECT_EQ(writer.isTerminal(), 0);
+  }
+  EXPECT_EQ(dir.read("out"), "x\r\na\r\nb\r\n\r\n");
+}
+
+TEST(HandleWriter, WritesInBlocksOf128AndFlushesTheRestWhenDestroyed) {
+  TempDir dir;
+  std::string path = dir.file("out");
+  std::string text(200, 'q');
+  {
+    HandleWriter writer(path.c_str(), "w");
+    writer.write(text.c_str());
+    EXPECT_EQ(fileSize(path), 128);
+  }
+  EXPECT_EQ(fileSize(path), 200);
+  EXPECT_EQ(dir.read("out"), text);
+}
+
+TEST(HandleWriter, CrLfMayStraddleABlock) {
+  TempDir dir;
+  std::string path = dir.file("out");
+  std::string text(127, 'a');
+  {
+    HandleWriter writer(path.c_str(), "w");
+    writer.write(text.c_str()).put('\n');
+    EXPECT_EQ(fileSize(path), 128);  // the CR went with the first block
+  }
+  EXPECT_EQ(dir.read("out"), text + "\r\n");
+}
+
+TEST(HandleWriter, AppendModeKeepsTheOldContents) {
+  TempDir dir;
+  dir.write("out", "old\r\n");
+  { HandleWriter(dir.file("out").c_str(), "a").write("new\n"); }
+  EXPECT_EQ(dir.read("out"), "old\r\nnew\r\n");
+}
+
+TEST(HandleWriter, UnopenedWriterDropsItsOutput) {
+  TempDir dir;
+  std::string path = dir.file("no/such/dir/out");
+  {
+    HandleWriter writer(path.c_str(), "w");
+    EXPECT_EQ(writer.handleValue(), -1);
+    writer.write(std::string(300, 'z').c_str()).put('\n');
+    EXPECT_EQ(writer.isTerminal(), 0);
+  }
+  EXPECT_EQ(fileSize(path), -1);
+}
+
+TEST(HandleWriter, DeviceIsATerminal) {
+  HandleWriter writer("NUL", "w");
+  ASSERT_NE(writer.handleValue(), -1);
+  EXPECT_NE(writer.isTerminal(), 0);
+}
+
+// ---- PipeWriter -----------------------------------------------------------------
+
+bool directoryIsEmpty(const std::string& path) {
+  DIR* d = opendir(path.c_str());
+  if (d == nullptr) return false;
+  int entries = 0;
+  while (struct dirent* e = readdir(d))
+    if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") ++entries;
+  closedir(d);
+  return entries == 0;
+}
+
+TEST(PipeWriter, CommandGetsTheWholeOutputAndTheFileGoes) {
+  TempDir temp, out;
+  ScopedEnv env;
+  env.set("TEMP", temp.path().c_str());
+  auto inputBefore = identityOf(0);
+  std::string text;
+  for (int i = 0; i < 500; ++i) text += "line " + std::to_string(i) + "\n";
+  {
+    PipeWriter pipe(String(("  cat > " + out.file("got") + "  \t").c_str()));
+    ASSERT_TRUE(pipe.isOpen());
+    EXPECT_FALSE(directoryIsEmpty(temp.path()));
+    pipe.write(text.c_str()).put('!');
+  }
+  EXPECT_EQ(out.read("got"), text + "!");
+  EXPECT_TRUE(directoryIsEmpty(temp.path()));
+  EXPECT_EQ(identityOf(0), inputBefore);
+}
+
+TEST(PipeWriter, MissingTemporaryDirectoryLeavesNothingBehind) {
+  TempDir temp, out;
+  ScopedEnv env;
+  env.set("TEMP", temp.file("missing").c_str());
+  {
+    PipeWriter pipe(String(("echo ran > " + out.file("ran")).c_str()));
+    EXPECT_FALSE(pipe.isOpen());
+    pipe.write("dropped");
+  }
+  EXPECT_TRUE(directoryIsEmpty(temp.path()));
+  EXPECT_TRUE(directoryIsEmpty(out.path()));  // the command never ran
+}
+
+}  // namespace

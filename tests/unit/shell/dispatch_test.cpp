@@ -1,0 +1,180 @@
+#include "shell/dispatch.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/unit/platform/fixtures.h"
+#include "tests/unit/shell/shell_fixtures.h"
+
+namespace {
+
+struct AliasCase {
+  const char* replacement;
+  const char* args;
+  const char* expanded;
+};
+
+class ExpandAliasTest : public ::testing::TestWithParam<AliasCase> {};
+
+TEST_P(ExpandAliasTest, ReplacesEscapes) {
+  const AliasCase& c = GetParam();
+  Vector argv;
+  argv.append(new String("x"));
+  argv.splitWords(c.args);
+  String dst("<");
+  expandAlias(dst, c.args, argv, c.replacement);
+  EXPECT_STREQ(dst.text(), (std::string("<") + c.expanded).c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Escapes, ExpandAliasTest,
+    ::testing::Values(
+        AliasCase{"list", "-l", "list -l"},
+        AliasCase{"list", "", "list "},
+        AliasCase{"echo [$1] [$2]", "a", "echo [a] []"},
+        AliasCase{"e $2*", "a b c d", "e b c d"},
+        AliasCase{"e $0:$1*", "a b", "e x:a b"},
+        AliasCase{"e $9*", "a b", "e "},
+        AliasCase{"e $12", "a", "e "},
+        AliasCase{"e $*!", "a  \"b c\"", "e a  \"b c\"!"},
+        AliasCase{"$$ $x $", "a", "$ $x $"},
+        AliasCase{"a$Tb$tc", "", "a ;b ;c"},
+        AliasCase{"$B$b$G$g$L$l", "", "||>><<"},
+        AliasCase{"$Q$q$P$p", "", "``%%"},
+        AliasCase{"move /-Y $@", "-f a/b c/", "move /-Y /f a\\b c\\."},
+        AliasCase{"$1$1", "ab", "abab"}));
+
+struct ConvertCase {
+  const char* args;
+  const char* converted;
+};
+
+class ConvertArgumentsTest : public ::testing::TestWithParam<ConvertCase> {};
+
+TEST_P(ConvertArgumentsTest, MakesDosStyleArguments) {
+  String dst;
+  convertArguments(dst, GetParam().args);
+  EXPECT_STREQ(dst.text(), GetParam().converted);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, ConvertArgumentsTest,
+    ::testing::Values(
+        ConvertCase{"-y a/b c\\", "/y a\\b c\\."},
+        ConvertCase{"a-b --x", "a-b /-x"},
+        ConvertCase{"x/ y\t-z", "x\\. y\t/z"},
+        ConvertCase{"a\\b\\ c", "a\\b\\. c"},
+        ConvertCase{"/", "\\."},
+        ConvertCase{"", ""},
+        // 0x95 0x5C is one character: its trail byte is no backslash.
+        ConvertCase{"\x95\\ x", "\x95\\ x"},
+        ConvertCase{"\x95\\/", "\x95\\\\."}));
+
+class DispatchTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    registerTestCommands();
+    original = getcwd(nullptr, 0);
+    ASSERT_EQ(chdir(work.path().c_str()), 0);
+  }
+  void TearDown() override {
+    ASSERT_EQ(chdir(original), 0);
+    free(original);
+  }
+  TempDir work;
+  char* original = nullptr;
+  SavedVariables saved{{"PATH", "COMSPEC"}};
+  LinesShell shell;
+};
+
+TEST_F(DispatchTest, SuffixFoundInTheCurrentDirectory) {
+  ScopedEntry suffix(suffixTable, "txt", "edit");
+  work.write("readme.txt", "x");
+  String dst;
+  EXPECT_EQ(suffixCommand(dst, "-n", "readme.txt", ""), 0);
+  EXPECT_STREQ(dst.text(), "edit .\\readme.txt -n");
+}
+
+TEST_F(DispatchTest, SuffixNotFoundKeepsTheWord) {
+  ScopedEntry suffix(suffixTable, "txt", "edit");
+  unsetenv("PATH");
+  String dst;
+  EXPECT_EQ(suffixCommand(dst, "", "missing.txt", "pre "), 0);
+  EXPECT_STREQ(dst.text(), "pre edit missing.txt ");
+}
+
+TEST_F(DispatchTest, SuffixOnPathWithBlankIsQuoted) {
+  ScopedEntry suffix(suffixTable, "pl", "perl");
+  mkdir(work.file("my bin").c_str(), 0755);
+  work.write("my bin/run.pl", "x");
+  setenv("PATH", (work.file("none") + ":" + work.file("my bin")).c_str(), 1);
+  String dst;
+  EXPECT_EQ(suffixCommand(dst, "a", "run.pl", ""), 0);
+  EXPECT_EQ(std::string(dst.text()), "perl \"" + work.file("my bin") + "\\run.pl\" a");
+}
+
+TEST_F(DispatchTest, NoSuffixAssociation) {
+  ScopedEntry suffix(suffixTable, "txt", "edit");
+  String dst("kept");
+  for (const char* word : {"readme", "readme.doc", "a.txt\\b", "a.txt/b", "."})
+    EXPECT_EQ(suffixCommand(dst, "", word, ""), 1) << word;
+  EXPECT_STREQ(dst.text(), "kept");
+}
+
+TEST_F(DispatchTest, SearchPathTriesCurrentDirectoryThenPath) {
+  mkdir(work.file("bin").c_str(), 0755);
+  work.write("bin/tool", "x");
+  setenv("PATH", work.file("bin").c_str(), 1);
+  String found;
+  EXPECT_EQ(searchPath(found, "tool"), 0);
+  EXPECT_EQ(std::string(found.text()), work.file("bin") + "\\tool");
+  work.write("tool", "x");
+  EXPECT_EQ(searchPath(found, "tool"), 0);
+  EXPECT_STREQ(found.text(), ".\\tool");
+  EXPECT_EQ(searchPath(found, "nothing"), -1);
+}
+
+TEST_F(DispatchTest, BuiltinsAnswerToEveryCaseAndTheUnderscoredName) {
+  ScopedEntry alias(aliasTable, "testprobe", "print aliased");
+  EXPECT_EQ(runCommand(shell, "TESTPROBE a"), 0);
+  ASSERT_NE(builtinTable.get("__print__"), nullptr);
+  EXPECT_EQ(builtinTable.get("__print__"), builtinTable.get("__print__"));
+  EXPECT_NE(builtinTable.get("exit"), nullptr);
+  EXPECT_EQ(runCommand(shell, "Exit"), -1);
+  EXPECT_EQ(probeLog(), std::vector<std::string>{"a"});
+}
+
+TEST_F(DispatchTest, EveryBuiltinIsStoredTwice) {
+  int plain = 0, underscored = 0;
+  for (DictionaryIterator it(builtinTable); it.currentEntry(); it.next()) {
+    const String& key = it.currentEntry()->key;
+    if (key.startsWith("test")) continue;
+    if (key.startsWith("__") && key.endsWith("__")) {
+      ++underscored;
+      String plainName(key.text() + 2, key.length() - 4);
+      EXPECT_NE(builtinTable.get(plainName.text()), nullptr) << key.text();
+    } else {
+      ++plain;
+    }
+  }
+  EXPECT_EQ(plain, underscored);
+  registerBuiltins();  // a second call changes nothing
+  int after = 0;
+  for (DictionaryIterator it(builtinTable); it.currentEntry(); it.next()) ++after;
+  EXPECT_EQ(after, plain + underscored + 2);
+}
+
+TEST_F(DispatchTest, BuiltinGetsItsArgumentsWithoutRedirections) {
+  EXPECT_EQ(runCommand(shell, "testprobe a > out.txt b 2>&1"), 0);
+  EXPECT_EQ(probeLog(), std::vector<std::string>{"a  b "});
+  EXPECT_EQ(work.read("out.txt"), "");
+}
+
+TEST_F(DispatchTest, ExternalProgramSetsExitStatus) {
+  unsetenv("COMSPEC");
+  EXPECT_EQ(runCommand(shell, "sh -c \"exit 3\""), 0);
+  EXPECT_EQ(shell.exitStatus, 3);
+  runCommand(shell, "true");
+  EXPECT_EQ(shell.exitStatus, 0);
+}
+
+}  // namespace

@@ -1,0 +1,132 @@
+#include "shell/statement.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/unit/shell/shell_fixtures.h"
+
+namespace {
+
+struct SplitCase {
+  const char* pending;
+  const char* statement;
+  const char* rest;
+};
+
+class SplitStatementTest : public ::testing::TestWithParam<SplitCase> {};
+
+TEST_P(SplitStatementTest, CutsOneStatement) {
+  const SplitCase& c = GetParam();
+  String pending(c.pending), statement;
+  splitStatement(pending, statement);
+  EXPECT_STREQ(statement.text(), c.statement);
+  EXPECT_STREQ(pending.text(), c.rest);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Separators, SplitStatementTest,
+    ::testing::Values(
+        SplitCase{"a ; b", "a", " b"},
+        SplitCase{"a\t;b ; c", "a", "b ; c"},
+        SplitCase{"a  ;b", "a ", "b"},
+        SplitCase{"a;b", "a;b", ""},
+        SplitCase{"set PATH=a;b", "set PATH=a;b", ""},
+        SplitCase{"\"a ; b\" ; c", "\"a ; b\"", " c"},
+        SplitCase{"prog & next", "prog &", " next"},
+        SplitCase{"prog&", "prog&", ""},
+        SplitCase{"a && b ; c", "a && b", " c"},
+        SplitCase{"x 2>&1 y", "x 2>&1 y", ""},
+        SplitCase{"a |& b", "a |& b", ""},
+        SplitCase{"\"a & b\"", "\"a & b\"", ""},
+        SplitCase{"", "", ""},
+        // A trail byte is never a separator.
+        SplitCase{"\x81 ; x", "\x81 ; x", ""},
+        SplitCase{"\x81& x", "\x81& x", ""}));
+
+class StatementTest : public ::testing::Test {
+ protected:
+  void SetUp() override { registerTestCommands(); }
+  std::vector<std::string>& log() { return probeLog(); }
+  LinesShell shell;
+};
+
+struct ChainCase {
+  const char* statement;
+  std::vector<std::string> ran;
+};
+
+class ChainTest : public StatementTest,
+                  public ::testing::WithParamInterface<ChainCase> {};
+
+TEST_P(ChainTest, RunsPipelinesByExitStatus) {
+  const ChainCase& c = GetParam();
+  EXPECT_EQ(executeStatement(shell, c.statement), 0);
+  EXPECT_EQ(log(), c.ran);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Operators, ChainTest,
+    ::testing::Values(
+        ChainCase{"testprobe a", {"a"}},
+        ChainCase{"teststatus 1 && testprobe b || testprobe c", {}},
+        ChainCase{"teststatus 0 && testprobe b || testprobe c", {"b"}},
+        ChainCase{"teststatus 0 && teststatus 1 || testprobe c", {"c"}},
+        ChainCase{"teststatus 1 || testprobe b && testprobe c", {"b"}},
+        ChainCase{"teststatus 3 || teststatus 0 && testprobe c", {"c"}},
+        ChainCase{"testprobe \"a && b || c\"", {"\"a && b || c\""}},
+        ChainCase{"teststatus 0 &&testprobe x", {"x"}}));
+
+TEST_F(StatementTest, StopIsNotLostToTheOperators) {
+  EXPECT_EQ(executeStatement(shell, "exit && testprobe a"), -1);
+  EXPECT_EQ(executeStatement(shell, "teststatus 1 || exit && testprobe a"), -1);
+  EXPECT_TRUE(log().empty());
+}
+
+TEST_F(StatementTest, BuiltinsLeaveExitStatusAlone) {
+  shell.exitStatus = 7;
+  executeStatement(shell, "testprobe a");
+  EXPECT_EQ(shell.exitStatus, 7);
+}
+
+struct RewriteCase {
+  const char* pipeline;
+  const char* command;
+};
+
+class RewriteTest : public StatementTest,
+                    public ::testing::WithParamInterface<RewriteCase> {};
+
+TEST_P(RewriteTest, ReachesRunCommandAs) {
+  ScopedEntry alias(aliasTable, "ll", "list -l");
+  String command;
+  EXPECT_EQ(rewritePipeline(shell, GetParam().pipeline, command), 1);
+  EXPECT_STREQ(command.text(), GetParam().command);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pipelines, RewriteTest,
+    ::testing::Values(
+        RewriteCase{"a |& b", "a 2>&1 | b "},
+        RewriteCase{"a | b | c", "a  | b  | c "},
+        RewriteCase{"  prog x  ", "prog x"},
+        RewriteCase{"prog &", "start prog "},
+        RewriteCase{"a/b/c x/y", "a\\b\\c x/y"},
+        RewriteCase{"LL x | ll", "list -l x | list -l "},
+        RewriteCase{"__ll__ x", "__ll__ x"},
+        RewriteCase{"print \"a | b\" | sort", "print \"a | b\" | sort "}));
+
+TEST_F(StatementTest, BackgroundUsesTheStartOption) {
+  ScopedEntry start(optionTable, "start", "bg /min");
+  String command;
+  rewritePipeline(shell, "prog a&", command);
+  EXPECT_STREQ(command.text(), "bg /min prog a");
+}
+
+TEST_F(StatementTest, NothingRunsForEmptyDriveAndLabelLines) {
+  String command;
+  for (const char* text : {"", "   ", "c:", "D:", ": Loop Top ", ":", ":  "})
+    EXPECT_EQ(rewritePipeline(shell, text, command), 0) << text;
+  EXPECT_EQ(shell.labels, std::vector<std::string>{"loop top"});
+  EXPECT_EQ(rewritePipeline(shell, "1:", command), 1);
+}
+
+}  // namespace
