@@ -60,6 +60,15 @@ bool redirectStream(const char*& p, Writer*& field, Writer*& other,
   return true;
 }
 
+// After "1>" or "2>": false (after the message) when the target failed.
+bool redirectDigitForm(const char*& p, Writer*& field, Writer*& other,
+                       char otherDigit, const char* failure) {
+  p += 2;
+  if (redirectStream(p, field, other, otherDigit)) return true;
+  conErr.write(failure);
+  return false;
+}
+
 // One operator at `p`, outside double quotes: 1 when it was handled, 0 when
 // `p` holds no operator, -1 when the command must not run.
 int redirectOperator(Shell& shell, const char*& p, bool piped,
@@ -80,22 +89,14 @@ int redirectOperator(Shell& shell, const char*& p, bool piped,
       conErr.write("ambigous redirect.\n");
       return -1;
     }
-    p += 2;
-    if (!redirectStream(p, shell.out, shell.err, '2')) {
-      conErr.write("can't redirect stdout.\n");
-      return -1;
-    }
     changes.out = true;
-    return 1;
+    return redirectDigitForm(p, shell.out, shell.err, '2',
+                             "can't redirect stdout.\n") ? 1 : -1;
   }
   if (startsWith(p, "2>")) {
-    p += 2;
-    if (!redirectStream(p, shell.err, shell.out, '1')) {
-      conErr.write("can't redirect stderr.\n");
-      return -1;
-    }
     changes.err = true;
-    return 1;
+    return redirectDigitForm(p, shell.err, shell.out, '1',
+                             "can't redirect stderr.\n") ? 1 : -1;
   }
   return 0;
 }
