@@ -96,17 +96,40 @@ void Vector::unique() {
   }
 }
 
+// The words that repeated splitWord calls would give, found in one pass:
+// after the first word every remainder is trimmed at both ends, so the end
+// of the text moves in once, past its trailing white space.
+// Where the word starting at `pos` ends: the first white space outside
+// double quotes, stepping over double-byte characters.
+static int wordEnd(const char* t, int pos, int end) {
+  bool quoted = false;
+  while (pos < end) {
+    unsigned char c = static_cast<unsigned char>(t[pos]);
+    if (isWhiteSpace(c) && !quoted) break;
+    if (c == '"') quoted = !quoted;
+    pos += (isLeadByte(c) && t[pos + 1]) ? 2 : 1;
+  }
+  return pos < end ? pos : end;
+}
+
 int Vector::splitWords(const String& text) {
-  String rest(text);
+  const char* t = text.text();
+  int end = text.length();
+  int trimmedEnd = end;
+  while (trimmedEnd > 0 && isWhiteSpace(static_cast<unsigned char>(t[trimmedEnd - 1])))
+    --trimmedEnd;
   int words = 0;
-  while (!rest.empty()) {
-    auto* word = new String;
-    rest.splitWord(*word, rest);
+  for (int pos = 0; pos < end;) {
+    while (pos < end && isWhiteSpace(static_cast<unsigned char>(t[pos]))) ++pos;
+    int stop = wordEnd(t, pos, end);
+    auto* word = new String(t + pos, stop - pos);
     if (append(word) == 0) {
       ++words;
     } else {
       delete word;
     }
+    pos = stop;
+    end = trimmedEnd;
   }
   return words;
 }
