@@ -213,7 +213,8 @@ static int suffixStart(const char* text, int length, int n) {
 }
 
 bool String::endsWith(const char* suffix) const {
-  int n = suffix ? static_cast<int>(std::strlen(suffix)) : 0;
+  if (!suffix) suffix = "";
+  int n = static_cast<int>(std::strlen(suffix));
   int at = suffixStart(text(), length(), n);
   return at >= 0 && std::memcmp(text() + at, suffix, n) == 0;
 }
@@ -235,7 +236,8 @@ char String::lastChar() const {
 
 int String::makeUnique() {
   if (rep == &emptyRep || rep->refs < 2) return 0;
-  StringRep* block = newBlock(rep->text, static_cast<int>(std::strlen(rep->text)));
+  // The whole length, not up to a NUL: assign(p, count) may store any byte.
+  StringRep* block = newBlock(rep->text, rep->length);
   if (!block) return -1;
   releaseBlock(rep);
   rep = block;
