@@ -1,0 +1,56 @@
+#!/bin/sh
+# Measures zyxsh against dash and bash on the same machine in the same run:
+# start-up, 2,000 built-in print statements, 300 external program runs.
+# Usage: bench/run.sh path/to/zyxsh [runs]
+set -eu
+
+ZYXSH=${1:?usage: bench/run.sh path/to/zyxsh [runs]}
+RUNS=${2:-20}
+case $ZYXSH in /*) ;; *) ZYXSH=$(pwd)/$ZYXSH ;; esac
+[ -x "$ZYXSH" ] || { echo "bench: $ZYXSH is not executable" >&2; exit 1; }
+
+WORK=$(mktemp -d "${TMPDIR:-/tmp}/zyxsh-bench-XXXXXX")
+trap 'rm -rf "$WORK"' EXIT INT TERM
+# The shell's temporary files (pipes, backquotes) land here too.
+export TEMP="$WORK"
+
+# Script files: one statement per line.
+repeat() { # count text file
+  i=0
+  while [ "$i" -lt "$1" ]; do printf '%s %d\n' "$2" "$i"; i=$((i + 1)); done > "$3"
+}
+repeat 2000 print "$WORK/prints.zyx"
+repeat 2000 echo "$WORK/prints.sh"
+repeat 300 /bin/true "$WORK/trues.zyx"
+cp "$WORK/trues.zyx" "$WORK/trues.sh"
+
+# Mean wall time of one command in milliseconds (three decimals).
+measure() { # command
+  if command -v hyperfine >/dev/null 2>&1; then
+    hyperfine --style none --warmup 2 --runs "$RUNS" --output null \
+      --export-csv "$WORK/result.csv" "$1" >/dev/null 2>&1
+    awk -F, 'NR == 2 { printf "%.3f", $2 * 1000 }' "$WORK/result.csv"
+  else
+    start=$(date +%s%N)
+    i=0
+    while [ "$i" -lt "$RUNS" ]; do sh -c "$1" >/dev/null 2>&1; i=$((i + 1)); done
+    end=$(date +%s%N)
+    awk -v t="$((end - start))" -v n="$RUNS" 'BEGIN { printf "%.3f", t / n / 1e6 }'
+  fi
+}
+
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }'; }
+
+workload() { # name zyxsh-command dash-command bash-command
+  z=$(measure "$2")
+  d=$(measure "$3")
+  b=$(measure "$4")
+  printf '%-22s %10s %10s %10s %9s %9s\n' "$1" "$z" "$d" "$b" "$(ratio "$z" "$d")" "$(ratio "$z" "$b")"
+}
+
+if command -v hyperfine >/dev/null 2>&1; then tool=hyperfine; else tool="date loop"; fi
+echo "zyxsh bench: $RUNS runs each, timed with $tool; means in ms"
+printf '%-22s %10s %10s %10s %9s %9s\n' workload zyxsh dash bash /dash /bash
+workload startup "'$ZYXSH' -e 'print hi'" "dash -c 'echo hi'" "bash -c 'echo hi'"
+workload "2000 print" "'$ZYXSH' -f '$WORK/prints.zyx'" "dash '$WORK/prints.sh'" "bash '$WORK/prints.sh'"
+workload "300 /bin/true" "'$ZYXSH' -f '$WORK/trues.zyx'" "dash '$WORK/trues.sh'" "bash '$WORK/trues.sh'"
