@@ -8,10 +8,9 @@
 #include "platform/host.h"
 #include "shell/expand.h"
 #include "shell/statement.h"
+#include "shell/text_walk.h"
 
 namespace {
-
-int charSize(const char* p) { return (isLeadByte(*p) && p[1]) ? 2 : 1; }
 
 // The text up to the closing backquote; "``" stands for one backquote.
 void collectBackquoted(const char*& p, String& command) {
@@ -22,7 +21,7 @@ void collectBackquoted(const char*& p, String& command) {
       p += 2;
       continue;
     }
-    int size = charSize(p);
+    int size = characterSize(p);
     command.append(p, size);
     p += size;
   }
@@ -89,7 +88,7 @@ void readEndWord(const char*& p, String& word, bool& quoted) {
       ++p;
       continue;
     }
-    int size = charSize(p);
+    int size = characterSize(p);
     word.append(p, size);
     p += size;
   }
@@ -128,6 +127,43 @@ int substituteCommand(Shell& shell, int limit, String& out, const char*& cursor)
   return result;
 }
 
+namespace {
+
+// A tilde or dots word, a backquote substitution, a here-document or "|&"
+// at `p`: 1 when one was handled (`p` is past it), 0 when `p` holds none,
+// -1 when a substitution overflowed.
+int commandLineConstruct(Shell& shell, String& out, const char* text,
+                         const char*& p, bool quoted) {
+  bool atWordStart = p == text || isWhiteSpace(static_cast<unsigned char>(p[-1]));
+  int special = quoted ? 0 : specialWordLength(p, 0, atWordStart);
+  if (special > 0) {
+    expandSpecialWord(p, special, out);
+    return 1;
+  }
+  int limit = backquoteLimit();
+  if (*p == '`' && limit != 0) {
+    ++p;
+    if (substituteCommand(shell, limit, out, p) != 0) {
+      fputs("Over flow commandline.\n", stderr);
+      return -1;
+    }
+    if (*p == '`') ++p;
+    return 1;
+  }
+  if (!quoted && p[0] == '<' && (p[1] == '<' || p[1] == '=')) {
+    readHereDocument(shell, p[1] == '<' ? '<' : ' ', out, p);
+    return 1;
+  }
+  if (p[0] == '|' && p[1] == '&') {
+    out.append("2>&1 |");
+    p += 2;
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
 int buildCommandLine(Shell& shell, String& out, const String& line) {
   String word, rest;
   line.splitWord(word, rest);
@@ -135,36 +171,10 @@ int buildCommandLine(Shell& shell, String& out, const String& line) {
   expandPath(out, word.text());
   if (rest.empty()) return 0;
   out.append(' ');
-  int limit = backquoteLimit();
-  bool quoted = false;
-  bool atWordStart = true;
-  const char* p = rest.text();
-  while (*p) {
-    int special = quoted ? 0 : specialWordLength(p, 0, atWordStart);
-    atWordStart = false;
-    if (special > 0) {
-      expandSpecialWord(p, special, out);
-    } else if (*p == '`' && limit != 0) {
-      ++p;
-      if (substituteCommand(shell, limit, out, p) != 0) {
-        fputs("Over flow commandline.\n", stderr);
-        return -1;
-      }
-      if (*p == '`') ++p;
-    } else if (!quoted && p[0] == '<' && (p[1] == '<' || p[1] == '=')) {
-      readHereDocument(shell, p[1] == '<' ? '<' : ' ', out, p);
-    } else if (p[0] == '|' && p[1] == '&') {
-      out.append("2>&1 |");
-      p += 2;
-    } else {
-      if (*p == '"') quoted = !quoted;
-      atWordStart = isWhiteSpace(static_cast<unsigned char>(*p));
-      int size = charSize(p);
-      out.append(p, size);
-      p += size;
-    }
-  }
-  return 0;
+  const char* text = rest.text();
+  return walkText(text, "~.`<|", out, [&](const char*& p, bool quoted) {
+    return commandLineConstruct(shell, out, text, p, quoted);
+  });
 }
 
 void readHereDocument(Shell& shell, char separator, String& out,

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "base/env.h"
 #include "base/name_tables.h"
@@ -13,6 +14,7 @@
 #include "shell/expand.h"
 #include "shell/redirect.h"
 #include "shell/tables.h"
+#include "shell/text_walk.h"
 
 Dictionary builtinTable(256);
 
@@ -43,8 +45,6 @@ void storeBuiltin(const String& key, CommandFunction function) {
   auto* entry = new BuiltinEntry(function);
   if (builtinTable.put(key, entry) != 0) delete entry;
 }
-
-int charSize(const char* p) { return (isLeadByte(*p) && p[1]) ? 2 : 1; }
 
 bool whiteOrEnd(char c) { return c == 0 || isWhiteSpace(static_cast<unsigned char>(c)); }
 
@@ -164,12 +164,13 @@ void expandAlias(String& dst, const String& args, const Vector& argv,
   const char* p = replacement.text();
   bool escaped = false;
   while (*p) {
-    if (*p == '$') {
-      escaped = true;
-      expandEscape(dst, p, args, argv);
-    } else {
-      dst.append(*p++);
-    }
+    const char* sign = std::strchr(p, '$');
+    int plain = sign ? static_cast<int>(sign - p) : static_cast<int>(std::strlen(p));
+    dst.append(p, plain);
+    p += plain;
+    if (!*p) break;
+    escaped = true;
+    expandEscape(dst, p, args, argv);
   }
   if (!escaped) dst.append(' ').append(args);
 }
@@ -177,7 +178,7 @@ void expandAlias(String& dst, const String& args, const Vector& argv,
 void convertArguments(String& dst, const String& args) {
   const char* t = args.text();
   for (const char* p = t; *p;) {
-    int size = charSize(p);
+    int size = characterSize(p);
     const char* next = p + size;
     bool atWordStart = p == t || isWhiteSpace(static_cast<unsigned char>(p[-1]));
     if (*p == '-' && atWordStart) {

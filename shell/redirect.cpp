@@ -5,6 +5,7 @@
 #include "base/programs.h"
 #include "shell/command_line.h"
 #include "shell/expand.h"
+#include "shell/text_walk.h"
 
 namespace {
 
@@ -20,8 +21,6 @@ bool startsWith(const char* p, const char* text) {
     if (*p++ != *text++) return false;
   return true;
 }
-
-int charSize(const char* p) { return (isLeadByte(*p) && p[1]) ? 2 : 1; }
 
 // `field` passes everything on to `other`. When `other` already passes
 // everything back to `field`, the pair would forward in a circle; as with a
@@ -101,39 +100,39 @@ int redirectOperator(Shell& shell, const char*& p, bool piped,
   return 0;
 }
 
+// A tilde or dots word, an operator or a backquote substitution at `p`:
+// 1 when one was handled (`p` is past it), 0 when `p` holds none, -1 when
+// the command must not run.
+int argumentConstruct(Shell& shell, String& argsOut, const char* text,
+                      const char*& p, bool quoted, bool piped,
+                      StreamChanges& changes) {
+  bool atWordStart = p == text || isWhiteSpace(static_cast<unsigned char>(p[-1]));
+  int special = specialWordLength(p, quoted, atWordStart);
+  if (special > 0) {
+    expandSpecialWord(p, special, argsOut);
+    return 1;
+  }
+  if (!quoted) {
+    int handled = redirectOperator(shell, p, piped, changes);
+    if (handled != 0) return handled;
+  }
+  int limit = backquoteLimit();
+  if (*p != '`' || limit == 0) return 0;
+  ++p;
+  if (substituteCommand(shell, limit, argsOut, p) != 0) {
+    fputs("over flow commandline.\n", stderr);
+    return -1;
+  }
+  if (*p == '`') ++p;
+  return 1;
+}
+
 // The walk over the command's own text; 0, or -1 when it must not run.
 int walkArguments(Shell& shell, String& argsOut, const char* text, bool piped,
                   StreamChanges& changes) {
-  int limit = backquoteLimit();
-  bool quoted = false;
-  const char* p = text;
-  while (*p) {
-    bool atWordStart = p == text || isWhiteSpace(static_cast<unsigned char>(p[-1]));
-    int special = specialWordLength(p, quoted, atWordStart);
-    if (special > 0) {
-      expandSpecialWord(p, special, argsOut);
-      continue;
-    }
-    if (!quoted) {
-      int handled = redirectOperator(shell, p, piped, changes);
-      if (handled < 0) return -1;
-      if (handled > 0) continue;
-    }
-    if (*p == '`' && limit != 0) {
-      ++p;
-      if (substituteCommand(shell, limit, argsOut, p) != 0) {
-        fputs("over flow commandline.\n", stderr);
-        return -1;
-      }
-      if (*p == '`') ++p;
-      continue;
-    }
-    if (*p == '"') quoted = !quoted;
-    int size = charSize(p);
-    argsOut.append(p, size);
-    p += size;
-  }
-  return 0;
+  return walkText(text, ">12`~.", argsOut, [&](const char*& p, bool quoted) {
+    return argumentConstruct(shell, argsOut, text, p, quoted, piped, changes);
+  });
 }
 
 // The pipe is set up after the walk, so that a command that is refused

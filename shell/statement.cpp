@@ -3,10 +3,9 @@
 #include "base/name_tables.h"
 #include "base/paths.h"
 #include "shell/dispatch.h"
+#include "shell/text_walk.h"
 
 namespace {
-
-int charSize(const char* p) { return (isLeadByte(*p) && p[1]) ? 2 : 1; }
 
 bool isAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
@@ -51,7 +50,7 @@ void splitStatement(String& pending, String& statement) {
   char previous = 0;
   statement.release();
   for (int i = 0; t[i];) {
-    int size = charSize(t + i);
+    int size = characterSize(t + i);
     if (size == 1 && !quoted) {
       if (isWhiteSpace(static_cast<unsigned char>(t[i])) && t[i + 1] == ';') {
         statement.assign(t, i);
@@ -77,26 +76,25 @@ void splitStatement(String& pending, String& statement) {
 
 int executeStatement(Shell& shell, const String& statement) {
   const char* t = statement.text();
+  const char* partStart = t;
   bool quoted = false;
-  String part;
-  for (const char* p = t; *p;) {
+  const char* p = t;
+  while (*p) {
     bool both = !quoted && ((p[0] == '&' && p[1] == '&') || (p[0] == '|' && p[1] == '|'));
     if (!both) {
       if (*p == '"') quoted = !quoted;
-      int size = charSize(p);
-      part.append(p, size);
-      p += size;
+      p += characterSize(p);
       continue;
     }
-    int result = dispatchPipeline(shell, part);
+    int result = dispatchPipeline(shell, String(partStart, static_cast<int>(p - partStart)));
     // A stop (exit) is never lost to the operators that follow it.
     if (result == -1) return result;
     bool goOn = (p[0] == '&') == (shell.exitStatus == 0);
     if (!goOn) return result;
-    part.release();
     p += 2;
+    partStart = p;
   }
-  return dispatchPipeline(shell, part);
+  return dispatchPipeline(shell, String(partStart, static_cast<int>(p - partStart)));
 }
 
 int rewritePipeline(Shell& shell, const String& pipeline, String& command) {
