@@ -140,16 +140,8 @@ int commandLineConstruct(Shell& shell, String& out, const char* text,
     expandSpecialWord(p, special, out);
     return 1;
   }
-  int limit = backquoteLimit();
-  if (*p == '`' && limit != 0) {
-    ++p;
-    if (substituteCommand(shell, limit, out, p) != 0) {
-      fputs("Over flow commandline.\n", stderr);
-      return -1;
-    }
-    if (*p == '`') ++p;
-    return 1;
-  }
+  int substituted = substituteAt(shell, out, p, "Over flow commandline.\n");
+  if (substituted != 0) return substituted;
   if (!quoted && p[0] == '<' && (p[1] == '<' || p[1] == '=')) {
     readHereDocument(shell, p[1] == '<' ? '<' : ' ', out, p);
     return 1;
@@ -163,6 +155,18 @@ int commandLineConstruct(Shell& shell, String& out, const char* text,
 }
 
 }  // namespace
+
+int substituteAt(Shell& shell, String& out, const char*& p, const char* overflow) {
+  int limit = backquoteLimit();
+  if (*p != '`' || limit == 0) return 0;
+  ++p;
+  if (substituteCommand(shell, limit, out, p) != 0) {
+    fputs(overflow, stderr);
+    return -1;
+  }
+  if (*p == '`') ++p;
+  return 1;
+}
 
 int buildCommandLine(Shell& shell, String& out, const String& line) {
   String word, rest;

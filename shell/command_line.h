@@ -10,6 +10,10 @@ int backquoteLimit();
 // one) and appends its output as one line of words; leaves the cursor on the
 // closing backquote. 0, or -1 when `out` reached `limit`.
 int substituteCommand(Shell& shell, int limit, String& out, const char*& cursor);
+// A backquote substitution at `p` when the option allows one: 1 with `p`
+// past the closing backquote, 0 when `p` holds none, -1 after writing
+// `overflow` to standard error.
+int substituteAt(Shell& shell, String& out, const char*& p, const char* overflow);
 // 0 with the DOS command line of `line` in `out`; -1 when a backquote
 // substitution overflowed.
 int buildCommandLine(Shell& shell, String& out, const String& line);

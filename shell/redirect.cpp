@@ -116,15 +116,7 @@ int argumentConstruct(Shell& shell, String& argsOut, const char* text,
     int handled = redirectOperator(shell, p, piped, changes);
     if (handled != 0) return handled;
   }
-  int limit = backquoteLimit();
-  if (*p != '`' || limit == 0) return 0;
-  ++p;
-  if (substituteCommand(shell, limit, argsOut, p) != 0) {
-    fputs("over flow commandline.\n", stderr);
-    return -1;
-  }
-  if (*p == '`') ++p;
-  return 1;
+  return substituteAt(shell, argsOut, p, "over flow commandline.\n");
 }
 
 // The walk over the command's own text; 0, or -1 when it must not run.

@@ -1,0 +1,241 @@
+#include "shell/shell.h"
+
+#include "base/braces.h"
+#include "base/name_tables.h"
+#include "shell/dispatch.h"
+#include "shell/statement.h"
+
+int16_t nestingDepth = 0;
+
+static const int16_t NestingLimit = 50;
+
+const String& emptyArgument() {
+  static const String empty;
+  return empty;
+}
+
+// ---- Shell -----------------------------------------------------------------
+
+static void registerBuiltinsOnce() {
+  static bool registered = false;
+  if (registered) return;
+  registered = true;
+  registerBuiltins();
+}
+
+Shell::Shell(Shell* parentShell)
+    : out(new StdioWriter(stdout)),
+      err(new StdioWriter(stderr)),
+      in(new StdioReader(stdin)),
+      parent(parentShell) {
+  registerBuiltinsOnce();
+}
+
+Shell::~Shell() {
+  delete out;
+  delete err;
+  delete in;
+}
+
+void Shell::resetStreams() {
+  replaceOut(new StdioWriter(stdout));
+  replaceErr(new StdioWriter(stderr));
+  delete in;
+  in = new StdioReader(stdin);
+}
+
+void Shell::replaceOut(Writer* w) {
+  if (w == out) return;
+  delete out;
+  out = w;
+}
+
+void Shell::replaceErr(Writer* w) {
+  if (w == err) return;
+  delete err;
+  err = w;
+}
+
+void Shell::pushPrompt(const char* text) {
+  auto* prompt = new String(text);
+  if (prompts.append(prompt) != 0) delete prompt;
+}
+
+void Shell::popPrompt() { delete prompts.removeAt(prompts.count() - 1); }
+
+const String* Shell::topPrompt() const { return prompts.stringAt(prompts.count() - 1); }
+
+// ---- OneLineShell ----------------------------------------------------------
+
+OneLineShell::OneLineShell(Shell* parentShell, const String& text)
+    : Shell(parentShell), line(text) {}
+
+int OneLineShell::readLine(String& out) {
+  if (line.empty()) return -1;
+  out = line;
+  line.release();
+  return out.length();
+}
+
+int OneLineShell::atEnd() {
+  if (!line.empty()) return 0;
+  return parent ? parent->atEnd() : 1;
+}
+
+// ---- ScriptShell -----------------------------------------------------------
+
+ScriptShell::ScriptShell(const char* fileName) : Shell(nullptr), source(fileName) {}
+
+int ScriptShell::readLine(String& out) { return ::readLine(source, out); }
+
+int ScriptShell::atEnd() { return source.atEnd(); }
+
+int ScriptShell::setLabel(const String& name) {
+  fpos_t position;
+  if (source.file() == nullptr || fgetpos(source.file(), &position) != 0) return -1;
+  auto* label = new LabelPosition(position);
+  if (labels.put(name, label) != 0) delete label;
+  return 0;
+}
+
+// The label a statement defines (":name", trimmed), or empty.
+static String labelOf(String statement) {
+  statement.trim();
+  if (statement[0] != ':') return String();
+  String name(statement.text() + 1);
+  return name.trim();
+}
+
+int ScriptShell::gotoLabel(const String& name) {
+  FILE* file = source.file();
+  if (file == nullptr) return 0;
+  if (auto* known = static_cast<LabelPosition*>(labels.get(name.text()))) {
+    // fsetpos also drops a pushed-back Ctrl-Z and the end-of-file state.
+    fsetpos(file, &known->position);
+    return 0;
+  }
+  fpos_t start;
+  if (fgetpos(file, &start) != 0) return 0;
+  String statement;
+  while (getStatement(*this, statement) >= 0) {
+    String label = labelOf(statement);
+    statement.release();
+    if (label.empty()) continue;
+    setLabel(label);
+    if (label == name) return 0;
+  }
+  fsetpos(file, &start);
+  return 0;
+}
+
+const String* ScriptShell::argv(int i) {
+  const String* arg = args.stringAt(i);
+  return arg ? arg : &emptyArgument();
+}
+
+void ScriptShell::shift() { delete args.removeAt(0); }
+
+int ScriptShell::addArgument(const Object& value) {
+  Object* copy = value.clone();
+  if (copy == nullptr) return -1;
+  if (args.append(copy) != 0) {
+    delete copy;
+    return -1;
+  }
+  return 0;
+}
+
+// ---- The main loop ---------------------------------------------------------
+
+int runShell(Shell& shell) {
+  if (nestingDepth >= NestingLimit) {
+    fputs("!!! too deep nesting shell !!!\n", stderr);
+    return -1;
+  }
+  ++nestingDepth;
+  String statement;
+  for (;;) {
+    statement.release();
+    if (getStatement(shell, statement) < 0) break;
+    if (executeStatement(shell, statement) == -1) break;
+  }
+  --nestingDepth;
+  return 0;
+}
+
+// Reads lines into `pending` until one is neither blank nor a comment.
+static int readFirstLine(Shell& shell) {
+  for (;;) {
+    int result = shell.readLine(shell.pending);
+    if (result < 0) {
+      shell.pending.release();
+      return result;
+    }
+    shell.pending.trim();
+    if (!shell.pending.empty() && shell.pending[0] != '#') return 0;
+    shell.pending.release();
+  }
+}
+
+// "!" references. HOOK: the history arrives with the line editor; until then
+// no shell has a History and lines pass unchanged. Returns non-zero when the
+// line is to be dropped.
+static int expandHistoryReferences(Shell& shell) {
+  if (!optionSet("history")) return 0;
+  History* history = shell.history();
+  if (history == nullptr && shell.parent != nullptr) history = shell.parent->history();
+  (void)history;
+  return 0;
+}
+
+static bool oddQuoteCount(const String& text) {
+  int quotes = 0;
+  for (int i = 0; i < text.length(); ++i) quotes += text[i] == '"';
+  return quotes % 2 != 0;
+}
+
+// The prompt for the line that continues `pending`, or null when it is
+// complete; a trailing "^" is removed here.
+static const char* continuationPrompt(String& pending) {
+  if (optionSet("multilinequote") && oddQuoteCount(pending)) return "quote>";
+  if (!pending.endsWith("^")) return nullptr;
+  pending.eraseLast();
+  return "more>";
+}
+
+// Expands the new line and joins continuation lines to it. 0 when a
+// statement can be split off, 1 when the line was dropped, negative at the
+// end of input (the unfinished statement is lost).
+static int prepareLine(Shell& shell) {
+  for (;;) {
+    if (expandHistoryReferences(shell) != 0) {
+      shell.pending.release();
+      return 1;
+    }
+    if (optionSet("bracexp")) expandBracesInLine(shell.pending);
+    shell.pending.trim();
+    const char* prompt = continuationPrompt(shell.pending);
+    if (prompt == nullptr) return 0;
+    shell.pushPrompt(prompt);
+    String more;
+    int result = shell.readLine(more);
+    shell.popPrompt();
+    if (result < 0) {
+      shell.pending.release();
+      return result;
+    }
+    shell.pending.append('\n').append(more.trim());
+  }
+}
+
+int getStatement(Shell& shell, String& statement) {
+  if (shell.pending.empty()) {
+    int result = readFirstLine(shell);
+    if (result < 0) return result;
+    result = prepareLine(shell);
+    if (result < 0) return result;
+    if (result > 0) return 0;
+  }
+  splitStatement(shell.pending, statement);
+  return 0;
+}

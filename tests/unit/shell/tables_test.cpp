@@ -1,0 +1,44 @@
+#include "shell/tables.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+struct UnquoteCase {
+  std::string src;
+  const char* dst;
+};
+
+class UnquoteTest : public ::testing::TestWithParam<UnquoteCase> {};
+
+TEST_P(UnquoteTest, RemovesQuotes) {
+  String dst("old text");
+  unquote(GetParam().src.c_str(), dst);
+  EXPECT_STREQ(dst.text(), GetParam().dst);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, UnquoteTest,
+    ::testing::Values(UnquoteCase{"\"dir /w\"", "dir /w"},
+                      UnquoteCase{"a\"\"b", "a\"b"},
+                      UnquoteCase{"\"\"\"\"", "\"\""},
+                      UnquoteCase{"\"\"\"", "\""},
+                      UnquoteCase{"a\"x\"\"", "ax\""},
+                      // A byte between two quotes resets the count.
+                      UnquoteCase{"\"a\"b\"", "ab"},
+                      UnquoteCase{"\"one\ntwo\"", "one$Ttwo"},
+                      // A line feed also resets the count.
+                      UnquoteCase{"\"\n\"", "$T"},
+                      UnquoteCase{"a\xff" "b", "ab"},
+                      UnquoteCase{"\x82\xa0 x", "\x82\xa0 x"},
+                      UnquoteCase{"", ""}));
+
+TEST(Unquote, NullSourceGivesEmptyText) {
+  String dst("old");
+  unquote(nullptr, dst);
+  EXPECT_STREQ(dst.text(), "");
+}
+
+}  // namespace
