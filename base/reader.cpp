@@ -28,8 +28,12 @@ void FileReader::close() {
 int readLine(Reader& reader, String& line) {
   line.release();
   if (reader.atEnd()) return -1;
+  // A String grows 16 bytes at a time; doubling the room here keeps a very
+  // long line from being copied again for every 16 bytes.
+  int room = 0;
   for (int c; (c = reader.getChar()) != -1;) {
     if (c == '\n') return line.length();
+    if (line.length() >= room) line.reserve(room = 2 * line.length() + 64);
     line.append(static_cast<char>(c));
   }
   return line.empty() ? -1 : line.length();
