@@ -3,14 +3,17 @@
 // runner and the terminal driver.
 #pragma once
 
+#include <algorithm>
 #include <climits>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <iostream>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -108,11 +111,23 @@ class Sandbox {
     return text;
   }
 
-  // The base environment plus the NAME=value lines of an env section
-  // ("NAME=" alone unsets).
-  std::vector<std::string> environment(const Section* envSection) const {
+  // The binary and the words of an args section, placeholders replaced
+  // after splitting so that a path never splits.
+  std::vector<std::string> arguments(const Section* args) const {
+    std::vector<std::string> argv = {binary_};
+    if (args)
+      for (const std::string& word : splitShellWords(singleLine(*args), args->line))
+        argv.push_back(substitute(word));
+    return argv;
+  }
+
+  // The base environment (plus `extra`), then the NAME=value lines of an
+  // env section ("NAME=" alone unsets).
+  std::vector<std::string> environment(const Section* envSection,
+                                       const std::vector<std::string>& extra = {}) const {
     std::vector<std::string> env = {"HOME=" + home(), "TEMP=" + temp(), "PATH=/usr/bin:/bin",
                                     "TZ=UTC", "LANG=C", "LC_ALL=C"};
+    env.insert(env.end(), extra.begin(), extra.end());
     if (!envSection) return env;
     std::string text = substitute(envSection->content);
     int line = envSection->line;
@@ -182,11 +197,80 @@ class Sandbox {
   _exit(127);
 }
 
+// True once the process has ended. WNOWAIT keeps the zombie, so its process
+// group id stays reserved until reapGroup has killed what is left in it.
+inline bool hasExited(pid_t pid) {
+  siginfo_t info;
+  info.si_pid = 0;
+  return waitid(P_PID, pid, &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid;
+}
+
+// Kills whatever is left in the process group of `pid` (a group leader),
+// then waits for `pid`: its exit code, or 128 + the signal that ended it.
+inline void reapGroup(pid_t pid, int& code, int& signalNumber) {
+  kill(-pid, SIGKILL);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  signalNumber = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+  code = signalNumber ? 128 + signalNumber : WEXITSTATUS(status);
+}
+
+// A signal counts as exit code 128 + its number, but a crash is never expected.
+inline bool isCrash(int signalNumber) {
+  for (int crash : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT})
+    if (signalNumber == crash) return true;
+  return false;
+}
+
 // "exit code 3" or "killed by signal 11 (Segmentation fault)".
 inline std::string describeStatus(int code, int signalNumber) {
   if (signalNumber)
     return "killed by signal " + std::to_string(signalNumber) + " (" + strsignal(signalNumber) + ")";
   return "exit code " + std::to_string(code);
+}
+
+// "" when the ending matches the exit section (absent = 0), else the report.
+inline std::string exitFailure(const Section* exit, int code, int signalNumber, bool killed) {
+  int expected = exit ? parseInt(exit->content, exit->line) : 0;
+  if (!killed && code == expected && !isCrash(signalNumber)) return "";
+  return "exit: expected " + describeStatus(expected, 0) + ", got " + describeStatus(code, signalNumber) + "\n";
+}
+
+// "" when TEMP is empty, else what was left there.
+inline std::string tempLeftovers(const Sandbox& box) {
+  std::vector<std::string> names = listDirectory(box.temp());
+  if (names.empty()) return "";
+  std::sort(names.begin(), names.end());
+  std::string list = "files left in TEMP:\n";
+  for (const std::string& name : names) list += "    " + visible(name) + "\n";
+  return list;
+}
+
+// Prints the report of a failed case; the sandbox stays for a look.
+inline int failCase(const std::string& casePath, const std::vector<std::string>& failures,
+                    const Sandbox* box = nullptr) {
+  std::cout << "FAIL " << casePath << "\n";
+  for (const std::string& failure : failures) std::cout << failure;
+  if (box) std::cout << "sandbox kept: " << box->root() << "\n";
+  return 1;
+}
+
+// The main program of a case runner: `run` gets a fresh sandbox and returns
+// the exit code; a malformed case is a failure like any other.
+template <class Run>
+int runCaseFile(const std::string& binary, const std::string& casePath, Run run) {
+  signal(SIGPIPE, SIG_IGN);
+  if (access(binary.c_str(), X_OK) != 0)
+    return failCase(casePath, {"cannot run " + binary + ": " + strerror(errno) + "\n"});
+  Sandbox box(binary);
+  try {
+    std::vector<Section> sections = parseCaseFile(casePath);
+    box.create();
+    return run(sections, box);
+  } catch (const CaseError& error) {
+    if (!box.root().empty()) box.remove();
+    return failCase(casePath, {"case error: " + std::string(error.what()) + "\n"});
+  }
 }
 
 }  // namespace cases

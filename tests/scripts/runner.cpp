@@ -2,7 +2,6 @@
 // Runs the binary once in a fresh sandbox as the case file describes and
 // compares its output streams, exit code and files. Exit 0 on pass, 1 on fail.
 #include <poll.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <chrono>
@@ -57,14 +56,6 @@ bool writeSome(int fd, const std::string& input, size_t& done) {
   return done < input.size();
 }
 
-bool hasExited(pid_t pid) {
-  siginfo_t info;
-  info.si_pid = 0;
-  // WNOWAIT keeps the zombie, so its process group id stays reserved until
-  // the leftovers have been killed.
-  return waitid(P_PID, pid, &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid;
-}
-
 void pumpStreams(pid_t pid, int& inFd, int& outFd, int& errFd, const std::string& input,
                  ProcessResult& result) {
   auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kTimeoutMs);
@@ -108,17 +99,9 @@ ProcessResult runProcess(const std::vector<std::string>& argv, const std::vector
   close(pipes.err[1]);
   fcntl(pipes.in[1], F_SETFL, O_NONBLOCK);
   pumpStreams(pid, pipes.in[1], pipes.out[0], pipes.err[0], input, result);
-  kill(-pid, SIGKILL);
-  int status = 0;
-  waitpid(pid, &status, 0);
+  reapGroup(pid, result.code, result.signalNumber);
   for (int fd : {pipes.in[1], pipes.out[0], pipes.err[0]})
     if (fd >= 0) close(fd);
-  if (WIFSIGNALED(status)) {
-    result.signalNumber = WTERMSIG(status);
-    result.code = 128 + result.signalNumber;
-  } else {
-    result.code = WEXITSTATUS(status);
-  }
   return result;
 }
 
@@ -222,13 +205,6 @@ std::vector<std::string> compareFiles(const Case& c, const Sandbox& box) {
   return failures;
 }
 
-// A signal counts as exit code 128 + its number, but a crash is never expected.
-bool isCrash(int signalNumber) {
-  for (int crash : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT})
-    if (signalNumber == crash) return true;
-  return false;
-}
-
 std::vector<std::string> compareRun(const Case& c, const Sandbox& box, const ProcessResult& run) {
   std::vector<std::string> failures;
   if (run.timedOut)
@@ -239,29 +215,13 @@ std::vector<std::string> compareRun(const Case& c, const Sandbox& box, const Pro
     std::string failure = compareText(stream, box.substitute(contentOf(c, stream)), stream[3] == 'o' ? run.out : run.err);
     if (!failure.empty()) failures.push_back(failure);
   }
-  const Section* exit = find(c, "exit");
-  int expected = exit ? parseInt(exit->content, exit->line) : 0;
-  if (run.timedOut || run.code != expected || isCrash(run.signalNumber))
-    failures.push_back("exit: expected " + describeStatus(expected, 0) + ", got " +
-                       describeStatus(run.code, run.signalNumber) + "\n");
+  std::string exit = exitFailure(find(c, "exit"), run.code, run.signalNumber, run.timedOut);
+  if (!exit.empty()) failures.push_back(exit);
   std::vector<std::string> files = compareFiles(c, box);
   failures.insert(failures.end(), files.begin(), files.end());
-  std::vector<std::string> leftovers = listDirectory(box.temp());
-  std::sort(leftovers.begin(), leftovers.end());
-  if (!leftovers.empty()) {
-    std::string list = "files left in TEMP:\n";
-    for (const std::string& name : leftovers) list += "    " + visible(name) + "\n";
-    failures.push_back(list);
-  }
+  std::string leftovers = tempLeftovers(box);
+  if (!leftovers.empty()) failures.push_back(leftovers);
   return failures;
-}
-
-std::vector<std::string> argsOf(const Case& c, const Sandbox& box) {
-  std::vector<std::string> argv = {box.binary()};
-  if (const Section* args = find(c, "args"))
-    for (const std::string& word : splitShellWords(singleLine(*args), args->line))
-      argv.push_back(box.substitute(word));
-  return argv;
 }
 
 std::string setupFailure(const Case& c, const Sandbox& box, const std::vector<std::string>& env) {
@@ -273,19 +233,12 @@ std::string setupFailure(const Case& c, const Sandbox& box, const std::vector<st
          showLines("stderr", run.err, -1);
 }
 
-int fail(const Sandbox& box, const std::string& casePath, const std::vector<std::string>& failures) {
-  std::cout << "FAIL " << casePath << "\n";
-  for (const std::string& failure : failures) std::cout << failure;
-  if (!box.root().empty()) std::cout << "sandbox kept: " << box.root() << "\n";
-  return 1;
-}
-
 int runInSandbox(const Case& c, Sandbox& box, const std::string& casePath) {
   for (const Section* file : c.files) box.writeFixture(*file);
   std::vector<std::string> env = box.environment(find(c, "env"));
   std::string setup = setupFailure(c, box, env);
-  if (!setup.empty()) return fail(box, casePath, {setup});
-  std::vector<std::string> argv = argsOf(c, box);
+  if (!setup.empty()) return failCase(casePath, {setup}, &box);
+  std::vector<std::string> argv = box.arguments(find(c, "args"));
   ProcessResult run = runProcess(argv, env, box.work(), box.substitute(contentOf(c, "stdin")));
   std::vector<std::string> failures = compareRun(c, box, run);
   if (failures.empty()) {
@@ -293,19 +246,7 @@ int runInSandbox(const Case& c, Sandbox& box, const std::string& casePath) {
     return 0;
   }
   failures.insert(failures.begin(), "command: " + quoteWords(argv) + "\n");
-  return fail(box, casePath, failures);
-}
-
-int runCase(const std::string& binary, const std::string& casePath) {
-  std::vector<Section> sections = parseCaseFile(casePath);
-  Case c = classify(sections);
-  Sandbox box(binary);
-  box.create();
-  try {
-    return runInSandbox(c, box, casePath);
-  } catch (const CaseError& error) {
-    return fail(box, casePath, {"case error: " + std::string(error.what()) + "\n"});
-  }
+  return failCase(casePath, failures, &box);
 }
 
 }  // namespace
@@ -315,15 +256,7 @@ int main(int argc, char** argv) {
     std::cerr << "usage: script_runner <zyxsh-binary> <case-file>\n";
     return 2;
   }
-  signal(SIGPIPE, SIG_IGN);
-  if (access(argv[1], X_OK) != 0) {
-    std::cout << "FAIL " << argv[2] << "\ncannot run " << argv[1] << ": " << strerror(errno) << "\n";
-    return 1;
-  }
-  try {
-    return runCase(argv[1], argv[2]);
-  } catch (const CaseError& error) {
-    std::cout << "FAIL " << argv[2] << "\ncase error: " << error.what() << "\n";
-    return 1;
-  }
+  return runCaseFile(argv[1], argv[2], [&](const std::vector<Section>& sections, Sandbox& box) {
+    return runInSandbox(classify(sections), box, argv[2]);
+  });
 }

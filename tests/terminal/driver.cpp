@@ -1,0 +1,344 @@
+// terminal_driver <zyxsh-binary> <case-file>
+// terminal_driver --self-test
+// Runs the binary in a pseudo-terminal, types the keys of the case and
+// checks what the screen shows. Exit 0 on pass, 1 on fail.
+#include <poll.h>
+#include <pty.h>
+#include <sys/ioctl.h>
+
+#include <chrono>
+#include <functional>
+#include <iostream>
+#include <set>
+
+#include "../common/sandbox.h"
+#include "screen.h"
+
+using namespace cases;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using Ms = std::chrono::milliseconds;
+
+const Ms kQuiet(150);        // output has settled after this long without a byte
+const Ms kSettleLimit(5000); // settling never takes longer than this
+const Ms kCheckLimit(3000);  // a screen check waits this long for its text
+const Ms kExitLimit(3000);   // for the shell to end on its own, then after the hang-up
+
+long long msSince(Clock::time_point start) {
+  return std::chrono::duration_cast<Ms>(Clock::now() - start).count();
+}
+
+// The shell on the slave side of a pseudo-terminal, its output fed to a Screen.
+class Terminal {
+ public:
+  Terminal(int rows, int cols) : screen(rows, cols), rows_(rows), cols_(cols) {}
+  ~Terminal() {
+    if (master_ >= 0) close(master_);
+  }
+
+  void start(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+             const std::string& cwd) {
+    winsize size = {};
+    size.ws_row = static_cast<unsigned short>(rows_);
+    size.ws_col = static_cast<unsigned short>(cols_);
+    pid_ = forkpty(&master_, nullptr, nullptr, &size);
+    if (pid_ < 0) throw CaseError("forkpty failed: " + std::string(strerror(errno)));
+    if (pid_ == 0) execInSandbox(argv, env, cwd);
+    fcntl(master_, F_SETFD, FD_CLOEXEC);
+  }
+
+  // Reads what arrives within `wait`; true when something did.
+  bool pump(Ms wait) {
+    if (master_ < 0 || hungUp_) return false;
+    pollfd fd = {master_, POLLIN, 0};
+    if (poll(&fd, 1, static_cast<int>(wait.count())) <= 0) return false;
+    char buffer[4096];
+    ssize_t n = read(master_, buffer, sizeof buffer);
+    if (n <= 0) {
+      if (n == 0 || errno != EINTR) hungUp_ = true;  // EIO: every slave end is closed
+      return false;
+    }
+    std::string bytes(buffer, n);
+    screen.feed(bytes);
+    output_ += bytes;
+    return true;
+  }
+
+  // Until no byte came for kQuiet (or the shell's side closed).
+  void settle() {
+    auto start = Clock::now(), last = start;
+    while (!hungUp_ && msSince(start) < kSettleLimit.count()) {
+      if (pump(Ms(20))) last = Clock::now();
+      else if (msSince(last) >= kQuiet.count()) return;
+    }
+  }
+
+  // The first output, so a slow start is not taken for a quiet one.
+  void awaitStart() {
+    auto start = Clock::now();
+    while (output_.empty() && !hungUp_ && !hasExited(pid_) && msSince(start) < kSettleLimit.count()) pump(Ms(20));
+    settle();
+  }
+
+  bool awaitCondition(const std::function<bool()>& holds) {
+    auto start = Clock::now();
+    while (!holds()) {
+      if (msSince(start) >= kCheckLimit.count()) return false;
+      if (!pump(Ms(50)) && hungUp_) return holds();
+    }
+    return true;
+  }
+
+  void send(const std::string& bytes) {
+    size_t done = 0;
+    while (done < bytes.size() && !hungUp_) {
+      ssize_t n = write(master_, bytes.data() + done, bytes.size() - done);
+      if (n > 0) done += n;
+      else if (errno != EINTR && errno != EAGAIN) break;
+      else pump(Ms(10));  // the shell may be waiting for us to read
+    }
+  }
+
+  struct Ending {
+    int code = 0, signalNumber = 0;
+    bool killed = false;
+  };
+
+  // Waits for the shell to end; hangs up the terminal if it does not, and
+  // kills it if even that does not end it.
+  Ending finish(bool hangUpNow) {
+    Ending ending;
+    if (hangUpNow || !awaitExit(kExitLimit)) {
+      close(master_);
+      master_ = -1;
+      ending.killed = !awaitExit(kExitLimit);
+    }
+    reapGroup(pid_, ending.code, ending.signalNumber);
+    return ending;
+  }
+
+  const std::string& output() const { return output_; }
+  Screen screen;
+
+ private:
+  bool awaitExit(Ms limit) {
+    auto start = Clock::now();
+    while (!hasExited(pid_)) {
+      if (msSince(start) >= limit.count()) return false;
+      if (!pump(Ms(20)) && hungUp_) usleep(20000);
+    }
+    while (pump(Ms(20))) {
+    }
+    return true;
+  }
+
+  int rows_, cols_;
+  int master_ = -1;
+  pid_t pid_ = -1;
+  bool hungUp_ = false;
+  std::string output_;
+};
+
+// ---- the report -----------------------------------------------------------
+
+std::string showRows(const std::string& title, const std::vector<std::string>& rows,
+                     const std::vector<std::string>& other) {
+  std::string out = "  " + title + ":\n";
+  if (rows.empty()) out += "    (blank)\n";
+  for (size_t i = 0; i < rows.size(); ++i) {
+    bool differs = i >= other.size() || other[i] != rows[i];
+    std::string number = std::to_string(i + 1);
+    number.insert(0, number.size() < 3 ? 3 - number.size() : 0, ' ');
+    out += std::string(differs ? "  > " : "    ") + number + " |" + visible(rows[i]) + "\n";
+  }
+  return out;
+}
+
+std::string showScreen(const Screen& screen, const std::vector<std::string>& expected) {
+  std::string title = "actual screen (cursor at row " + std::to_string(screen.cursorRow() + 1) +
+                      ", column " + std::to_string(screen.cursorCol() + 1) + ")";
+  return showRows(title, screen.visibleRows(), expected);
+}
+
+std::string lastOutput(const std::string& output) {
+  const size_t shown = 600;
+  std::string tail = output.size() > shown ? output.substr(output.size() - shown) : output;
+  return "  last output bytes" + std::string(output.size() > shown ? " (tail)" : "") + ":\n    " +
+         visible(tail) + "\n";
+}
+
+// ---- the case -------------------------------------------------------------
+
+const std::set<std::string> kSetupKinds = {"size", "args", "env", "file"};
+const std::set<std::string> kStepKinds = {"send", "screen", "contains", "exit"};
+
+struct Case {
+  int rows = 24, cols = 80;
+  const Section* args = nullptr;
+  const Section* env = nullptr;
+  const Section* exit = nullptr;
+  std::vector<const Section*> files, steps;
+};
+
+void parseSize(const Section& section, Case& c) {
+  std::vector<std::string> words = splitShellWords(singleLine(section), section.line);
+  if (words.size() != 2) throw CaseError(atLine(section.line, "size takes: rows cols"));
+  c.rows = parseInt(words[0], section.line);
+  c.cols = parseInt(words[1], section.line);
+  if (c.rows < 1 || c.cols < 2 || c.rows > 500 || c.cols > 500)
+    throw CaseError(atLine(section.line, "size out of range"));
+}
+
+void setOnce(const Section*& slot, const Section& section) {
+  if (slot) throw CaseError(atLine(section.line, "second '" + section.kind + "' section"));
+  slot = &section;
+}
+
+Case classify(const std::vector<Section>& sections) {
+  Case c;
+  const Section* size = nullptr;
+  for (const Section& section : sections) {
+    const std::string& kind = section.kind;
+    if (!kSetupKinds.count(kind) && !kStepKinds.count(kind))
+      throw CaseError(atLine(section.line, "unknown section '" + kind + "'"));
+    if ((kind == "file") == section.arg.empty())
+      throw CaseError(atLine(section.line, kind == "file" ? "'file' needs a path" : "'" + kind + "' takes no argument"));
+    if (c.exit) throw CaseError(atLine(section.line, "'exit' must be the last section"));
+    if (kind == "size") setOnce(size, section), parseSize(section, c);
+    if (kind == "args") setOnce(c.args, section);
+    if (kind == "env") setOnce(c.env, section);
+    if (kind == "file") c.files.push_back(&section);
+    if (kind == "exit") c.exit = &section;
+    if (kind == "send" || kind == "screen" || kind == "contains") c.steps.push_back(&section);
+  }
+  return c;
+}
+
+// An empty text when the step passed, else what went wrong.
+std::string runStep(const Section& step, Terminal& terminal, const Sandbox& box) {
+  std::string content = box.substitute(step.content);
+  std::string where = "step at line " + std::to_string(step.line) + " (" + step.kind + ")";
+  if (step.kind == "send") {
+    terminal.send(content);
+    terminal.settle();
+    return "";
+  }
+  if (step.kind == "screen") {
+    std::vector<std::string> expected = expectedRows(content);
+    if (terminal.awaitCondition([&] { return terminal.screen.visibleRows() == expected; })) return "";
+    return where + ": the screen differs\n" + showRows("expected screen", expected, terminal.screen.visibleRows()) +
+           showScreen(terminal.screen, expected);
+  }
+  if (terminal.awaitCondition([&] { return missingLines(terminal.screen, content).empty(); })) return "";
+  std::string out = where + ": not on the screen:\n";
+  for (const std::string& line : missingLines(terminal.screen, content)) out += "    " + visible(line) + "\n";
+  return out + showScreen(terminal.screen, {});
+}
+
+std::vector<std::string> checkEnding(const Case& c, const Terminal::Ending& ending, const Sandbox& box) {
+  std::vector<std::string> failures;
+  if (ending.killed) failures.push_back("killed: the shell did not end, not even after the terminal hung up\n");
+  for (const std::string& failure :
+       {exitFailure(c.exit, ending.code, ending.signalNumber, ending.killed), tempLeftovers(box)})
+    if (!failure.empty()) failures.push_back(failure);
+  return failures;
+}
+
+int runInSandbox(const Case& c, Sandbox& box, const std::string& casePath) {
+  for (const Section* file : c.files) box.writeFixture(*file);
+  std::vector<std::string> argv = box.arguments(c.args);
+  Terminal terminal(c.rows, c.cols);
+  terminal.start(argv, box.environment(c.env, {"TERM=xterm"}), box.work());
+  terminal.awaitStart();
+  std::vector<std::string> failures;
+  for (const Section* step : c.steps) {
+    std::string failure = runStep(*step, terminal, box);
+    if (failure.empty()) continue;
+    failures.push_back(failure);
+    break;  // later steps build on this one
+  }
+  // After a failed step the shell is in no known state: its ending says nothing.
+  Terminal::Ending ending = terminal.finish(!failures.empty());
+  if (failures.empty()) failures = checkEnding(c, ending, box);
+  if (failures.empty()) {
+    box.remove();
+    return 0;
+  }
+  failures.insert(failures.begin(), "command: " + quoteWords(argv) + "\n");
+  failures.push_back(lastOutput(terminal.output()));
+  return failCase(casePath, failures, &box);
+}
+
+// ---- the model's own check ------------------------------------------------
+
+struct ModelCase {
+  const char* name;
+  int rows, cols;
+  std::vector<std::string> feeds;  // fed one after the other
+  std::vector<std::string> visible;
+  int cursorRow, cursorCol;
+};
+
+const ModelCase kModelCases[] = {
+    {"text", 3, 10, {"hello"}, {"hello"}, 0, 5},
+    {"wrap", 3, 5, {"abcdefg"}, {"abcde", "fg"}, 1, 2},
+    {"deferred wrap", 3, 5, {"abcde\r\nx"}, {"abcde", "x"}, 1, 1},
+    {"backspace", 3, 10, {"abc\bX\b\b\b\bY"}, {"YbX"}, 0, 1},
+    {"carriage return", 3, 10, {"abc\rX"}, {"Xbc"}, 0, 1},
+    {"line feed keeps the column", 3, 10, {"ab\ncd"}, {"ab", "  cd"}, 1, 4},
+    {"scroll", 3, 10, {"1\r\n2\r\n3\r\n4"}, {"2", "3", "4"}, 2, 1},
+    {"clear homes", 3, 10, {"abc\r\ndef\x1b[2Jx"}, {"x"}, 0, 1},
+    {"home and position", 3, 10, {"abc\x1b[2;3Hx\x1b[Hy"}, {"ybc", "  x"}, 0, 1},
+    {"position clamps", 3, 10, {"\x1b[9;99Hz"}, {"", "", "         z"}, 2, 9},
+    {"erase to end of line", 3, 10, {"abcdef\rab\x1b[K"}, {"ab"}, 0, 2},
+    {"colours ignored", 3, 10, {"\x1b[1;31mred\x1b[0m \x1b[m."}, {"red ."}, 0, 5},
+    {"other sequences ignored", 3, 10, {"\x1b[?25lx\x1b[?25h\x1b=\x1b]0;title\x07y"}, {"xy"}, 0, 2},
+    {"sequence cut between feeds", 3, 10, {"abc\x1b", "[", "2", "J", "q"}, {"q"}, 0, 1},
+    {"cursor moves", 3, 10, {"abcd\x1b[3D\x1b[Bx\x1b[A\x1b[2Cy"}, {"abcdy", " x"}, 0, 5},
+    {"tab", 3, 20, {"a\tb"}, {"a       b"}, 0, 9},
+    {"bell and other controls show nothing", 3, 10, {"a\x07\x01" "b"}, {"ab"}, 0, 2},
+};
+
+int selfTest() {
+  int failures = 0;
+  for (const ModelCase& c : kModelCases) {
+    Screen screen(c.rows, c.cols);
+    for (const std::string& bytes : c.feeds) screen.feed(bytes);
+    if (screen.visibleRows() == c.visible && screen.cursorRow() == c.cursorRow &&
+        screen.cursorCol() == c.cursorCol)
+      continue;
+    ++failures;
+    std::cout << "FAIL model: " << c.name << " (expected cursor " << c.cursorRow << "," << c.cursorCol << ")\n"
+              << showRows("expected", c.visible, screen.visibleRows()) << showScreen(screen, c.visible);
+  }
+  Screen screen(4, 10);
+  screen.feed("one  \r\ntwo three\r\n");
+  auto check = [&](bool ok, const char* what) {
+    if (ok) return;
+    ++failures;
+    std::cout << "FAIL match: " << what << "\n";
+  };
+  check(screen.visibleRows() == expectedRows("one\ntwo three  \n\n\n"), "trailing blanks and empty rows ignored");
+  check(screen.visibleRows() != expectedRows("one\n\ntwo three\n"), "an inner empty row counts");
+  check(missingLines(screen, "two\n\nthree\n").empty(), "contains finds parts of rows");
+  check(missingLines(screen, "one two\nfour\n") == std::vector<std::string>{"one two", "four"},
+        "contains reports what is missing");
+  if (failures) return 1;
+  std::cout << "self-test passed (" << std::size(kModelCases) << " model cases)\n";
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 2 && std::string(argv[1]) == "--self-test") return selfTest();
+  if (argc != 3) {
+    std::cerr << "usage: terminal_driver <zyxsh-binary> <case-file> | --self-test\n";
+    return 2;
+  }
+  return runCaseFile(argv[1], argv[2], [&](const std::vector<Section>& sections, Sandbox& box) {
+    return runInSandbox(classify(sections), box, argv[2]);
+  });
+}

@@ -1,0 +1,174 @@
+#include "screen.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+Screen::Screen(int rows, int cols)
+    : rowCount_(rows), colCount_(cols), cells_(rows, std::string(cols, ' ')) {}
+
+void Screen::feed(const std::string& bytes) {
+  for (unsigned char c : bytes) {
+    switch (state_) {
+      case State::Text: text(c); break;
+      case State::Escape: escape(c); break;
+      case State::Csi:
+        if (c >= 0x40 && c <= 0x7E) {
+          state_ = State::Text;
+          csi(c);
+        } else {
+          params_ += static_cast<char>(c);
+        }
+        break;
+      // An operating-system command (a window title, say) ends at BEL or ESC \.
+      case State::Osc:
+        if (c == 0x07) state_ = State::Text;
+        else if (c == 0x1B) state_ = State::OscEscape;
+        break;
+      case State::OscEscape: state_ = c == '\\' ? State::Text : State::Osc; break;
+    }
+  }
+}
+
+void Screen::text(unsigned char c) {
+  if (c == 0x1B) {
+    state_ = State::Escape;
+  } else if (c < 0x20 || c == 0x7F) {
+    control(c);
+  } else {
+    put(c);
+  }
+}
+
+void Screen::control(unsigned char c) {
+  switch (c) {
+    case '\r': moveTo(row_, 0); break;
+    case '\n': lineFeed(); break;
+    case '\b': moveTo(row_, col_ - 1); break;
+    case '\t': moveTo(row_, (col_ / 8 + 1) * 8); break;
+    default: break;  // BEL and the rest show nothing
+  }
+}
+
+void Screen::escape(unsigned char c) {
+  state_ = State::Text;
+  if (c == '[') {
+    state_ = State::Csi;
+    params_.clear();
+  } else if (c == ']') {
+    state_ = State::Osc;
+  } else if (c == '7') {
+    savedRow_ = row_;
+    savedCol_ = col_;
+  } else if (c == '8') {
+    moveTo(savedRow_, savedCol_);
+  }
+  // Any other two-byte sequence (ESC = , ESC > ...) changes nothing visible.
+}
+
+// Parameter `index` of the CSI sequence; 0 or missing means the fallback.
+int Screen::param(size_t index, int fallback) const {
+  size_t start = 0;
+  for (size_t i = 0; i < index; ++i) {
+    start = params_.find(';', start);
+    if (start == std::string::npos) return fallback;
+    ++start;
+  }
+  int value = std::atoi(params_.c_str() + start);
+  return value > 0 ? value : fallback;
+}
+
+void Screen::csi(unsigned char final) {
+  if (!params_.empty() && (params_[0] == '?' || params_[0] == '>')) return;  // private modes
+  switch (final) {
+    case 'H':
+    case 'f': moveTo(param(0, 1) - 1, param(1, 1) - 1); break;
+    case 'A': moveTo(row_ - param(0, 1), col_); break;
+    case 'B': moveTo(row_ + param(0, 1), col_); break;
+    case 'C': moveTo(row_, col_ + param(0, 1)); break;
+    case 'D': moveTo(row_, col_ - param(0, 1)); break;
+    case 'G': moveTo(row_, param(0, 1) - 1); break;
+    case 'J': eraseInDisplay(param(0, 0)); break;
+    case 'K': eraseInLine(param(0, 0)); break;
+    case 's': savedRow_ = row_; savedCol_ = col_; break;
+    case 'u': moveTo(savedRow_, savedCol_); break;
+    default: break;  // colours (m) and everything else leave the text alone
+  }
+}
+
+// Deferred wrap, as real terminals do: writing the last column leaves the
+// cursor there, and only the next printable byte moves to the next row.
+void Screen::put(unsigned char c) {
+  if (wrapPending_) {
+    moveTo(row_, 0);
+    lineFeed();
+  }
+  cells_[row_][col_] = static_cast<char>(c);
+  if (col_ + 1 < colCount_) ++col_;
+  else wrapPending_ = true;
+}
+
+void Screen::lineFeed() {
+  wrapPending_ = false;
+  if (row_ + 1 < rowCount_) {
+    ++row_;
+    return;
+  }
+  cells_.erase(cells_.begin());
+  cells_.push_back(std::string(colCount_, ' '));
+}
+
+void Screen::moveTo(int row, int col) {
+  wrapPending_ = false;
+  row_ = std::clamp(row, 0, rowCount_ - 1);
+  col_ = std::clamp(col, 0, colCount_ - 1);
+}
+
+void Screen::eraseInLine(int mode) {
+  std::string& line = cells_[row_];
+  int from = mode == 0 ? col_ : 0;
+  int to = mode == 1 ? col_ + 1 : colCount_;
+  std::fill(line.begin() + from, line.begin() + to, ' ');
+}
+
+// 2J also homes the cursor, as the DOS ANSI driver does.
+void Screen::eraseInDisplay(int mode) {
+  if (mode > 2) return;  // 3J clears the scrollback only
+  int from = mode == 0 ? row_ + 1 : 0;
+  int to = mode == 1 ? row_ : rowCount_;
+  for (int r = from; r < to; ++r) cells_[r].assign(colCount_, ' ');
+  if (mode != 2) eraseInLine(mode);
+  else moveTo(0, 0);
+}
+
+static std::vector<std::string> trimRows(std::vector<std::string> rows) {
+  for (std::string& row : rows) row.erase(row.find_last_not_of(' ') + 1);
+  while (!rows.empty() && rows.back().empty()) rows.pop_back();
+  return rows;
+}
+
+std::vector<std::string> Screen::visibleRows() const { return trimRows(cells_); }
+
+static std::vector<std::string> splitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t pos = 0;
+  while (pos < text.size()) {
+    size_t end = text.find('\n', pos);
+    if (end == std::string::npos) end = text.size();
+    lines.push_back(text.substr(pos, end - pos));
+    pos = end + 1;
+  }
+  return lines;
+}
+
+std::vector<std::string> expectedRows(const std::string& text) { return trimRows(splitLines(text)); }
+
+std::vector<std::string> missingLines(const Screen& screen, const std::string& wanted) {
+  std::vector<std::string> missing;
+  for (const std::string& line : splitLines(wanted)) {
+    if (line.empty()) continue;
+    bool found = std::any_of(screen.rows().begin(), screen.rows().end(),
+                             [&](const std::string& row) { return row.find(line) != std::string::npos; });
+    if (!found) missing.push_back(line);
+  }
+  return missing;
+}

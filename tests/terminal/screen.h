@@ -1,0 +1,50 @@
+// A small model of the terminal the shell writes to: enough of an ANSI
+// console to tell what a user would see, nothing more.
+#pragma once
+
+#include <string>
+#include <vector>
+
+class Screen {
+ public:
+  Screen(int rows, int cols);
+
+  // Bytes as the terminal receives them; a sequence may be cut anywhere.
+  void feed(const std::string& bytes);
+
+  const std::vector<std::string>& rows() const { return cells_; }
+  int cursorRow() const { return row_; }
+  int cursorCol() const { return col_; }
+
+  // The rows without trailing blanks, trailing empty rows dropped.
+  std::vector<std::string> visibleRows() const;
+
+ private:
+  enum class State { Text, Escape, Csi, Osc, OscEscape };
+
+  void text(unsigned char c);
+  void control(unsigned char c);
+  void escape(unsigned char c);
+  void csi(unsigned char final);
+  int param(size_t index, int fallback) const;
+  void put(unsigned char c);
+  void lineFeed();
+  void moveTo(int row, int col);
+  void eraseInLine(int mode);
+  void eraseInDisplay(int mode);
+
+  int rowCount_, colCount_;
+  std::vector<std::string> cells_;
+  int row_ = 0, col_ = 0;
+  bool wrapPending_ = false;  // the last column was written; wrap on the next byte
+  int savedRow_ = 0, savedCol_ = 0;
+  State state_ = State::Text;
+  std::string params_;
+};
+
+// A text as screen rows: split at line feeds, trailing blanks of each row
+// and trailing empty rows dropped, so it compares with visibleRows().
+std::vector<std::string> expectedRows(const std::string& text);
+
+// The lines of `wanted` (empty ones skipped) that no row of the screen holds.
+std::vector<std::string> missingLines(const Screen& screen, const std::string& wanted);
