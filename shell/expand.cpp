@@ -19,11 +19,14 @@ bool isAsciiLetter(char c) {
 
 bool isNameChar(char c) { return isAsciiLetter(c) || isDigit(c) || c == '_'; }
 
-// Copies the character at the cursor and moves past it.
-void copyChar(const char*& cursor, String& out) {
-  int size = charSize(cursor);
-  out.append(cursor, size);
-  cursor += size;
+// Copies the characters up to the next quote or reference sign at once, so
+// a long line costs one append per run rather than one per byte.
+void copyPlainRun(const char*& cursor, String& out) {
+  const char* run = cursor;
+  do {
+    cursor += charSize(cursor);
+  } while (*cursor && *cursor != '"' && *cursor != '%' && *cursor != '$');
+  out.append(run, static_cast<int>(cursor - run));
 }
 
 // %n or $n: all the digits after the sign. A shell without arguments keeps
@@ -165,7 +168,7 @@ void expandVariables(Shell& shell, String& text) {
     } else if (c == '$' && !quoted) {
       expandDollar(shell, ++cursor, result);
     } else {
-      copyChar(cursor, result);
+      copyPlainRun(cursor, result);
     }
   }
   text = result;
