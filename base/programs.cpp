@@ -72,13 +72,8 @@ void redirectToFile(const String& name, const char* mode, HandleSave& save) {
 
 // After ">" or after a "1>"/"2>" that is not a handle form.
 void redirectOutput(const char*& cursor, HandleSave& save) {
-  const char* mode = "w";
-  if (*cursor == '>') {
-    ++cursor;
-    mode = "a";
-  }
   String name;
-  readRedirectTarget(cursor, name);
+  const char* mode = readOutputTarget(cursor, name);
   redirectToFile(name, mode, save);
 }
 
@@ -216,4 +211,14 @@ int spawnWords(const Vector& words, int) {
   arguments.emplace_back(shortPath(words.stringAt(0)->text()));
   for (int i = 1; i < words.count(); ++i) arguments.emplace_back(words.stringAt(i)->text());
   return host::runDirect(arguments);
+}
+
+const char* readOutputTarget(const char*& cursor, String& name) {
+  const char* mode = "w";
+  if (*cursor == '>') {
+    ++cursor;
+    mode = "a";
+  }
+  readRedirectTarget(cursor, name);
+  return mode;
 }

@@ -12,5 +12,8 @@ int runPipeline(const char* line);
 int runSimple(int mode, const char* text);
 // Reads the file name after a redirection operator; advances the cursor.
 void readRedirectTarget(const char*& cursor, String& name);
+// After ">": a second ">" selects appending. Reads the target name and
+// returns the mode, "a" or "w".
+const char* readOutputTarget(const char*& cursor, String& name);
 // Starts a program from its words without the command interpreter.
 int spawnWords(const Vector& words, int mode);

@@ -161,13 +161,8 @@ int applyRedirections(Shell& shell, String& argsOut, const String& args) {
 }
 
 Writer* openRedirection(const char*& cursor) {
-  const char* mode = "w";
-  if (*cursor == '>') {
-    ++cursor;
-    mode = "a";
-  }
   String name;
-  readRedirectTarget(cursor, name);
+  const char* mode = readOutputTarget(cursor, name);
   if (name.empty()) {
     fputs("syntax error near unexpected token `newline'\n", stderr);
     return nullptr;
