@@ -12,7 +12,11 @@ const char* optionText(const char* name) {
   return value ? value->text() : nullptr;
 }
 
-void setOption(const char* name, const char* value) {
+void putText(Dictionary& table, const String& key, const String& value) {
   auto* text = new String(value);
-  if (optionTable.put(String(name), text) != 0) delete text;
+  if (table.put(key, text) != 0) delete text;
+}
+
+void setOption(const char* name, const char* value) {
+  putText(optionTable, String(name), String(value));
 }

@@ -13,5 +13,6 @@ extern Dictionary folderTable;
 bool optionSet(const char* name);
 // The option's text, or null when absent.
 const char* optionText(const char* name);
-// Stores a copy of `value` under `name` (not folded).
+// Stores a copy of `value` under `key` (not folded), replacing the old one.
+void putText(Dictionary& table, const String& key, const String& value);
 void setOption(const char* name, const char* value);

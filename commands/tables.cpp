@@ -14,16 +14,11 @@ void listTable(Shell& shell, const Dictionary& table) {
   }
 }
 
-void store(Dictionary& table, const String& name, const String& value) {
-  auto* text = new String(value);
-  if (table.put(name, text) != 0) delete text;
-}
-
 // A name alone: "+name" sets it, "-name" removes it, anything else shows it.
 void nameOnly(Shell& shell, String& name, Dictionary& table) {
   if (name[0] == '+') {
     name.eraseFirst();
-    store(table, name, "(set)");
+    putText(table, name, "(set)");
   } else if (name[0] == '-') {
     name.eraseFirst();
     table.put(name, nullptr);
@@ -52,7 +47,7 @@ int tableCommand(Shell& shell, const String& args, Dictionary& table) {
     unquote(value.text(), plain);
     value = plain;
   }
-  store(table, name, value);
+  putText(table, name, value);
   return 0;
 }
 

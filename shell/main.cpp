@@ -67,9 +67,7 @@ int defineOption(int, char** argv, int& index) {
   String name = *rest == '\0' ? String("debug")
                 : equals     ? String(rest, static_cast<int>(equals - rest))
                              : String(rest);
-  String value(equals ? equals + 1 : "");
-  auto* text = new String(value);
-  if (optionTable.put(name, text) != 0) delete text;
+  putText(optionTable, name, String(equals ? equals + 1 : ""));
   return GoOn;
 }
 
@@ -81,10 +79,7 @@ int defineDefaultAliases(int, char**, int&) {
       {"rmdir", "rmdir $@"},
       {"rm", "del $@"},
   };
-  for (const auto& alias : aliases) {
-    auto* text = new String(alias[1]);
-    if (aliasTable.put(String(alias[0]), text) != 0) delete text;
-  }
+  for (const auto& alias : aliases) putText(aliasTable, String(alias[0]), String(alias[1]));
   return GoOn;
 }
 

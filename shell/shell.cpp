@@ -16,19 +16,12 @@ const String& emptyArgument() {
 
 // ---- Shell -----------------------------------------------------------------
 
-static void registerBuiltinsOnce() {
-  static bool registered = false;
-  if (registered) return;
-  registered = true;
-  registerBuiltins();
-}
-
 Shell::Shell(Shell* parentShell)
     : out(new StdioWriter(stdout)),
       err(new StdioWriter(stderr)),
       in(new StdioReader(stdin)),
       parent(parentShell) {
-  registerBuiltinsOnce();
+  registerBuiltins();  // works only the first time
 }
 
 Shell::~Shell() {
