@@ -137,6 +137,17 @@ bool onlyBlanks(const String& text) {
   return true;
 }
 
+// The temporary file the next stage will read. When it cannot be opened the
+// stage writes where output went before, and the next stage reads nothing
+// of it (so the failure is reported once).
+void openStageOutput(String& output, HandleSave& out) {
+  output = temporaryFileName();
+  bool created = temporaryFileCreated();
+  if (redirectFile(output, "w", out) == 0) return;
+  if (created) host::removeFile(output.text());
+  output.release();
+}
+
 }  // namespace
 
 int runPipeline(const char* line) {
@@ -152,10 +163,7 @@ int runPipeline(const char* line) {
     HandleSave out(1);
     if (!input.empty()) redirectFile(input, "r", in);
     String output;
-    if (!last) {
-      output = temporaryFileName();
-      redirectFile(output, "w", out);
-    }
+    if (!last) openStageOutput(output, out);
     result = runSimple(0, stage.text());
     restore(out);
     restore(in);

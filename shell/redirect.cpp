@@ -135,7 +135,7 @@ int connectPipe(Shell& shell, String target, const StreamChanges& changes) {
   if (mergeErrors) target.eraseFirst();
   auto* pipe = new PipeWriter(target);
   if (!pipe->isOpen()) {
-    perror(target.text());
+    perror(target.trim().text());
     delete pipe;
     return -1;
   }

@@ -199,6 +199,18 @@ TEST_F(ProgramsTest, UnopenableTargetIsReportedAndTheCommandStillRuns) {
   EXPECT_EQ(name + ": can't open temporary file.\n" + name + ": can't open.\n", outcome.err);
 }
 
+TEST_F(ProgramsTest, PipeFileThatCannotBeMadeIsReportedOnce) {
+  // The first stage writes where output went before; the second reads its
+  // own input rather than a file that was never made.
+  env.set("TEMP", work.file("missing").c_str());
+  Outcome outcome = run("echo a | tr a-z A-Z", "from stdin\n");
+  EXPECT_EQ("a\nFROM STDIN\n", outcome.out);
+  const std::string message = ": can't open temporary file.\n";
+  size_t first = outcome.err.find(message);
+  ASSERT_NE(std::string::npos, first) << outcome.err;
+  EXPECT_EQ(std::string::npos, outcome.err.find(message, first + 1)) << outcome.err;
+}
+
 TEST_F(ProgramsTest, FailedStartIsReportedByLength) {
   setOption("standalone", "");
   std::string shortLine = "zyx-no-such-program";
