@@ -23,6 +23,8 @@ repeat 2000 print "$WORK/prints.zyx"
 repeat 2000 echo "$WORK/prints.sh"
 repeat 300 /bin/true "$WORK/trues.zyx"
 cp "$WORK/trues.zyx" "$WORK/trues.sh"
+# What zyxsh's own cost should come to: every program through /bin/sh -c.
+repeat 300 "/bin/sh -c /bin/true #" "$WORK/sh-trues.sh"
 
 # Mean wall time of one command in milliseconds (three decimals).
 measure() { # command
@@ -54,3 +56,6 @@ printf '%-22s %10s %10s %10s %9s %9s\n' workload zyxsh dash bash /dash /bash
 workload startup "'$ZYXSH' -e 'print hi'" "dash -c 'echo hi'" "bash -c 'echo hi'"
 workload "2000 print" "'$ZYXSH' -f '$WORK/prints.zyx'" "dash '$WORK/prints.sh'" "bash '$WORK/prints.sh'"
 workload "300 /bin/true" "'$ZYXSH' -f '$WORK/trues.zyx'" "dash '$WORK/trues.sh'" "bash '$WORK/trues.sh'"
+z=$(measure "'$ZYXSH' -f '$WORK/trues.zyx'")
+r=$(measure "dash '$WORK/sh-trues.sh'")
+printf '%-22s %10s %10s %32s\n' "300 via /bin/sh -c" "$z" "$r" "zyxsh / dash with sh -c: $(ratio "$z" "$r")"
