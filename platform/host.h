@@ -157,5 +157,8 @@ int screenWidth();
 void ignoreInterrupt();                  // Ctrl-C ignored from now on
 void defaultInterrupt();                 // Ctrl-C ends the shell
 void catchInterrupt(void (*handler)(int));
+// A terminal that hangs up ends the input instead of the shell, so the
+// shell still ends normally.
+void ignoreHangup();
 
 }  // namespace host

@@ -22,6 +22,7 @@ int InteractiveShell::readLine(String& line) {
 
 int runInteractivePhase() {
   host::ignoreInterrupt();
+  host::ignoreHangup();
   InteractiveShell shell;
   runShell(shell);
   conOut.write("\nGood bye!\n");

@@ -8,13 +8,15 @@ namespace host {
 
 namespace {
 
-void setInterrupt(void (*handler)(int)) {
+void setHandler(int signalNumber, void (*handler)(int)) {
   struct sigaction action {};
   action.sa_handler = handler;
   sigemptyset(&action.sa_mask);
   action.sa_flags = 0;
-  sigaction(SIGINT, &action, nullptr);
+  sigaction(signalNumber, &action, nullptr);
 }
+
+void setInterrupt(void (*handler)(int)) { setHandler(SIGINT, handler); }
 
 }  // namespace
 
@@ -23,5 +25,8 @@ void ignoreInterrupt() { setInterrupt(SIG_IGN); }
 void defaultInterrupt() { setInterrupt(SIG_DFL); }
 
 void catchInterrupt(void (*handler)(int)) { setInterrupt(handler); }
+
+// Reading a hung-up terminal then reports the end of input.
+void ignoreHangup() { setHandler(SIGHUP, SIG_IGN); }
 
 }  // namespace host

@@ -91,6 +91,13 @@ class Terminal {
     return true;
   }
 
+  // Closes the terminal, as a user who closes the window does.
+  void hangUp() {
+    if (master_ >= 0) close(master_);
+    master_ = -1;
+    hungUp_ = true;
+  }
+
   void send(const std::string& bytes) {
     size_t done = 0;
     while (done < bytes.size() && !hungUp_) {
@@ -172,7 +179,7 @@ std::string lastOutput(const std::string& output) {
 // ---- the case -------------------------------------------------------------
 
 const std::set<std::string> kSetupKinds = {"size", "args", "env", "file"};
-const std::set<std::string> kStepKinds = {"send", "screen", "contains", "exit"};
+const std::set<std::string> kStepKinds = {"send", "screen", "contains", "hangup", "exit"};
 
 struct Case {
   int rows = 24, cols = 80;
@@ -211,7 +218,8 @@ Case classify(const std::vector<Section>& sections) {
     if (kind == "env") setOnce(c.env, section);
     if (kind == "file") c.files.push_back(&section);
     if (kind == "exit") c.exit = &section;
-    if (kind == "send" || kind == "screen" || kind == "contains") c.steps.push_back(&section);
+    if (kind == "send" || kind == "screen" || kind == "contains" || kind == "hangup")
+      c.steps.push_back(&section);
   }
   return c;
 }
@@ -223,6 +231,10 @@ std::string runStep(const Section& step, Terminal& terminal, const Sandbox& box)
   if (step.kind == "send") {
     terminal.send(content);
     terminal.settle();
+    return "";
+  }
+  if (step.kind == "hangup") {
+    terminal.hangUp();
     return "";
   }
   if (step.kind == "screen") {
