@@ -58,21 +58,6 @@ int appendExpansion(const char* word, String& out) {
   return alternatives.count();
 }
 
-// The next word of the line as splitWord cuts it (quotes kept), moving the
-// cursor past it; false when only white space is left.
-bool nextWord(const char*& cursor, String& word) {
-  while (*cursor && isWhiteSpace(static_cast<unsigned char>(*cursor))) ++cursor;
-  if (!*cursor) return false;
-  const char* start = cursor;
-  bool quoted = false;
-  while (*cursor && (quoted || !isWhiteSpace(static_cast<unsigned char>(*cursor)))) {
-    if (*cursor == '"') quoted = !quoted;
-    cursor += charSize(cursor);
-  }
-  word.assign(start, static_cast<int>(cursor - start));
-  return true;
-}
-
 }  // namespace
 
 int expandBraces(const char* word, String& out) {
@@ -82,13 +67,11 @@ int expandBraces(const char* word, String& out) {
 }
 
 void expandBracesInLine(String& line) {
-  String source(line);
+  Vector words;
+  words.splitWords(line);
   line.release();
-  line.reserve(source.length());
-  const char* cursor = source.text();
-  String word;
-  for (bool first = true; nextWord(cursor, word); first = false) {
-    if (!first) line.append(' ');
-    appendExpansion(word.text(), line);
+  for (int i = 0; i < words.count(); ++i) {
+    if (i > 0) line.append(' ');
+    appendExpansion(words.stringAt(i)->text(), line);
   }
 }
