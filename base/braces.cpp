@@ -4,13 +4,10 @@
 
 namespace {
 
-// Bytes of the character at p: a lead byte takes its trail byte along.
-int charSize(const char* p) { return (isLeadByte(p[0]) && p[1]) ? 2 : 1; }
-
 // Index of the first "{" outside double quotes, or -1.
 int openingBrace(const char* word) {
   bool quoted = false;
-  for (int i = 0; word[i]; i += charSize(word + i)) {
+  for (int i = 0; word[i]; i += characterSize(word + i)) {
     if (word[i] == '"') quoted = !quoted;
     if (word[i] == '{' && !quoted) return i;
   }
@@ -22,7 +19,7 @@ int openingBrace(const char* word) {
 int readGroup(const char* word, int open, Vector& alternatives) {
   bool quoted = false;
   int start = open + 1;
-  for (int i = start; word[i]; i += charSize(word + i)) {
+  for (int i = start; word[i]; i += characterSize(word + i)) {
     char c = word[i];
     if (c == '"') quoted = !quoted;
     if (quoted || (c != ',' && c != '}')) continue;

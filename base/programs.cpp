@@ -17,8 +17,6 @@ namespace {
 // A stage text longer than this probably failed for its length on DOS.
 const int longStageText = 110;
 
-int charSize(const char* p) { return (isLeadByte(p[0]) && p[1]) ? 2 : 1; }
-
 bool isBlank(char c) { return isWhiteSpace(static_cast<unsigned char>(c)); }
 
 bool endsTarget(char c) { return c == '<' || c == '>' || c == '|'; }
@@ -47,7 +45,7 @@ void reportFailedStart(const String& stage) {
 void readTargetVariable(const char*& cursor, String& name) {
   const char* start = cursor;
   while (*cursor && *cursor != '%' && *cursor != '"' && !endsTarget(*cursor))
-    cursor += charSize(cursor);
+    cursor += characterSize(cursor);
   String variable(start, static_cast<int>(cursor - start));
   if (*cursor != '%') {
     name.append('%').append(variable);
@@ -110,7 +108,7 @@ void takeRedirections(const char* text, StageHandles& handles, String& command) 
     char c = *cursor;
     if (c == '"') quoted = !quoted;
     if (quoted || c == '"') {
-      int size = charSize(cursor);
+      int size = characterSize(cursor);
       command.append(cursor, size);
       cursor += size;
     } else if (c == '<') {
@@ -123,7 +121,7 @@ void takeRedirections(const char* text, StageHandles& handles, String& command) 
       cursor += 2;
       redirectHandleOrFile(cursor, c == '1' ? handles.output : handles.error);
     } else {
-      int size = charSize(cursor);
+      int size = characterSize(cursor);
       command.append(cursor, size);
       cursor += size;
     }
@@ -204,7 +202,7 @@ void readRedirectTarget(const char*& cursor, String& name) {
     } else if (c == '%' && !quoted) {
       readTargetVariable(++cursor, name);
     } else {
-      int size = charSize(cursor);
+      int size = characterSize(cursor);
       name.append(cursor, size);
       cursor += size;
     }

@@ -28,15 +28,10 @@ bool isWhiteSpace(int c) {
          c == '\r';
 }
 
-// Bytes of the character at p: 2 for a lead byte with a trail, else 1.
-static int charSize(const char* p) {
-  return (isLeadByte(static_cast<unsigned char>(p[0])) && p[1]) ? 2 : 1;
-}
-
 // True when the character of `size` bytes at p is a member of `set`.
 static bool inSet(const char* p, int size, const char* set) {
-  for (const char* s = set; *s; s += charSize(s)) {
-    int memberSize = charSize(s);
+  for (const char* s = set; *s; s += characterSize(s)) {
+    int memberSize = characterSize(s);
     if (memberSize == size && std::memcmp(s, p, size) == 0) return true;
   }
   return false;
@@ -45,7 +40,7 @@ static bool inSet(const char* p, int size, const char* set) {
 int findFirstOf(const char* text, const char* set, int from) {
   if (!text || !set) return -1;
   for (int i = from; text[i];) {
-    int size = charSize(text + i);
+    int size = characterSize(text + i);
     if (inSet(text + i, size, set)) return i;
     i += size;
   }
@@ -208,7 +203,7 @@ static int suffixStart(const char* text, int length, int n) {
   if (length < n) return -1;
   int target = length - n;
   int i = 0;
-  while (i < target) i += charSize(text + i);
+  while (i < target) i += characterSize(text + i);
   return i == target ? i : -1;
 }
 
@@ -228,7 +223,7 @@ bool String::endsWithNoCase(const char* suffix) const {
 char String::lastChar() const {
   if (empty()) return 0;
   int last = 0;
-  for (int i = 0; i < length(); i += charSize(text() + i)) last = i;
+  for (int i = 0; i < length(); i += characterSize(text() + i)) last = i;
   return text()[last];
 }
 
@@ -376,7 +371,7 @@ int String::mapChars(int (*fn)(int)) {
   char* t = rep->text;
   int out = 0;
   for (int i = 0; t[i];) {
-    if (charSize(t + i) == 2) {
+    if (characterSize(t + i) == 2) {
       t[out++] = t[i];
       t[out++] = t[i + 1];
       i += 2;
@@ -402,7 +397,7 @@ void String::splitWord(String& word, String& rest) const {
     unsigned char c = static_cast<unsigned char>(t[i]);
     if (isWhiteSpace(c) && !quoted) break;
     if (c == '"') quoted = !quoted;
-    i += charSize(t + i);
+    i += characterSize(t + i);
   }
   String source(*this);  // `rest` may be this very String
   word.assign(source.text() + start, i - start);
@@ -420,7 +415,7 @@ int String::splitAt(const char* delimiters, String& head, String& rest) const {
   for (int i = 0; t[i];) {
     unsigned char c = static_cast<unsigned char>(t[i]);
     if (c == '"') quoted = !quoted;
-    int size = charSize(t + i);
+    int size = characterSize(t + i);
     if (!quoted && size == 1 && std::strchr(delimiters, c)) {
       String source(*this);
       head.assign(source.text(), i);

@@ -107,7 +107,7 @@ static int wordEnd(const char* t, int pos, int end) {
     unsigned char c = static_cast<unsigned char>(t[pos]);
     if (isWhiteSpace(c) && !quoted) break;
     if (c == '"') quoted = !quoted;
-    pos += (isLeadByte(c) && t[pos + 1]) ? 2 : 1;
+    pos += characterSize(t + pos);
   }
   return pos < end ? pos : end;
 }

@@ -9,8 +9,6 @@
 
 namespace {
 
-int charSize(const char* p) { return (isLeadByte(p[0]) && p[1]) ? 2 : 1; }
-
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 bool isAsciiLetter(char c) {
@@ -24,7 +22,7 @@ bool isNameChar(char c) { return isAsciiLetter(c) || isDigit(c) || c == '_'; }
 void copyPlainRun(const char*& cursor, String& out) {
   const char* run = cursor;
   do {
-    cursor += charSize(cursor);
+    cursor += characterSize(cursor);
   } while (*cursor && *cursor != '"' && *cursor != '%' && *cursor != '$');
   out.append(run, static_cast<int>(cursor - run));
 }
@@ -60,7 +58,7 @@ void appendAllArguments(Shell& shell, String& out) {
 void appendDelimited(const char* open, char close, const char*& cursor,
                      String& out) {
   const char* start = cursor;
-  while (*cursor && *cursor != close) cursor += charSize(cursor);
+  while (*cursor && *cursor != close) cursor += characterSize(cursor);
   String name(start, static_cast<int>(cursor - start));
   bool closed = *cursor == close;
   if (closed) ++cursor;

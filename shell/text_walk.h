@@ -6,9 +6,6 @@
 
 #include "base/string.h"
 
-// Bytes of the character at p: 2 for a lead byte with a trail, else 1.
-inline int characterSize(const char* p) { return (isLeadByte(*p) && p[1]) ? 2 : 1; }
-
 // Copies `text` to `out`; where a character of `starters` begins,
 // `construct`(p, quoted) may handle what stands there: it returns 1 with
 // `p` moved past it, 0 to copy the character, or -1 to stop the walk. Plain
