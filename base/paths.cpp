@@ -19,11 +19,6 @@ int readShortcut(const char*, char* target, int size) {
 
 // ---- Path shorthands ---------------------------------------------------------
 
-static bool isNameChar(int c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-         c == '_';
-}
-
 static bool isSeparator(char c) { return c == '/' || c == '\\'; }
 
 // "~name": the folder's directory, or the text unchanged when it has none.

@@ -29,6 +29,11 @@ int findFirstOf(const char* text, const char* set, int from = 0);
 int findLastOf(const char* text, const char* set, int from = 0);
 
 bool isWhiteSpace(int c);
+// ASCII classes; bytes 0x80-0xFF belong to none of them.
+inline bool isAsciiLetter(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+inline bool isDecimalDigit(int c) { return c >= '0' && c <= '9'; }
+// Letters, digits and "_": the characters of a ~name or a $name.
+inline bool isNameChar(int c) { return isAsciiLetter(c) || isDecimalDigit(c) || c == '_'; }
 
 // Character mappings for String::mapChars; 0 deletes the byte.
 int backslashToSlash(int c);

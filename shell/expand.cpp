@@ -9,14 +9,6 @@
 
 namespace {
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
-bool isAsciiLetter(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
-bool isNameChar(char c) { return isAsciiLetter(c) || isDigit(c) || c == '_'; }
-
 // Copies the characters up to the next quote or reference sign at once, so
 // a long line costs one append per run rather than one per byte.
 void copyPlainRun(const char*& cursor, String& out) {
@@ -32,7 +24,7 @@ void copyPlainRun(const char*& cursor, String& out) {
 void appendArgument(Shell& shell, char sign, const char*& cursor, String& out) {
   const char* digits = cursor;
   int number = 0;
-  while (isDigit(*cursor)) {
+  while (isDecimalDigit(*cursor)) {
     int digit = *cursor++ - '0';
     number = number > (INT_MAX - digit) / 10 ? INT_MAX : number * 10 + digit;
   }
@@ -74,7 +66,7 @@ void appendDelimited(const char* open, char close, const char*& cursor,
 
 // The cursor stands after "%".
 void expandPercent(Shell& shell, const char*& cursor, String& out) {
-  if (isDigit(*cursor)) {
+  if (isDecimalDigit(*cursor)) {
     appendArgument(shell, '%', cursor, out);
   } else if (*cursor == '*') {
     ++cursor;
@@ -90,7 +82,7 @@ void expandPercent(Shell& shell, const char*& cursor, String& out) {
 // $name: the longest run of ASCII letters and digits.
 void appendDollarName(const char*& cursor, String& out) {
   const char* start = cursor;
-  while (isAsciiLetter(*cursor) || isDigit(*cursor)) ++cursor;
+  while (isAsciiLetter(*cursor) || isDecimalDigit(*cursor)) ++cursor;
   String name(start, static_cast<int>(cursor - start));
   String value;
   if (lookupVariable(name, value) == 0) {
@@ -103,7 +95,7 @@ void appendDollarName(const char*& cursor, String& out) {
 
 // The cursor stands after "$" (outside double quotes).
 void expandDollar(Shell& shell, const char*& cursor, String& out) {
-  if (isDigit(*cursor)) {
+  if (isDecimalDigit(*cursor)) {
     appendArgument(shell, '$', cursor, out);
   } else if (*cursor == '$') {
     ++cursor;

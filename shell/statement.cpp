@@ -7,8 +7,6 @@
 
 namespace {
 
-bool isAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-
 // A label line records where it stands; nothing else happens for it.
 void recordLabel(Shell& shell, const String& text) {
   String label(text.text() + 1);
