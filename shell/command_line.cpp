@@ -115,8 +115,7 @@ int substituteCommand(Shell& shell, int limit, String& out, const char*& cursor)
     out.append('`');
     return 0;
   }
-  fflush(stdout);
-  fflush(stderr);
+  // redirectTo flushes standard output before it points it at the file.
   String name(temporaryFileName());
   // A name whose file we did not create may be someone else's.
   if (!temporaryFileCreated()) return 0;

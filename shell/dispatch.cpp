@@ -1,6 +1,5 @@
 #include "shell/dispatch.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -103,9 +102,7 @@ int runBuiltin(Shell& shell, const BuiltinEntry& entry, const String& args) {
 void runExternal(Shell& shell, const String& text) {
   String commandLine;
   if (buildCommandLine(shell, commandLine, text) != 0) return;
-  // What the shell wrote must come out before what the program writes.
-  fflush(stdout);
-  fflush(stderr);
+  // The runner flushes what the shell wrote before the program starts.
   shell.exitStatus = static_cast<int16_t>(runPipeline(commandLine.text()));
 }
 
