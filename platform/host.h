@@ -152,6 +152,18 @@ int runDirect(const std::vector<std::string>& words);
 // Columns of the terminal on standard output, 80 when it cannot be told.
 int screenWidth();
 
+// True when standard input is a terminal: somebody types, and the editor
+// draws the prompt and the line. False for a pipe or a file.
+bool keyboardIsTerminal();
+// Raw mode for the line being edited: set when a line starts, restored when
+// it ends (and at exit and on every fatal signal). Nothing for a non-terminal.
+void beginLineInput();
+void endLineInput();
+// One byte of the DOS key stream: an ordinary byte, or 0 followed by a scan
+// code for an extended key decoded from the terminal's sequences. -1 when
+// the input has ended (end of a pipe or file, a terminal that hung up).
+int readConsoleByte();
+
 // ---- Signals --------------------------------------------------------------
 
 void ignoreInterrupt();                  // Ctrl-C ignored from now on

@@ -16,3 +16,18 @@ int screenWidth() {
 }
 
 }  // namespace host
+
+// Plain bytes until the terminal decoder lands: LF arrives as Enter.
+namespace host {
+
+bool keyboardIsTerminal() { return isatty(STDIN_FILENO) != 0; }
+void beginLineInput() {}
+void endLineInput() {}
+
+int readConsoleByte() {
+  unsigned char byte;
+  if (read(STDIN_FILENO, &byte, 1) != 1) return -1;
+  return byte == '\n' ? '\r' : byte;
+}
+
+}  // namespace host

@@ -1,0 +1,25 @@
+// Key codes from the console and the names users give keys in `bindkey`.
+//
+// A key code is a 16-bit number: 1-255 one byte, 0x100 + scan code for an
+// extended key, lead * 256 + trail for a double-byte character.
+#pragma once
+
+#include <cstdint>
+
+struct KeyName {
+  const char* name;
+  uint16_t code;
+};
+
+const int KeyNameCount = 180;
+// Sorted by name (byte order, which ignores case for these names).
+extern const KeyName keyNameTable[KeyNameCount];
+
+// The next key code; waits for a key, echoes nothing. -1 when the input has
+// ended (end of a piped input, or a terminal that hung up): the editor then
+// ends its input as `bye` does.
+int readKey();
+// One byte (0-255) of the console's key stream, or -1 at the end of input.
+int readConsoleByte();
+// A key code for a name or a number ("up", "CTRL_M", "328"), or -1.
+int lookupKeyName(const char* name);
