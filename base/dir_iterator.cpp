@@ -40,6 +40,7 @@ static int takeEntry(DirIterator& iterator, const host::FileInfo& info) {
   iterator.name.assign(info.name.c_str());
   iterator.attributes = info.attributes;
   iterator.size = info.size;
+  iterator.executable = info.executable;
   fromTimeValue(iterator.modified, info.modified);
   return 0;
 }

@@ -42,6 +42,8 @@ class DirIterator : public Iterator {
   uint32_t size = 0;
   String name;
   DateTime modified;
+  // The host marks the entry as a program the user may run.
+  bool executable = false;
 
  private:
   void close();

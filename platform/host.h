@@ -73,6 +73,9 @@ struct FileInfo {
   int attributes = 0;   // DOS attribute bits as above
   uint32_t size = 0;    // low 32 bits of the size
   time_t modified = 0;  // modification time
+  // A regular file the host marks executable for the user running the shell
+  // (host programs carry no .exe or .com extension).
+  bool executable = false;
 };
 
 // Status of a path, following symbolic links (a dangling one reports

@@ -1,6 +1,7 @@
 // Drive C: is the host root; DOS paths are turned into host paths here.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -107,6 +108,37 @@ int statPath(const char* dosPath, FileInfo& out) {
 
 namespace detail {
 
+namespace {
+
+// The effective group and the supplementary groups, read once.
+bool inUserGroups(gid_t group) {
+  static const std::vector<gid_t> groups = [] {
+    std::vector<gid_t> list(1, getegid());
+    int count = getgroups(0, nullptr);
+    if (count > 0) {
+      std::vector<gid_t> more(static_cast<size_t>(count));
+      count = getgroups(count, more.data());
+      if (count > 0) list.insert(list.end(), more.begin(), more.begin() + count);
+    }
+    return list;
+  }();
+  return std::find(groups.begin(), groups.end(), group) != groups.end();
+}
+
+// The execute bit that applies to the effective user: the owner's, the
+// group's when one of the user's groups owns the file, else the others'.
+// The superuser may run a file that has any execute bit.
+bool executableFor(const struct stat& st) {
+  if (!S_ISREG(st.st_mode)) return false;
+  const uid_t user = geteuid();
+  if (user == 0) return (st.st_mode & 0111) != 0;
+  if (st.st_uid == user) return (st.st_mode & S_IXUSR) != 0;
+  if (inUserGroups(st.st_gid)) return (st.st_mode & S_IXGRP) != 0;
+  return (st.st_mode & S_IXOTH) != 0;
+}
+
+}  // namespace
+
 bool resolvePath(const char* dosPath, std::string& hostOut) {
   if (dosPath == nullptr || namesOtherDrive(dosPath)) return false;
   hostOut = toHostPath(dosPath);
@@ -128,6 +160,7 @@ int attributesOf(const std::string& name, const struct stat& st) {
 
 void fillInfo(const std::string& name, const struct stat& st, FileInfo& out) {
   out.name = name;
+  out.executable = executableFor(st);
   out.attributes = attributesOf(name, st);
   out.size = static_cast<uint32_t>(st.st_size);
   out.modified = st.st_mtime;

@@ -62,6 +62,7 @@ TEST_F(DirWalk, EntryFieldsComeFromTheFile) {
   EXPECT_STREQ(it.name.text(), "Alpha.TXT");
   EXPECT_EQ(it.size, 5u);
   EXPECT_EQ(it.attributes, 0x20);
+  EXPECT_FALSE(it.executable);
   struct tm local;
   localtime_r(&stamp, &local);
   DateTime& m = it.modified;
@@ -71,6 +72,11 @@ TEST_F(DirWalk, EntryFieldsComeFromTheFile) {
 
   ASSERT_EQ(it.findFirst(pattern("sub").c_str(), AnyEntry), 0);
   EXPECT_EQ(it.attributes & 0x10, 0x10);
+  EXPECT_FALSE(it.executable);
+
+  chmod(dir.file("Gamma.doc").c_str(), 0755);
+  ASSERT_EQ(it.findFirst(pattern("gamma.doc").c_str(), 0), 0);
+  EXPECT_TRUE(it.executable);
 }
 
 TEST_F(DirWalk, NoMatchHasNoCurrentEntry) {

@@ -106,6 +106,33 @@ TEST_F(DirSearchTest, ReportsAttributesAndSize) {
   EXPECT_EQ(found[".."].attributes, host::AttrDirectory);
 }
 
+TEST_F(DirSearchTest, MarksFilesTheUserMayRun) {
+  // The superuser may run a file with any execute bit; others need the bit
+  // of the class they fall in, here the owner's.
+  const bool root = geteuid() == 0;
+  struct Case {
+    const char* name;
+    mode_t mode;
+    bool executable;
+  };
+  const Case cases[] = {
+      {"tool", 0755, true},     {"plain", 0644, false},      {"owner", 0700, true},
+      {"group", 0670, root},    {"others", 0607, root},      {"locked", 0555, true},
+  };
+  for (const Case& c : cases) {
+    dir.write(c.name, "");
+    chmod(dir.file(c.name).c_str(), c.mode);
+  }
+  ASSERT_EQ(symlink(dir.file("tool").c_str(), dir.file("linked").c_str()), 0);
+  auto found = search(in("*"));
+  for (const Case& c : cases) EXPECT_EQ(found[c.name].executable, c.executable) << c.name;
+  EXPECT_TRUE(found["linked"].executable);
+  EXPECT_FALSE(found["sub"].executable);  // a directory with its x bits is no program
+  host::FileInfo status;
+  ASSERT_EQ(host::statPath(dir.file("tool").c_str(), status), 0);
+  EXPECT_TRUE(status.executable);
+}
+
 TEST_F(DirSearchTest, SearchesRelativeToTheCurrentDirectory) {
   std::string before;
   ASSERT_EQ(host::currentDirectory(before), 0);
