@@ -1,0 +1,39 @@
+// The lines entered at the prompt, oldest first, and the "!" designators
+// that name them inside a new line.
+#pragma once
+
+#include "base/reader.h"
+#include "base/vector.h"
+
+// A Vector of String that owns its entries; entry 0 is the oldest. While a
+// line is edited its last entry stands for that line. Indexes given to the
+// operations below count from the oldest when >= 0 and back from the newest
+// when negative (-1 is the newest).
+class History : public Vector {
+ public:
+  // The entry, or null when the index names none.
+  const String* entryAt(int i) const;
+  int entryCount() const { return count(); }
+  // 0, or -1 when no room could be made.
+  int appendCopy(const String& s);
+  // 0 with entry i in `out`; -1 (out untouched) when there is no entry i.
+  int copyEntry(int i, String& out) const;
+  // 0, or -1 when there is no entry i.
+  int setEntry(int i, const String& s);
+  // Deletes the newest entry when it equals the one before it, byte-wise.
+  void dropDuplicate();
+  // Deletes the newest entry, when there is one.
+  void dropNewest();
+  // Appends every line of the reader, empty lines included; returns the
+  // number of lines appended.
+  int loadFrom(Reader& reader);
+  // Every entry but the newest, newest first: the first that contains (or
+  // begins with) `text` is copied to `out` and 0 returned; -1 when none.
+  int searchSubstring(const char* text, String& out) const;
+  int searchPrefix(const char* text, String& out) const;
+
+ private:
+  // Index into the Vector for an entry index, or -1.
+  int slotOf(int i) const;
+};
+

@@ -1,0 +1,158 @@
+#include "editor/history.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/unit/platform/fixtures.h"
+
+namespace {
+
+void fill(History& h, std::initializer_list<const char*> lines) {
+  for (const char* line : lines) h.appendCopy(String(line));
+}
+
+std::vector<std::string> entries(const History& h) {
+  std::vector<std::string> out;
+  for (int i = 0; i < h.entryCount(); ++i) out.emplace_back(h.entryAt(i)->text());
+  return out;
+}
+
+TEST(History, IndexesCountFromTheOldestOrBackFromTheNewest) {
+  History h;
+  fill(h, {"a", "b", "c"});
+  struct Case {
+    int index;
+    const char* expected;  // null: no entry
+  };
+  for (const Case& c : {Case{0, "a"}, Case{2, "c"}, Case{-1, "c"}, Case{-3, "a"},
+                        Case{3, nullptr}, Case{-4, nullptr}, Case{-100, nullptr}}) {
+    SCOPED_TRACE(c.index);
+    const String* entry = h.entryAt(c.index);
+    String copied("untouched");
+    int copyResult = h.copyEntry(c.index, copied);
+    if (c.expected == nullptr) {
+      EXPECT_EQ(entry, nullptr);
+      EXPECT_EQ(copyResult, -1);
+      EXPECT_STREQ(copied.text(), "untouched");
+      EXPECT_EQ(h.setEntry(c.index, String("x")), -1);
+    } else {
+      ASSERT_NE(entry, nullptr);
+      EXPECT_STREQ(entry->text(), c.expected);
+      EXPECT_EQ(copyResult, 0);
+      EXPECT_STREQ(copied.text(), c.expected);
+    }
+  }
+  EXPECT_EQ(entries(h), (std::vector<std::string>{"a", "b", "c"}));
+}
+
+TEST(History, EntriesAreCopiesNotTheCallersText) {
+  History h;
+  String line("make all");
+  h.appendCopy(line);
+  line.append(" again");
+  String out;
+  h.copyEntry(0, out);
+  out.append(" changed");
+  EXPECT_STREQ(h.entryAt(0)->text(), "make all");
+  EXPECT_EQ(h.setEntry(-1, String("cd work")), 0);
+  EXPECT_STREQ(out.text(), "make all changed");
+  EXPECT_STREQ(h.entryAt(0)->text(), "cd work");
+}
+
+TEST(History, DropDuplicateRemovesOnlyARepeatOfThePreviousEntry) {
+  struct Case {
+    std::vector<const char*> lines;
+    std::vector<std::string> expected;
+  };
+  for (const Case& c : {
+           Case{{"ls", "ls"}, {"ls"}},
+           Case{{"ls", "cd", "ls"}, {"ls", "cd", "ls"}},
+           Case{{"ls", "LS"}, {"ls", "LS"}},  // letter case counts
+           Case{{"ls"}, {"ls"}},
+           Case{{"", ""}, {""}},
+       }) {
+    History h;
+    for (const char* line : c.lines) h.appendCopy(String(line));
+    h.dropDuplicate();
+    EXPECT_EQ(entries(h), c.expected);
+  }
+  History empty;
+  empty.dropDuplicate();
+  empty.dropNewest();
+  EXPECT_EQ(empty.entryCount(), 0);
+}
+
+TEST(History, SearchesSkipTheNewestEntryAndFindTheNewestMatch) {
+  History h;
+  fill(h, {"git commit", "make all", "git push", "gi newest"});
+  struct Case {
+    bool prefix;
+    const char* text;
+    const char* found;  // null: -1
+  };
+  for (const Case& c : {
+           Case{true, "git", "git push"},
+           Case{true, "make", "make all"},
+           Case{true, "gi n", nullptr},   // only the newest begins so
+           Case{true, "push", nullptr},   // inside, not at the start
+           Case{true, "", "git push"},
+           Case{false, "push", "git push"},
+           Case{false, "mit", "git commit"},
+           Case{false, "newest", nullptr},
+           Case{false, "", "git push"},
+       }) {
+    SCOPED_TRACE(c.text);
+    String out("before");
+    int result = c.prefix ? h.searchPrefix(c.text, out) : h.searchSubstring(c.text, out);
+    EXPECT_EQ(result, c.found ? 0 : -1);
+    EXPECT_STREQ(out.text(), c.found ? c.found : "before");
+  }
+  History one;
+  fill(one, {"only"});
+  String out;
+  EXPECT_EQ(one.searchPrefix("o", out), -1);
+  EXPECT_EQ(one.searchSubstring("o", out), -1);
+}
+
+TEST(History, LoadsEveryLineOfAFileEmptyOnesIncluded) {
+  TempDir dir;
+  struct Case {
+    const char* label;
+    std::string bytes;
+    std::vector<std::string> expected;
+  };
+  for (const Case& c : {
+           Case{"five lines, one empty", "cd\nls\n\nmake\nexit\n", {"cd", "ls", "", "make", "exit"}},
+           Case{"CR LF and a Ctrl-Z", "one\r\ntwo\r\n\x1Athree\r\n", {"one", "two"}},
+           Case{"no final line end", "a\nb", {"a", "b"}},
+           Case{"NUL and FF dropped", std::string("a\0b\xFF\n", 5), {"ab"}},
+           Case{"duplicates kept", "x\nx\nx\n", {"x", "x", "x"}},
+       }) {
+    SCOPED_TRACE(c.label);
+    dir.write("hist", c.bytes);
+    FileReader reader(dir.file("hist").c_str());
+    History h;
+    fill(h, {"already"});
+    EXPECT_EQ(h.loadFrom(reader), static_cast<int>(c.expected.size()));
+    std::vector<std::string> expected{"already"};
+    expected.insert(expected.end(), c.expected.begin(), c.expected.end());
+    EXPECT_EQ(entries(h), expected);
+  }
+}
+
+TEST(History, LoadsManyLinesAndAVeryLongOne) {
+  TempDir dir;
+  std::string many;
+  for (int i = 0; i < 200000; ++i) many += "line " + std::to_string(i) + "\n";
+  many += std::string(1 << 20, 'x') + "\n";
+  dir.write("hist", many);
+  FileReader reader(dir.file("hist").c_str());
+  History h;
+  EXPECT_EQ(h.loadFrom(reader), 200001);
+  EXPECT_STREQ(h.entryAt(199999)->text(), "line 199999");
+  EXPECT_EQ(h.entryAt(-1)->length(), 1 << 20);
+}
+
+}  // namespace
