@@ -42,6 +42,8 @@ static int takeEntry(DirIterator& iterator, const host::FileInfo& info) {
   iterator.size = info.size;
   iterator.executable = info.executable;
   fromTimeValue(iterator.modified, info.modified);
+  iterator.device = info.device;
+  iterator.inode = info.inode;
   return 0;
 }
 
@@ -87,5 +89,6 @@ FileStatus* fileStatus(const String& name) {
   status->attributes = static_cast<uint32_t>(info.attributes & kept);
   status->size = info.size;
   fromTimeValue(status->modified, info.modified);
+  status->executable = info.executable;
   return status;
 }

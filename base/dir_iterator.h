@@ -44,6 +44,9 @@ class DirIterator : public Iterator {
   DateTime modified;
   // The host marks the entry as a program the user may run.
   bool executable = false;
+  // Equal for two entries that are the same directory (through a link).
+  uint64_t device = 0;
+  uint64_t inode = 0;
 
  private:
   void close();
@@ -59,6 +62,8 @@ class FileStatus : public Comparable {
   uint32_t attributes = 0;
   uint32_t size = 0;
   DateTime modified;
+  // The host's execute mark of a regular file.
+  bool executable = false;
 };
 
 // A new FileStatus for the name, or null when it does not exist.

@@ -76,6 +76,10 @@ struct FileInfo {
   // A regular file the host marks executable for the user running the shell
   // (host programs carry no .exe or .com extension).
   bool executable = false;
+  // Equal on two entries that are the same file or directory (reached
+  // through a symbolic link, say).
+  uint64_t device = 0;
+  uint64_t inode = 0;
 };
 
 // Status of a path, following symbolic links (a dangling one reports
@@ -169,9 +173,14 @@ int readConsoleByte();
 
 // ---- Signals --------------------------------------------------------------
 
+typedef void (*InterruptHandler)(int);
+
 void ignoreInterrupt();                  // Ctrl-C ignored from now on
 void defaultInterrupt();                 // Ctrl-C ends the shell
-void catchInterrupt(void (*handler)(int));
+// Ctrl-C calls `handler`; a system call it interrupts is restarted. Returns
+// the handling it replaces (a handler, or the ignored or default state),
+// which a later catchInterrupt puts back.
+InterruptHandler catchInterrupt(InterruptHandler handler);
 // A terminal that hangs up ends the input instead of the shell, so the
 // shell still ends normally.
 void ignoreHangup();

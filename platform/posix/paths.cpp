@@ -164,6 +164,8 @@ void fillInfo(const std::string& name, const struct stat& st, FileInfo& out) {
   out.attributes = attributesOf(name, st);
   out.size = static_cast<uint32_t>(st.st_size);
   out.modified = st.st_mtime;
+  out.device = static_cast<uint64_t>(st.st_dev);
+  out.inode = static_cast<uint64_t>(st.st_ino);
 }
 
 }  // namespace detail

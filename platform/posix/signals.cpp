@@ -8,15 +8,18 @@ namespace host {
 
 namespace {
 
-void setHandler(int signalNumber, void (*handler)(int)) {
-  struct sigaction action {};
+// The handler in force before.
+InterruptHandler setHandler(int signalNumber, InterruptHandler handler) {
+  struct sigaction action {}, before {};
   action.sa_handler = handler;
   sigemptyset(&action.sa_mask);
-  action.sa_flags = 0;
-  sigaction(signalNumber, &action, nullptr);
+  // A write to the terminal cut short by Ctrl-C would lose output.
+  action.sa_flags = handler == SIG_IGN || handler == SIG_DFL ? 0 : SA_RESTART;
+  if (sigaction(signalNumber, &action, &before) != 0) return SIG_DFL;
+  return before.sa_handler;
 }
 
-void setInterrupt(void (*handler)(int)) { setHandler(SIGINT, handler); }
+InterruptHandler setInterrupt(InterruptHandler handler) { return setHandler(SIGINT, handler); }
 
 }  // namespace
 
@@ -24,7 +27,7 @@ void ignoreInterrupt() { setInterrupt(SIG_IGN); }
 
 void defaultInterrupt() { setInterrupt(SIG_DFL); }
 
-void catchInterrupt(void (*handler)(int)) { setInterrupt(handler); }
+InterruptHandler catchInterrupt(InterruptHandler handler) { return setInterrupt(handler); }
 
 // Reading a hung-up terminal then reports the end of input.
 void ignoreHangup() { setHandler(SIGHUP, SIG_IGN); }

@@ -122,6 +122,13 @@ TEST_F(DirWalk, StatusOfADirectoryAndAReadOnlyFile) {
   EXPECT_EQ(fileStatus(String(pattern("missing").c_str())), nullptr);
 }
 
+TEST_F(DirWalk, StatusCarriesTheExecuteMark) {
+  chmod(dir.file("Gamma.doc").c_str(), 0755);
+  std::unique_ptr<FileStatus> status(fileStatus(String(pattern("Gamma.doc").c_str())));
+  ASSERT_NE(status, nullptr);
+  EXPECT_TRUE(status->executable);
+}
+
 TEST_F(DirWalk, StatusOfADriveOrATrailingSeparatorLooksInside) {
   for (std::string given : {pattern(""), dir.path() + "/", std::string("C:")}) {
     std::unique_ptr<FileStatus> status(fileStatus(String(given.c_str())));

@@ -165,4 +165,15 @@ TEST_F(DirSearchTest, LinksReportTargetsAndDanglingLinksThemselves) {
   EXPECT_EQ(found["dangling"].attributes & host::AttrArchive, 0);
 }
 
+TEST_F(DirSearchTest, ALinkHasTheIdentityOfItsTarget) {
+  ASSERT_EQ(symlink("sub", dir.file("tosub").c_str()), 0);
+  auto found = search(in("*"));
+  EXPECT_EQ(found["tosub"].inode, found["sub"].inode);
+  EXPECT_EQ(found["tosub"].device, found["sub"].device);
+  EXPECT_NE(found["sub"].inode, found["a.txt"].inode);
+  auto inSub = search(in("sub\\*"));
+  EXPECT_EQ(inSub["."].inode, found["sub"].inode);
+  EXPECT_EQ(inSub[".."].inode, found["."].inode);
+}
+
 }  // namespace

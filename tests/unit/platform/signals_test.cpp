@@ -21,4 +21,11 @@ TEST(Signals, InterruptCanBeCaughtIgnoredAndDefaulted) {
   EXPECT_EQ(now.sa_handler, SIG_DFL);
 }
 
+TEST(Signals, CatchingGivesBackWhatItReplaced) {
+  host::ignoreInterrupt();
+  EXPECT_EQ(host::catchInterrupt(countInterrupt), SIG_IGN);
+  EXPECT_EQ(host::catchInterrupt(SIG_DFL), countInterrupt);
+  EXPECT_EQ(host::catchInterrupt(SIG_DFL), SIG_DFL);
+}
+
 }  // namespace
