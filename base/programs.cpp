@@ -190,8 +190,13 @@ int runSimple(int mode, const char* text) {
 }
 
 void readRedirectTarget(const char*& cursor, String& name) {
-  name.release();
   while (*cursor && isBlank(*cursor)) ++cursor;
+  readTargetWord(cursor, name);
+  name.mapChars(slashToBackslash);
+}
+
+void readTargetWord(const char*& cursor, String& name) {
+  name.release();
   bool quoted = false;
   while (*cursor) {
     char c = *cursor;
@@ -207,7 +212,6 @@ void readRedirectTarget(const char*& cursor, String& name) {
       cursor += size;
     }
   }
-  name.mapChars(slashToBackslash);
 }
 
 int spawnWords(const Vector& words, int) {

@@ -12,6 +12,10 @@ int runPipeline(const char* line);
 int runSimple(int mode, const char* text);
 // Reads the file name after a redirection operator; advances the cursor.
 void readRedirectTarget(const char*& cursor, String& name);
+// The word at the cursor as a redirection target is read: up to white space
+// or "<", ">", "|" outside double quotes, quotes removed, %NAME% replaced by
+// the variable's value; no blanks skipped, slashes kept.
+void readTargetWord(const char*& cursor, String& name);
 // After ">": a second ">" selects appending. Reads the target name and
 // returns the mode, "a" or "w".
 const char* readOutputTarget(const char*& cursor, String& name);

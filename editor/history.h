@@ -37,3 +37,8 @@ class History : public Vector {
   int slotOf(int i) const;
 };
 
+
+// Appends to `out` the expansion of the "!" designators of `line`; 0. When
+// an event is not found, `out` holds only the message (for the caller to
+// print) and the result is -1.
+int expandHistory(const History& history, const String& line, String& out);

@@ -2,6 +2,7 @@
 
 #include "base/braces.h"
 #include "base/name_tables.h"
+#include "editor/history.h"
 #include "shell/dispatch.h"
 #include "shell/statement.h"
 
@@ -170,14 +171,26 @@ static int readFirstLine(Shell& shell) {
   }
 }
 
-// "!" references. HOOK: the history arrives with the line editor; until then
-// no shell has a History and lines pass unchanged. Returns non-zero when the
-// line is to be dropped.
+// "!" references, resolved against the shell's own history or, for a shell
+// without one (eval at the prompt), its parent's. Only the own history
+// records the result. Returns non-zero when the line is to be dropped.
 static int expandHistoryReferences(Shell& shell) {
   if (!optionSet("history")) return 0;
-  History* history = shell.history();
+  History* own = shell.history();
+  History* history = own;
   if (history == nullptr && shell.parent != nullptr) history = shell.parent->history();
-  (void)history;
+  if (history == nullptr) return 0;
+  String expanded;
+  if (expandHistory(*history, shell.pending, expanded) != 0) {
+    fputs(expanded.text(), stderr);
+    if (own != nullptr) own->dropNewest();
+    return 1;
+  }
+  if (own != nullptr) {
+    own->setEntry(-1, expanded);
+    own->dropDuplicate();
+  }
+  shell.pending = expanded;
   return 0;
 }
 

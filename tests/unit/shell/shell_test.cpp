@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "base/name_tables.h"
+#include "editor/history.h"
 #include "tests/unit/platform/fixtures.h"
 #include "tests/unit/shell/shell_fixtures.h"
 
@@ -273,6 +275,99 @@ INSTANTIATE_TEST_SUITE_P(
                       {"echo x{1,2}"},
                       {"", ""}}),
     [](const ::testing::TestParamInfo<StatementCase>& info) { return info.param.title; });
+
+// ---- getStatement and the history -----------------------------------------
+
+// Records each line it reads in its own history, as the line editor does.
+class HistoryShell : public PromptRecordingShell {
+ public:
+  explicit HistoryShell(std::vector<std::string> input) : PromptRecordingShell(std::move(input)) {}
+  int readLine(String& out) override {
+    int result = PromptRecordingShell::readLine(out);
+    if (result > 0) {
+      entries.appendCopy(out);
+      entries.dropDuplicate();
+    }
+    return result;
+  }
+  History* history() override { return &entries; }
+
+  Lines recorded() const {
+    Lines out;
+    for (int i = 0; i < entries.entryCount(); ++i) out.push_back(entries.entryAt(i)->text());
+    return out;
+  }
+
+  History entries;
+};
+
+struct HistoryStatementCase {
+  const char* title;
+  bool optionSet;
+  Lines lines;
+  Lines statements;
+  Lines recorded;
+  const char* messages;
+};
+
+class GetStatementHistoryTest : public ::testing::TestWithParam<HistoryStatementCase> {};
+
+TEST_P(GetStatementHistoryTest, ExpandsAndRecordsTheOwnHistory) {
+  const HistoryStatementCase& c = GetParam();
+  std::unique_ptr<ScopedEntry> option;
+  if (c.optionSet) option.reset(new ScopedEntry(optionTable, "history", ""));
+  HistoryShell shell(c.lines);
+  ::testing::internal::CaptureStderr();
+  Lines statements = allStatements(shell);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.messages);
+  EXPECT_EQ(statements, c.statements);
+  EXPECT_EQ(shell.recorded(), c.recorded);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, GetStatementHistoryTest,
+    ::testing::Values(
+        HistoryStatementCase{"ExpansionReplacesTheEntry", true,
+                             {"cd work", "print !$"},
+                             {"cd work", "print work"},
+                             {"cd work", "print work"},
+                             ""},
+        HistoryStatementCase{"ExpandedRepeatIsDropped", true,
+                             {"make all", "!!"},
+                             {"make all", "make all"},
+                             {"make all"},
+                             ""},
+        HistoryStatementCase{"EventNotFoundDropsTheLineAndItsEntry", true,
+                             {"ls", "print !x ; print y", "pwd"},
+                             {"ls", "", "pwd"},
+                             {"ls", "pwd"},
+                             "!x: event not found.\n"},
+        HistoryStatementCase{"WithoutTheOptionLinesPassUnchanged", false,
+                             {"ls", "!!"},
+                             {"ls", "!!"},
+                             {"ls", "!!"},
+                             ""}),
+    [](const ::testing::TestParamInfo<HistoryStatementCase>& info) { return info.param.title; });
+
+TEST(GetStatementHistory, EvalUsesTheParentsHistoryWithoutChangingIt) {
+  ScopedEntry option(optionTable, "history", "");
+  HistoryShell prompt({"make all", "eval ..."});
+  allStatements(prompt);
+  const Lines before = prompt.recorded();
+  struct Case {
+    const char* text;
+    Lines statements;
+    const char* messages;
+  };
+  for (const Case& c : {Case{"print !!:1", {"print all"}, ""},
+                        Case{"print !?zz?", {""}, "!?zz: event not found.\n"}}) {
+    OneLineShell eval(&prompt, c.text);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(allStatements(eval), c.statements);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.messages);
+    EXPECT_EQ(prompt.recorded(), before);
+  }
+}
 
 // ---- runShell --------------------------------------------------------------
 
