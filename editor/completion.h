@@ -1,0 +1,68 @@
+// Completion of the word before the cursor: the candidates (files and
+// directories, programs along PATH, aliases, variables, folder names), the
+// common part they share, and the listing and cycling through them.
+#pragma once
+
+#include "base/string.h"
+#include "base/vector.h"
+
+// One text that may replace the word. `full` replaces it; `display`, when
+// present, is the shorter text shown in listings (a file without its
+// directory part).
+class Candidate : public Comparable {
+ public:
+  explicit Candidate(String* fullText, String* displayText = nullptr)
+      : full(fullText), display(displayText) {}
+  Candidate(const Candidate&) = delete;
+  Candidate& operator=(const Candidate&) = delete;
+  ~Candidate() override {
+    delete full;
+    delete display;
+  }
+
+  // Orders by `full` with the left one's own comparison, so names of files,
+  // programs and aliases sort without regard to ASCII case.
+  int compare(const Comparable& other) const override;
+  // The text a listing shows.
+  const String& shown() const { return display != nullptr ? *display : *full; }
+
+  String* full;
+  String* display;
+  // The host marks the file as a program the user may run.
+  bool executable = false;
+};
+
+// What one completion command works on; built and dropped by each press.
+struct CompletionState {
+  String word;      // the word before the cursor, double quotes included
+  int start = 0;    // buffer index where the word starts
+  int length = 0;   // bytes of the word in the buffer
+  int count = 0;    // candidates the source returned
+  Vector candidates;
+
+  Candidate* candidateAt(int i) const { return static_cast<Candidate*>(candidates.at(i)); }
+};
+
+// Candidates for a file-name word: "~" folder names, "%" and "$" variables,
+// else the files and directories the word begins, directories followed by
+// the separator the user typed. Returns how many it added.
+int listFileCandidates(const String& word, Vector& candidates);
+// Candidates for the first word of a line at the prompt: executables and
+// directories among the file candidates, the programs along PATH and the
+// alias names, sorted, each once. Returns the number of candidates.
+int listCommandCandidates(const String& word, Vector& candidates);
+// The variable reference in `word` starting at `at` (the "%", "$" or "{"),
+// closed at `end` or open when `end` is -1. An open one adds a candidate
+// for every matching environment name, followed by `suffix`, and returns the
+// number of candidates. A closed one is replaced in `word` by the value of
+// its variable when that is set, and the result is -1.
+int listVariableCandidates(int at, int end, const char* suffix, String& word,
+                           Vector& candidates);
+
+// 1 when the name's extension is com, exe, bat, cmd or one of suffixTable.
+int isExecutableName(const char* name);
+// 1 when the name ends with a slash, backslash or colon.
+int isDirectoryName(const char* name);
+// Bytes at the start of a and b that hold the same characters, ASCII
+// letter case ignored; a double-byte character counts only whole.
+int commonPrefixLength(const char* a, const char* b);
