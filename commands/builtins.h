@@ -17,5 +17,15 @@ int tableCommand(Shell& shell, const String& args, Dictionary& table);
 int builtinPrint(Shell& shell, const String& args);
 int builtinPrinterr(Shell& shell, const String& args);
 
+// Directories.
+int builtinCd(Shell& shell, const String& args);
+int builtinDirs(Shell& shell, const String& args);
+int builtinPopd(Shell& shell, const String& args);
+int builtinPushd(Shell& shell, const String& args);
+int builtinPwd(Shell& shell, const String& args);
+// Changes drive and directory and remembers the previous one for "cd -";
+// 0 on success, and on failure nothing changes.
+int changeDirectory(const String& path);
+
 // Flow.
 int builtinExit(Shell& shell, const String& args);

@@ -27,11 +27,16 @@ struct BuiltinCommand {
 // Sorted by name; every built-in has its place here.
 const BuiltinCommand builtinCommands[] = {
     {"alias", builtinAlias},
+    {"cd", builtinCd},
+    {"dirs", builtinDirs},
     {"exit", builtinExit},
     {"folder", builtinFolder},
     {"option", builtinOption},
+    {"popd", builtinPopd},
     {"print", builtinPrint},
     {"printerr", builtinPrinterr},
+    {"pushd", builtinPushd},
+    {"pwd", builtinPwd},
     {"suffix", builtinSuffix},
     {"unalias", builtinUnalias},
     {"unoption", builtinUnoption},
