@@ -29,7 +29,7 @@ repeat 300 "/bin/sh -c /bin/true #" "$WORK/sh-trues.sh"
 # Mean wall time of one command in milliseconds (three decimals).
 measure() { # command
   if command -v hyperfine >/dev/null 2>&1; then
-    hyperfine --style none --warmup 2 --runs "$RUNS" --output null \
+    hyperfine -N --style none --warmup 2 --runs "$RUNS" --output null \
       --export-csv "$WORK/result.csv" "$1" >/dev/null 2>&1
     awk -F, 'NR == 2 { printf "%.3f", $2 * 1000 }' "$WORK/result.csv"
   else
@@ -56,6 +56,17 @@ printf '%-22s %10s %10s %10s %9s %9s\n' workload zyxsh dash bash /dash /bash
 workload startup "'$ZYXSH' -e 'print hi'" "dash -c 'echo hi'" "bash -c 'echo hi'"
 workload "2000 print" "'$ZYXSH' -f '$WORK/prints.zyx'" "dash '$WORK/prints.sh'" "bash '$WORK/prints.sh'"
 workload "300 /bin/true" "'$ZYXSH' -f '$WORK/trues.zyx'" "dash '$WORK/trues.sh'" "bash '$WORK/trues.sh'"
-z=$(measure "'$ZYXSH' -f '$WORK/trues.zyx'")
+z=$(measure "env COMSPEC=/bin/sh '$ZYXSH' -f '$WORK/trues.zyx'")
 r=$(measure "dash '$WORK/sh-trues.sh'")
 printf '%-22s %10s %10s %32s\n' "300 via /bin/sh -c" "$z" "$r" "zyxsh / dash with sh -c: $(ratio "$z" "$r")"
+
+# Peak resident memory of one start-up, in kilobytes (GNU time's %M).
+peak() { # command...
+  /usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -1
+}
+if [ -x /usr/bin/time ]; then
+  z=$(peak "$ZYXSH" -e 'print hi')
+  d=$(peak dash -c 'echo hi')
+  b=$(peak bash -c 'echo hi')
+  printf '%-22s %10s %10s %10s %9s %9s\n' "startup peak KB" "$z" "$d" "$b" "$(ratio "$z" "$d")" "$(ratio "$z" "$b")"
+fi

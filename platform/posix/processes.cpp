@@ -6,7 +6,9 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 
+#include "platform/posix/direct_start.h"
 #include "platform/posix/internal.h"
 
 extern char** environ;
@@ -59,15 +61,19 @@ int waitFor(pid_t child) {
 }
 
 // The child gets the default handling of every signal and no blocked ones,
-// whatever the shell itself ignores.
-int spawnAndWait(const std::vector<std::string>& words) {
+// whatever the shell itself ignores. `program` is a path, or a name searched
+// along PATH when `searchPath` is set. Returns the exit code as waitFor, or
+// -1 with `spawnError` set when nothing started.
+int spawnAndWait(const std::string& program, const std::vector<std::string>& words,
+                 bool searchPath, char* const* environment, int& spawnError) {
   std::fflush(stdout);
   std::fflush(stderr);
   std::vector<char*> argv;
   for (const std::string& word : words) argv.push_back(const_cast<char*>(word.c_str()));
   argv.push_back(nullptr);
   posix_spawnattr_t attributes;
-  if (posix_spawnattr_init(&attributes) != 0) return -1;
+  spawnError = posix_spawnattr_init(&attributes);
+  if (spawnError != 0) return -1;
   sigset_t all, none;
   sigfillset(&all);
   sigemptyset(&none);
@@ -75,9 +81,33 @@ int spawnAndWait(const std::vector<std::string>& words) {
   posix_spawnattr_setsigmask(&attributes, &none);
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
   pid_t child = 0;
-  int failed = posix_spawnp(&child, argv[0], nullptr, &attributes, argv.data(), environ);
+  spawnError = searchPath
+      ? posix_spawnp(&child, program.c_str(), nullptr, &attributes, argv.data(), environment)
+      : posix_spawn(&child, program.c_str(), nullptr, &attributes, argv.data(), environment);
   posix_spawnattr_destroy(&attributes);
-  return failed != 0 ? -1 : waitFor(child);
+  return spawnError != 0 ? -1 : waitFor(child);
+}
+
+int spawnAndWait(const std::vector<std::string>& words) {
+  int spawnError = 0;
+  return spawnAndWait(words[0], words, true, environ, spawnError);
+}
+
+// Runs a plain command line as the interpreter would, without it: true with
+// the result in `result` when the program started.
+bool runWithoutInterpreter(const std::string& hostLine, int& result) {
+  std::vector<std::string> words;
+  std::string program;
+  if (!detail::plainCommandWords(hostLine, words) ||
+      !detail::findProgram(words[0], std::getenv("PATH"), program))
+    return false;
+  std::vector<std::string> environment = detail::programEnvironment();
+  std::vector<char*> envp;
+  for (std::string& entry : environment) envp.push_back(&entry[0]);
+  envp.push_back(nullptr);
+  int spawnError = 0;
+  result = spawnAndWait(program, words, false, envp.data(), spawnError);
+  return spawnError == 0;
 }
 
 }  // namespace
@@ -102,8 +132,14 @@ std::string hostCommandLine(const char* dosLine) {
 
 int runInterpreter(const char* dosLine) {
   const char* comspec = getEnv("COMSPEC");
+  std::string line = hostCommandLine(dosLine);
+  // A program that cannot be started this way (missing, not executable, a
+  // script without "#!") is left to the interpreter, so its message and
+  // status stay the interpreter's.
+  int result = 0;
+  if (comspec == nullptr && runWithoutInterpreter(line, result)) return result;
   std::string program = comspec != nullptr ? hostWord(comspec) : std::string("/bin/sh");
-  return spawnAndWait({program, "-c", hostCommandLine(dosLine)});
+  return spawnAndWait({program, "-c", line});
 }
 
 int runDirect(const std::vector<std::string>& words) {
