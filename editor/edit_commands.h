@@ -1,0 +1,50 @@
+// The editing commands: what a key does to the line. The key map chooses
+// one for every key code.
+#pragma once
+
+class LineEditor;
+
+// The results of an editing command.
+enum EditResult { EditContinue = 0, EditAccept = 1, EditEnd = 2 };
+
+typedef int (*EditCommand)(int key, LineEditor& editor);
+
+namespace edit {
+
+int insertSelf(int key, LineEditor& editor);
+int quote(int key, LineEditor& editor);
+int backwardChar(int key, LineEditor& editor);
+int forwardChar(int key, LineEditor& editor);
+int beginningOfLine(int key, LineEditor& editor);
+int endOfLine(int key, LineEditor& editor);
+int backwardWord(int key, LineEditor& editor);
+int forwardWord(int key, LineEditor& editor);
+int deleteChar(int key, LineEditor& editor);
+int backwardDeleteChar(int key, LineEditor& editor);
+int eraseOrList(int key, LineEditor& editor);
+int eraseListOrBye(int key, LineEditor& editor);
+int killLine(int key, LineEditor& editor);
+int killToBeginning(int key, LineEditor& editor);
+int unixWordRubout(int key, LineEditor& editor);
+int killWholeLine(int key, LineEditor& editor);
+int yank(int key, LineEditor& editor);
+int swapChar(int key, LineEditor& editor);
+int clearScreen(int key, LineEditor& editor);
+int acceptLine(int key, LineEditor& editor);
+int abort(int key, LineEditor& editor);
+int bye(int key, LineEditor& editor);
+int none(int key, LineEditor& editor);
+
+// History recall and search.
+int previousHistory(int key, LineEditor& editor);
+int nextHistory(int key, LineEditor& editor);
+int vzPreviousHistory(int key, LineEditor& editor);
+int vzNextHistory(int key, LineEditor& editor);
+
+// Completion.
+int completeOrList(int key, LineEditor& editor);
+int possibleCompletions(int key, LineEditor& editor);
+int completeNext(int key, LineEditor& editor);
+int completePrevious(int key, LineEditor& editor);
+
+}  // namespace edit

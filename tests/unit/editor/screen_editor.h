@@ -1,0 +1,173 @@
+// A LineEditor for tests: keys come from a list, and what the editor writes
+// lands in a model of the edit window's screen row. Before every key it
+// checks that the screen and the buffer are in step: the cursor stands in
+// the column of `pos`, every window column shows what the buffer says it
+// should, and nothing was ever written past the window or moved left of it.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "editor/keymap.h"
+#include "editor/line_editor.h"
+
+namespace keys {
+enum : int {
+  CtrlA = 0x01, CtrlB = 0x02, CtrlC = 0x03, CtrlD = 0x04, CtrlE = 0x05, CtrlF = 0x06,
+  Backspace = 0x08, Tab = 0x09, CtrlK = 0x0B, CtrlL = 0x0C, Enter = 0x0D, CtrlT = 0x14,
+  CtrlU = 0x15, CtrlV = 0x16, CtrlW = 0x17, CtrlX = 0x18, CtrlY = 0x19, CtrlZ = 0x1A,
+  Escape = 0x1B, Del = 0x7F, AltF = 0x121, AltB = 0x130, Home = 0x147, Up = 0x148,
+  Left = 0x14B, Right = 0x14D, End = 0x14F, Down = 0x150, Delete = 0x153,
+  CtrlLeft = 0x173, CtrlRight = 0x174, F1 = 0x13B,
+};
+}  // namespace keys
+
+// The key codes of a text, each byte one key (a lead byte and the byte
+// after it one double-byte key when `pairs`).
+inline std::vector<int> keysOf(const std::string& text, bool pairs = true) {
+  std::vector<int> out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    int c = static_cast<unsigned char>(text[i]);
+    if (pairs && isLeadByte(c) && i + 1 < text.size()) {
+      out.push_back(c * 256 + static_cast<unsigned char>(text[++i]));
+    } else {
+      out.push_back(c);
+    }
+  }
+  return out;
+}
+
+class ScreenEditor : public LineEditor {
+ public:
+  explicit ScreenEditor(int windowWidth = 20) : windowWidth(windowWidth) {}
+
+  void type(const std::string& text) { add(keysOf(text)); }
+  void add(const std::vector<int>& codes) { pending.insert(pending.end(), codes.begin(), codes.end()); }
+  void add(int code) { pending.push_back(code); }
+
+  // Edits one line from the queued keys; the input ends when they run out.
+  int run(String& line) {
+    int result = editLine(line);
+    return result;
+  }
+  int run() {
+    String line;
+    return run(line);
+  }
+
+  int getKey() override {
+    checkInStep();
+    if (pending.empty()) {
+      snapshot();
+      return -1;
+    }
+    int key = pending.front();
+    pending.pop_front();
+    return key;
+  }
+  void putChar(char c) override {
+    if (cursor < 0 || cursor >= width) {
+      fault("wrote '" + std::string(1, c) + "' at column " + std::to_string(cursor));
+    }
+    if (cursor >= 0 && cursor < static_cast<int>(row.size())) row[cursor] = c;
+    ++cursor;
+  }
+  void moveLeft(int n) override {
+    if (n <= 0) return;
+    cursor -= n;
+    if (cursor < 0) fault("moved " + std::to_string(-cursor) + " columns left of the window");
+  }
+  void beginLine() override {
+    row.assign(400, ' ');
+    cursor = 0;
+    showPrompt();
+  }
+  int showPrompt() override {
+    ++promptsShown;
+    setWidth(windowWidth);
+    return width + 1;
+  }
+  void clearScreen() override {
+    row.assign(400, ' ');
+    cursor = 0;
+  }
+
+  // The window columns as shown, trailing blanks dropped.
+  std::string window() const {
+    std::string shown = row.substr(0, width);
+    return shown.substr(0, shown.find_last_not_of(' ') + 1);
+  }
+  // What the window should show for the buffer as it is.
+  std::string expectedWindow() const {
+    std::string shown;
+    for (int k = 0; k < width; ++k) {
+      int i = left + k;
+      if (i >= buffer.length) {
+        shown += ' ';
+      } else if (k == 0 && buffer.kindAt(i) == SecondHalf) {
+        shown += '^';
+      } else if (k == width - 1 && buffer.kindAt(i) == FirstHalf) {
+        shown += '$';
+      } else {
+        shown += buffer.chars[i];
+      }
+    }
+    return shown.substr(0, shown.find_last_not_of(' ') + 1);
+  }
+  std::string text() const {
+    return buffer.chars ? std::string(buffer.chars, buffer.length) : std::string();
+  }
+
+  void checkInStep() {
+    if (!buffer.allocated() || !checking) return;
+    std::ostringstream state;
+    state << "pos " << pos << " left " << left << " length " << buffer.length << " width " << width;
+    if (left < 0 || left > pos || pos > buffer.length) fault("window out of range: " + state.str());
+    if (pos < buffer.length && buffer.kindAt(pos) == SecondHalf) fault("cursor inside a unit: " + state.str());
+    if (cursor != cursorColumn()) {
+      fault("terminal cursor at column " + std::to_string(cursor) + ", " + state.str());
+    }
+    if (cursorColumn() > width) fault("cursor behind the window: " + state.str());
+    if (window() != expectedWindow()) {
+      fault("screen '" + window() + "' but buffer shows '" + expectedWindow() + "', " + state.str());
+    }
+  }
+
+  // The state when the keys ran out, before the input ended.
+  struct Snapshot {
+    std::string bytes;    // the buffer in display form
+    std::string logical;  // the line it gives
+    std::string window;
+    int pos = 0;
+    int left = 0;
+  } last;
+
+  void snapshot() {
+    if (!buffer.allocated()) return;
+    last.bytes = text();
+    String logical;
+    buffer.copyOut(0, buffer.length, logical);
+    last.logical = std::string(logical.text(), logical.length());
+    last.window = window();
+    last.pos = pos;
+    last.left = left;
+  }
+
+  std::deque<int> pending;
+  std::string row = std::string(400, ' ');
+  int cursor = 0;
+  int windowWidth;
+  int promptsShown = 0;
+  bool checking = true;
+  std::vector<std::string> faults;
+
+ private:
+  void fault(const std::string& what) {
+    if (faults.size() < 5) ADD_FAILURE() << what;
+    faults.push_back(what);
+  }
+};
