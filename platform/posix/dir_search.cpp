@@ -62,11 +62,10 @@ bool allowedByMask(int attributes, int mask) {
 void splitPattern(const char* dosPattern, std::string& directory, std::string& namePattern) {
   std::string pattern(dosPattern);
   if (pattern.size() >= 2 && pattern[1] == ':') pattern.erase(0, 2);
-  size_t cut = pattern.find_last_of("\\/");
+  size_t cut = detail::lastSeparator(pattern);
   namePattern = cut == std::string::npos ? pattern : pattern.substr(cut + 1);
   directory = cut == std::string::npos ? std::string(".") : pattern.substr(0, cut + 1);
-  for (char& c : directory)
-    if (c == '\\') c = '/';
+  detail::toHostSeparators(directory);
 }
 
 }  // namespace

@@ -14,6 +14,14 @@ namespace detail {
 // another drive, which every service treats as missing.
 bool resolvePath(const char* dosPath, std::string& hostOut);
 
+// Every backslash becomes "/". The walk steps over double-byte characters
+// as the shell's own text walk does, so a trail byte equal to a backslash
+// stays.
+void toHostSeparators(std::string& path);
+// The index of the last backslash or "/" that is a character of its own,
+// or npos.
+size_t lastSeparator(const std::string& path);
+
 // DOS attribute bits of an entry called `name` with status `st`.
 int attributesOf(const std::string& name, const struct stat& st);
 

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "base/string.h"
 #include "platform/posix/internal.h"
 
 namespace host {
@@ -48,8 +49,7 @@ std::string toHostPath(const char* dosPath) {
   // "C:" alone is the current directory of the drive.
   if (*rest == '\0') return *dosPath == '\0' ? std::string() : std::string(".");
   std::string out(rest);
-  for (char& c : out)
-    if (c == '\\') c = '/';
+  detail::toHostSeparators(out);
   if (const char* device = deviceFor(out)) return device;
   return out;
 }
@@ -138,6 +138,18 @@ bool executableFor(const struct stat& st) {
 }
 
 }  // namespace
+
+void toHostSeparators(std::string& path) {
+  for (size_t i = 0; i < path.size(); i += static_cast<size_t>(characterSize(&path[i])))
+    if (path[i] == '\\') path[i] = '/';
+}
+
+size_t lastSeparator(const std::string& path) {
+  size_t last = std::string::npos;
+  for (size_t i = 0; i < path.size(); i += static_cast<size_t>(characterSize(&path[i])))
+    if (path[i] == '\\' || path[i] == '/') last = i;
+  return last;
+}
 
 bool resolvePath(const char* dosPath, std::string& hostOut) {
   if (dosPath == nullptr || namesOtherDrive(dosPath)) return false;

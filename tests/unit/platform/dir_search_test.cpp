@@ -165,6 +165,13 @@ TEST_F(DirSearchTest, LinksReportTargetsAndDanglingLinksThemselves) {
   EXPECT_EQ(found["dangling"].attributes & host::AttrArchive, 0);
 }
 
+TEST_F(DirSearchTest, ADirectoryNameEndingInATrailByteBackslash) {
+  const std::string name = "\x95\\";  // one double-byte character
+  ASSERT_EQ(mkdir(dir.file(name).c_str(), 0755), 0);
+  dir.write(name + "/inner", "");
+  EXPECT_EQ(names(in("\x95\\\\*")), (Names{".", "..", "inner"}));
+}
+
 TEST_F(DirSearchTest, ALinkHasTheIdentityOfItsTarget) {
   ASSERT_EQ(symlink("sub", dir.file("tosub").c_str()), 0);
   auto found = search(in("*"));

@@ -24,6 +24,8 @@ TEST(HostPath, DosPathsMapToHostPaths) {
       {"NUL", "/dev/null"},        {"nul", "/dev/null"},
       {"C:\\tmp\\Con", "/dev/tty"}, {"dir\\nUl", "/dev/null"},
       {"nulx", "nulx"},            {"con\\x", "con/x"},
+      // A double-byte character whose trail byte is a backslash stays whole.
+      {"\x95\\\\x", "\x95\\/x"}, {"a\\\x95\\", "a/\x95\\"},
   };
   for (const PathCase& c : cases) EXPECT_EQ(host::toHostPath(c.dos), c.host) << c.dos;
 }
