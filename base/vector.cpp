@@ -1,5 +1,6 @@
 #include "base/vector.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 Vector::~Vector() { clear(); std::free(items); }
@@ -78,6 +79,12 @@ void Vector::sortBy(Comparator& comparator) {
       if (!items[i] || comparator.compare(items[i], items[k]) > 0) swap(i, k);
     }
   }
+}
+
+void Vector::sortStable(Comparator& comparator) {
+  if (!items || count_ < 2) return;
+  std::stable_sort(items, items + count_,
+                   [&comparator](Object* a, Object* b) { return comparator.compare(a, b) < 0; });
 }
 
 void Vector::unique() {

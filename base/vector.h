@@ -44,6 +44,8 @@ class Vector : public Object {
 
   void sort();
   void sortBy(Comparator& comparator);
+  // O(n log n); elements the comparator finds equal keep their order.
+  void sortStable(Comparator& comparator);
   void unique();
   // Appends one String per word of `text`; returns how many.
   int splitWords(const String& text);

@@ -144,6 +144,34 @@ TEST_F(VectorTest, SortByUsesTheComparator) {
   EXPECT_EQ("5", show(one));
 }
 
+TEST_F(VectorTest, SortStableKeepsTheOrderOfEqualElements) {
+  ByLastDigit comparator;
+  const struct {
+    std::vector<int> given;
+    const char* sorted;
+  } cases[] = {
+      {{13, 21, 32, 4, 40}, "40 21 32 13 4"},
+      {{23, 13, 3, 11, 21}, "11 21 23 13 3"},
+      {{5}, "5"},
+      {{}, ""},
+  };
+  for (const auto& c : cases) {
+    Vector v;
+    for (int n : c.given) v.append(new Number(n));
+    v.sortStable(comparator);
+    EXPECT_EQ(c.sorted, show(v));
+  }
+  // Many elements: the tens give the original position, the last digit the
+  // key, so a stable sort leaves the tens rising within each key.
+  Vector big;
+  for (int i = 0; i < 5000; ++i) big.append(new Number(i * 10 + i * 9 % 10));
+  big.sortStable(comparator);
+  for (int i = 1; i < big.count(); ++i) {
+    int a = static_cast<Number*>(big.at(i - 1))->value, b = static_cast<Number*>(big.at(i))->value;
+    ASSERT_TRUE(a % 10 < b % 10 || (a % 10 == b % 10 && a < b)) << a << " before " << b;
+  }
+}
+
 TEST_F(VectorTest, UniqueCollapsesEqualNeighboursAndDeletesTheRest) {
   Vector v;
   for (const char* s : {"a", "a", "b", "b", "b", "c"}) v.append(new String(s));
