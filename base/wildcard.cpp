@@ -23,6 +23,7 @@ FileStatus* statusOf(const DirIterator& entry, const String& directoryPart) {
   status->attributes = static_cast<uint32_t>(entry.attributes) & 0xFFFF;
   status->size = entry.size;
   status->modified = entry.modified;
+  status->executable = entry.executable;
   return status;
 }
 

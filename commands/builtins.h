@@ -29,3 +29,6 @@ int changeDirectory(const String& path);
 
 // Flow.
 int builtinExit(Shell& shell, const String& args);
+
+// Listing.
+int builtinList(Shell& shell, const String& args);

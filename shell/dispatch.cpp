@@ -31,6 +31,8 @@ const BuiltinCommand builtinCommands[] = {
     {"dirs", builtinDirs},
     {"exit", builtinExit},
     {"folder", builtinFolder},
+    {"list", builtinList},
+    {"ls", builtinList},
     {"option", builtinOption},
     {"popd", builtinPopd},
     {"print", builtinPrint},

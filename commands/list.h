@@ -1,0 +1,48 @@
+// The list command (also ls): its order, its test for programs and its
+// colours, open to the tests.
+#pragma once
+
+#include "base/dir_iterator.h"
+#include "base/writer.h"
+
+enum ListSortKey { SortByName = 0, SortByTime = 1, SortBySize = 2 };
+
+// Orders FileStatus records by name (byte for byte), by time (newest first)
+// or by size (smallest first). Equal times or sizes fall back to the name,
+// so the order never depends on the order the directory gave.
+class ListComparator : public Comparator {
+ public:
+  int compare(Object* a, Object* b) override;
+  int sortKey = SortByName;
+  int reverse = 0;
+};
+
+// The seven colours, keyed in LS_COLORS by "fi", "di", "sy", "hi", "ex",
+// "ro" and "ec" (written after every coloured name).
+enum ListColor {
+  ColorFile,
+  ColorDirectory,
+  ColorSystem,
+  ColorHidden,
+  ColorExecutable,
+  ColorReadOnly,
+  ColorEnd,
+  ListColorCount
+};
+extern String listColors[ListColorCount];
+
+// Resets the colours to their defaults and reads LS_COLORS: 0 when it is
+// unset or was read to its end, 1 after an entry it could not read (reported
+// on `err`; the entries before it stay in force). The keys of the host's
+// usual format (two letters such as "rs" or "ln", and "*.ext" patterns) are
+// accepted too; a pattern colours a file that no other rule claims.
+int loadListColors(Writer& err);
+
+// 1 when the name ends with an extension of PATHEXT (".EXE", ".COM", ".BAT"
+// when unset), ASCII case ignored, or its extension is a key of the suffix
+// table (exactly); else 0.
+int isExecutable(const String& name);
+
+// The colour of an item: directory, hidden, system, read-only, executable
+// (as the caller found it), a pattern of LS_COLORS, else an ordinary file.
+const String& colorFor(const FileStatus& item, bool executable);
