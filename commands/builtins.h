@@ -28,7 +28,14 @@ int builtinPwd(Shell& shell, const String& args);
 int changeDirectory(const String& path);
 
 // Flow.
+int builtinElse(Shell& shell, const String& args);
+int builtinEndif(Shell& shell, const String& args);
+int builtinEval(Shell& shell, const String& args);
 int builtinExit(Shell& shell, const String& args);
+int builtinGoto(Shell& shell, const String& args);
+int builtinIf(Shell& shell, const String& args);
+int builtinShift(Shell& shell, const String& args);
+int builtinSource(Shell& shell, const String& args);
 
 // Listing.
 int builtinList(Shell& shell, const String& args);

@@ -1,4 +1,267 @@
+// if, else, endif, goto, shift, eval, exit and source.
+//
+// Blocks are not parsed ahead: if decides at once, and a block that is not
+// to run is read and dropped right there by the command that starts the
+// skipping. The shell's prompt stack ties if, else and endif together, so
+// an interactive user sees which branch the next lines belong to.
+#include <cstring>
+
+#include "base/dir_iterator.h"
+#include "base/paths.h"
 #include "commands/builtins.h"
+#include "shell/statement.h"
+#include "shell/tables.h"
+
+namespace {
+
+const char* const ThenPrompt = "then>";
+const char* const SkipThenPrompt = "skip:then>";
+const char* const ElsePrompt = "else>";
+const char* const SkipElsePrompt = "skip:else>";
+
+// if runs a statement inside the command that runs if, so an if that runs
+// an if ... on one line nests without a shell of its own: counted here to
+// stop long before the stack runs out.
+int nestedStatements = 0;
+const int NestedStatementLimit = 50;
+
+int runNested(Shell& shell, const String& statement) {
+  if (nestedStatements >= NestedStatementLimit) {
+    shell.err->write("!!! too deep nesting if !!!\n");
+    return 0;
+  }
+  ++nestedStatements;
+  int result = executeStatement(shell, statement);
+  --nestedStatements;
+  return result;
+}
+
+// A statement run inside a block: only a stop (exit) matters to the caller.
+int runInBlock(Shell& shell, const String& statement) {
+  return runNested(shell, statement) == -1 ? -1 : 0;
+}
+
+// The classes of statements that skipping looks at; each is told by how
+// the trimmed statement begins or ends, ASCII case ignored.
+bool isEndifLine(const String& s) { return s.startsWithNoCase("endif"); }
+bool isElseLine(const String& s) { return s.startsWithNoCase("else"); }
+bool isOpeningLine(const String& s) {
+  return s.startsWithNoCase("if") && s.endsWithNoCase("then");
+}
+
+void replaceTopPrompt(Shell& shell, const char* prompt) {
+  shell.popPrompt();
+  shell.pushPrompt(prompt);
+}
+
+// Drops statements up to the endif that closes the block (nested blocks
+// whole). With `stopAtElse`, an else at the outer level ends the skipping
+// too and runs the text after its word. -1 when the input ends first.
+int skipBlock(Shell& shell, const char* prompt, bool stopAtElse) {
+  shell.pushPrompt(prompt);
+  int depth = 0;
+  String statement;
+  for (;;) {
+    statement.release();
+    if (getStatement(shell, statement) < 0) {
+      shell.popPrompt();
+      return -1;
+    }
+    statement.trim();
+    if (isEndifLine(statement)) {
+      if (depth == 0) {
+        shell.popPrompt();
+        return 0;
+      }
+      --depth;
+    } else if (stopAtElse && depth == 0 && isElseLine(statement)) {
+      replaceTopPrompt(shell, ElsePrompt);
+      String word, rest;
+      statement.splitWord(word, rest);
+      return rest.empty() ? 0 : runInBlock(shell, rest);
+    } else if (isOpeningLine(statement)) {
+      ++depth;
+    }
+  }
+}
+
+// The C atoi reading of a number kept in 16 bits, as the comparisons of if
+// see it: digits past the range wrap.
+int16_t readNumber16(const String& text) {
+  const char* p = text.text();
+  while (isWhiteSpace(static_cast<unsigned char>(*p))) ++p;
+  bool negative = *p == '-';
+  if (*p == '-' || *p == '+') ++p;
+  uint16_t value = 0;
+  for (; isDecimalDigit(static_cast<unsigned char>(*p)); ++p)
+    value = static_cast<uint16_t>(value * 10 + (*p - '0'));
+  if (negative) value = static_cast<uint16_t>(-value);
+  return static_cast<int16_t>(value);
+}
+
+struct NumberTest {
+  const char* name;
+  bool (*holds)(int16_t left, int16_t right);
+};
+
+const NumberTest numberTests[] = {
+    {"-eq", [](int16_t a, int16_t b) { return a == b; }},
+    {"-ne", [](int16_t a, int16_t b) { return a != b; }},
+    {"-lt", [](int16_t a, int16_t b) { return a < b; }},
+    {"-gt", [](int16_t a, int16_t b) { return a > b; }},
+    {"-le", [](int16_t a, int16_t b) { return a <= b; }},
+    {"-ge", [](int16_t a, int16_t b) { return a >= b; }},
+};
+
+const NumberTest* findNumberTest(const String& op) {
+  for (const NumberTest& test : numberTests)
+    if (op.compareNoCase(test.name) == 0) return &test;
+  return nullptr;
+}
+
+// "left op right" with the operator in a word of its own (or, as "==x",
+// carrying the right operand). 1 true, 0 false, -1 for an unknown operator.
+int compareWords(Shell& shell, const String& left, String& rest) {
+  String op, right;
+  rest.splitWord(op, rest);
+  rest.splitWord(right, rest);
+  if (op == "==" || op == "=") return left == right;
+  if (op.startsWith("==")) {
+    // The word read as the right operand belongs to what follows.
+    if (!rest.empty()) right.append(' ').append(rest);
+    rest = right;
+    return left == op.text() + 2;
+  }
+  if (op == "!=") return left != right;
+  if (const NumberTest* test = findNumberTest(op))
+    return test->holds(readNumber16(left), readNumber16(right));
+  shell.err->write(op.text()).write(": Syntax Error\n");
+  return -1;
+}
+
+// The condition that starts with `word`; what it reads is taken off `rest`.
+// 1 true, 0 false, -1 after a syntax error.
+int testCondition(Shell& shell, const String& word, String& rest) {
+  String operand;
+  if (word.compareNoCase("exist") == 0) {
+    rest.splitWord(operand, rest);
+    String name;
+    unquote(operand.text(), name);
+    return pathMissing(name.text()) == 0;
+  }
+  if (word.compareNoCase("errorlevel") == 0) {
+    rest.splitWord(operand, rest);
+    return shell.exitStatus >= readNumber16(operand);
+  }
+  const char* equals = std::strstr(word.text(), "==");
+  if (equals == nullptr) return compareWords(shell, word, rest);
+  String left(word.text(), static_cast<int>(equals - word.text()));
+  left.trim();
+  if (equals[2] == '\0')
+    rest.splitWord(operand, rest);
+  else
+    operand = equals + 2;
+  return left == operand;
+}
+
+// source -h FILE. HOOK: the history arrives with the line editor; until
+// then the file is only checked, so that a missing one is reported.
+int loadHistoryFile(Shell& shell, const String& rest) {
+  String name;
+  unquote(rest.text(), name);
+  FileReader file(name.text());
+  if (file.file() == nullptr) {
+    shell.err->write(name.text()).write(": no such file or directory.\n");
+    return 0;
+  }
+  // HOOK: when shell.history() is not null, append every line of `file`.
+  return 0;
+}
+
+bool isDirectory(const String& name) {
+  const uint32_t DirectoryAttribute = 0x10;
+  FileStatus* status = fileStatus(name);
+  bool directory = status != nullptr && (status->attributes & DirectoryAttribute) != 0;
+  delete status;
+  return directory;
+}
+
+}  // namespace
+
+int builtinIf(Shell& shell, const String& args) {
+  String word, rest;
+  args.splitWord(word, rest);
+  bool negate = word.compareNoCase("not") == 0;
+  if (negate) rest.splitWord(word, rest);
+  int truth = testCondition(shell, word, rest);
+  if (truth < 0) return 0;
+  bool condition = (truth != 0) != negate;
+  String keyword, statement;
+  rest.splitWord(keyword, statement);
+  if (keyword.compareNoCase("then") != 0) return condition ? runNested(shell, rest) : 0;
+  if (!condition) return skipBlock(shell, SkipThenPrompt, true);
+  shell.pushPrompt(ThenPrompt);
+  return statement.empty() ? 0 : runInBlock(shell, statement);
+}
+
+int builtinElse(Shell& shell, const String&) {
+  const String* top = shell.topPrompt();
+  bool inThenBlock = top != nullptr && (top->compareNoCase(ThenPrompt) == 0 ||
+                                        top->compareNoCase(SkipThenPrompt) == 0);
+  if (top != nullptr) shell.popPrompt();
+  if (!inThenBlock) {
+    shell.err->write("Unexpected else.\n");
+    return 0;
+  }
+  return skipBlock(shell, SkipElsePrompt, false);
+}
+
+int builtinEndif(Shell& shell, const String&) {
+  if (shell.topPrompt() == nullptr)
+    shell.err->write("Unexpected endif.\n");
+  else
+    shell.popPrompt();
+  return 0;
+}
+
+int builtinGoto(Shell& shell, const String& args) {
+  String label(args);
+  shell.gotoLabel(label.trim());
+  return 0;
+}
+
+int builtinShift(Shell& shell, const String&) {
+  shell.shift();
+  return 0;
+}
+
+// The text was expanded once when the eval statement was read; the one-line
+// shell expands it again. Its "!" references reach the caller's history
+// through the parent link (getStatement).
+int builtinEval(Shell& shell, const String& args) {
+  OneLineShell line(&shell, args);
+  runShell(line);
+  return 0;
+}
 
 // Stops the shell that runs it; the argument text is ignored.
 int builtinExit(Shell&, const String&) { return -1; }
+
+int builtinSource(Shell& shell, const String& args) {
+  String word, rest, name;
+  args.splitWord(word, rest);
+  unquote(word.text(), name);
+  if (name == "-h") return loadHistoryFile(shell, rest);
+  ScriptShell script(name.text());
+  // A directory opens as a stream on the host but holds no lines.
+  if (script.source.file() == nullptr || isDirectory(name)) {
+    shell.err->write(args.text()).write(": no such file or directory.\n");
+    return 0;
+  }
+  script.addArgument(name);
+  Vector words;
+  words.splitWords(rest);
+  for (int i = 0; i < words.count(); ++i) script.addArgument(*words.at(i));
+  runShell(script);
+  return 0;
+}
