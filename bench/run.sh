@@ -70,3 +70,10 @@ if [ -x /usr/bin/time ]; then
   b=$(peak bash -c 'echo hi')
   printf '%-22s %10s %10s %10s %9s %9s\n' "startup peak KB" "$z" "$d" "$b" "$(ratio "$z" "$d")" "$(ratio "$z" "$b")"
 fi
+
+# Completion at the prompt, typed into a pseudo-terminal; bash is the peer.
+if command -v python3 >/dev/null 2>&1; then
+  python3 "$(dirname "$0")/completion.py" "$ZYXSH" "$RUNS" "$WORK"
+else
+  echo "completion workloads skipped: python3 is not installed"
+fi
