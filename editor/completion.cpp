@@ -1,13 +1,18 @@
 #include "editor/completion.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "base/dictionary.h"
 #include "base/dir_iterator.h"
 #include "base/env.h"
 #include "base/name_tables.h"
 #include "base/paths.h"
+#include "editor/edit_commands.h"
+#include "editor/keymap.h"
+#include "editor/line_editor.h"
 #include "platform/host.h"
 
 namespace {
@@ -232,4 +237,262 @@ int commonPrefixLength(const char* a, const char* b) {
     count += size;
   }
   return count;
+}
+
+// ---- Completing, listing, cycling ------------------------------------------------
+
+namespace {
+
+// Columns a text takes on the line; a listing shows it the same way.
+int shownWidth(const String& text) { return EditBuffer::displayWidth(text.text()); }
+
+// Appends a text in the form the line shows it: a control byte as "^" and
+// its letter, so that a name never moves the cursor of the terminal.
+void appendShown(String& out, const String& text) {
+  for (const char* p = text.text(); *p != '\0'; ++p) {
+    const int c = static_cast<unsigned char>(*p);
+    if (!EditBuffer::isControlByte(c)) {
+      out.append(*p);
+      continue;
+    }
+    out.append('^');
+    out.append(EditBuffer::controlLetter(c));
+  }
+}
+
+void padTo(String& text, int columns) {
+  for (int n = shownWidth(text); n < columns; ++n) text.append(' ');
+}
+
+// A folder name stays outside the quotes, so that "~name" is still
+// expanded: the quote goes behind its first separator (in front when the
+// name has none, so that the quotes still pair).
+void addOpeningQuote(String& text) {
+  const int separator = text[0] == '~' ? findFirstOf(text.text(), "/\\") : -1;
+  if (separator >= 0)
+    text.insert(separator + 1, "\"", 1);
+  else
+    text.prepend('"');
+}
+
+// Shortcut files are never followed here; the name stays as it is.
+void followShortcut(String& text) {
+  char target[128];
+  if (readShortcut(text.text(), target, sizeof target) == 0) text = target;
+}
+
+// The one candidate: the quote closed, and a space behind anything but a
+// directory, so that the next word can be typed at once.
+void closeSingle(String& text, bool quote) {
+  const char last = text.lastChar();
+  if (quote) text.append('"');
+  if (last != '\\' && last != '/') text.append(' ');
+}
+
+// A candidate as it goes into the line from the menu.
+String quotedForLine(const String& full) {
+  if (findFirstOf(full.text(), " \t\a\r\n\"") < 0) return full;
+  String text("\"");
+  text.append(full).append('"');
+  return text;
+}
+
+int widestFull(const CompletionState& state) {
+  int widest = 0;
+  for (int i = 0; i < state.candidates.count(); ++i)
+    widest = std::max(widest, shownWidth(*state.candidateAt(i)->full));
+  return widest;
+}
+
+bool isNextCommand(EditCommand command) {
+  return command == edit::completeNext || command == edit::nextHistory ||
+         command == edit::vzNextHistory;
+}
+
+bool isPreviousCommand(EditCommand command) {
+  return command == edit::completePrevious || command == edit::previousHistory ||
+         command == edit::vzPreviousHistory;
+}
+
+bool isListCommand(EditCommand command) {
+  return command == edit::eraseOrList || command == edit::possibleCompletions ||
+         command == edit::completeOrList;
+}
+
+// The menu of `cycleCompletion`, shown where the word stands while the
+// cursor waits at the word's start.
+class CompletionMenu {
+ public:
+  // What ended the menu, besides a key to go on with.
+  static const int Withdrawn = -1;  // the word stays as it was
+  static const int InputEnded = -2;
+
+  CompletionMenu(CompletionState& state, LineEditor& editor)
+      : state(state), editor(editor), widest(widestFull(state)) {}
+
+  // Shows candidates from `index` on until a key other than a step or a
+  // listing comes; `index` is then the chosen one. The key, or Withdrawn or
+  // InputEnded.
+  int run(int& index) {
+    hideWord();
+    const int count = state.candidates.count();
+    int shown = 0;
+    for (;;) {
+      shown = editor.showTemp(text(index), shown);
+      const int key = editor.getKey();
+      const EditCommand command = key < 0 ? nullptr : commandFor(key);
+      if (isNextCommand(command)) {
+        index = index + 1 < count ? index + 1 : 0;
+      } else if (isPreviousCommand(command)) {
+        index = index > 0 ? index - 1 : count - 1;
+      } else if (isListCommand(command)) {
+        listCompletions(state, editor);
+        shown = 0;
+      } else {
+        editor.hideTemp(shown);
+        showWord();
+        if (key < 0) return InputEnded;
+        if (command == edit::killWholeLine || command == edit::abort) return Withdrawn;
+        return key;
+      }
+    }
+  }
+
+ private:
+  // The cursor goes back to where the word starts (behind its opening
+  // quote), or to the window's edge when the word starts left of it; the
+  // bytes left of the edge are `hidden` and the menu leaves them out too.
+  void hideWord() {
+    back = state.length - (state.word[0] == '"' ? 1 : 0);
+    hidden = 0;
+    if (editor.pos - back < editor.left) {
+      hidden = back - (editor.pos - editor.left);
+      back = editor.pos - editor.left;
+    }
+    editor.moveLeft(editor.buffer.columns(editor.pos - back, editor.pos));
+    editor.pos -= back;
+  }
+
+  // Writes the word's bytes again, which brings the cursor back behind it.
+  void showWord() {
+    for (int i = 0; i < back; ++i) editor.putChar(editor.buffer.chars[editor.pos + i]);
+    editor.pos += back;
+  }
+
+  String text(int index) const {
+    const String& full = *state.candidateAt(index)->full;
+    String menu;
+    appendShown(menu, String(full.text() + std::min(hidden, full.length())));
+    padTo(menu, widest + 1 - std::min(hidden, full.length()));
+    menu.append('[').append(std::to_string(index + 1).c_str()).append('/');
+    menu.append(std::to_string(state.candidates.count()).c_str()).append(']');
+    return menu;
+  }
+
+  CompletionState& state;
+  LineEditor& editor;
+  const int widest;
+  int back = 0;
+  int hidden = 0;
+};
+
+}  // namespace
+
+int collectCandidates(CompletionState& state, LineEditor& editor) {
+  editor.wordBeforeCursor(state.word, state.start, state.length);
+  if (state.word.empty() && !optionSet("nullcomplete")) return -1;
+  // A word that begins the line names a command; after leading blanks it
+  // is a file word.
+  state.count = state.start == 0 ? editor.listCommandCandidates(state.word, state.candidates)
+                                 : editor.listFileCandidates(state.word, state.candidates);
+  return state.count;
+}
+
+void insertCompletion(int wordLength, const String& text, LineEditor& editor) {
+  EditBuffer& buffer = editor.buffer;
+  const int start = editor.pos - wordLength;
+  const int oldColumn = editor.cursorColumn();
+  const int change = buffer.replaceRange(start, wordLength, text.text());
+  if (change == EditBuffer::NoRoom) return;
+  editor.pos += change;
+  // Columns the line became shorter by, to be blanked behind it.
+  int extra = change < 0 ? -change : 1;
+  if (buffer.columns(editor.left, editor.pos) >= editor.width) {
+    editor.moveLeft(oldColumn);
+    editor.left = buffer.retreatColumns(editor.pos, editor.width);
+    editor.drawRange(editor.left, editor.pos);
+  } else if (start < editor.left) {
+    editor.moveLeft(oldColumn);
+    // A shorter text may end left of the window: it then starts there.
+    if (editor.pos < editor.left) {
+      editor.left = editor.pos;
+      extra = editor.width;
+    }
+    editor.drawRange(editor.left, editor.pos);
+  } else {
+    editor.moveLeft(oldColumn - buffer.columns(editor.left, start));
+    editor.drawRange(start, editor.pos);
+  }
+  editor.redrawTail(extra);
+}
+
+void completeWord(LineEditor& editor) {
+  CompletionState state;
+  if (collectCandidates(state, editor) <= 0) return;
+  const int count = state.candidates.count();
+  bool quote = findFirstOf(state.word.text(), " \t\r\n!") >= 0;
+  String common(*state.candidateAt(0)->full);
+  if (findFirstOf(common.text(), " ") >= 0 || state.word[0] == '"') quote = true;
+  for (int i = 1; i < count; ++i) {
+    const String& full = *state.candidateAt(i)->full;
+    if (findFirstOf(full.text(), " ") >= 0) quote = true;
+    common.truncate(commonPrefixLength(full.text(), common.text()));
+  }
+  if (common.empty() || (common.length() <= state.word.length() && !quote)) return;
+  if (count == 1 && common.endsWithNoCase(".lnk") && optionSet("lnkexp")) followShortcut(common);
+  if (quote) addOpeningQuote(common);
+  if (count == 1) closeSingle(common, quote);
+  insertCompletion(state.length, common, editor);
+}
+
+void listCompletions(CompletionState& state, LineEditor& editor) {
+  const int count = state.candidates.count();
+  if (count <= 0) return;
+  int widest = 0;
+  for (int i = 0; i < count; ++i)
+    widest = std::max(widest, shownWidth(state.candidateAt(i)->shown()));
+  const int column = widest + 1;
+  const int columns = std::max(1, host::screenWidth() / column);
+  const int rows = (count + columns - 1) / columns;
+  // Column by column: candidate k lands on line k mod rows.
+  std::vector<String> lines(static_cast<size_t>(rows));
+  for (int k = 0; k < count; ++k) {
+    String& line = lines[static_cast<size_t>(k % rows)];
+    padTo(line, (k / rows) * column);
+    appendShown(line, state.candidateAt(k)->shown());
+  }
+  editor.putChar('\n');
+  for (const String& line : lines) {
+    for (const char* p = line.text(); *p != '\0'; ++p) editor.putChar(*p);
+    if (!line.empty()) editor.putChar('\n');
+  }
+  editor.redrawLine();
+}
+
+int cycleCompletion(int direction, LineEditor& editor) {
+  CompletionState state;
+  if (collectCandidates(state, editor) <= 0) return EditContinue;
+  int index = 0;
+  int key = CompletionMenu::Withdrawn;
+  if (state.candidates.count() > 1) {
+    state.candidates.sort();
+    index = direction < 0 ? state.candidates.count() - 1 : 0;
+    key = CompletionMenu(state, editor).run(index);
+    if (key == CompletionMenu::Withdrawn) return EditContinue;
+    if (key == CompletionMenu::InputEnded) return EditEnd;
+  }
+  insertCompletion(state.length, quotedForLine(*state.candidateAt(index)->full), editor);
+  // Enter only takes the candidate; the line is not accepted yet.
+  if (key < 0 || commandFor(key) == edit::acceptLine) return EditContinue;
+  return dispatchKey(key, editor);
 }

@@ -6,6 +6,8 @@
 #include "base/string.h"
 #include "base/vector.h"
 
+class LineEditor;
+
 // One text that may replace the word. `full` replaces it; `display`, when
 // present, is the shorter text shown in listings (a file without its
 // directory part).
@@ -66,3 +68,20 @@ int isDirectoryName(const char* name);
 // Bytes at the start of a and b that hold the same characters, ASCII
 // letter case ignored; a double-byte character counts only whole.
 int commonPrefixLength(const char* a, const char* b);
+
+// Fills the state from the word before the cursor and the editor's source
+// for it (the command source for the first word of the line). The number
+// of candidates, or -1 when there is nothing to complete.
+int collectCandidates(CompletionState& state, LineEditor& editor);
+// Replaces the `wordLength` bytes before the cursor by `text` and shows the
+// change, scrolling the window when the cursor would leave it.
+void insertCompletion(int wordLength, const String& text, LineEditor& editor);
+// Completes the word as far as all candidates agree, quoting a name with a
+// blank; a single candidate is closed with a space unless it is a directory.
+void completeWord(LineEditor& editor);
+// Lists the candidates in columns below the line; the prompt and the line
+// come back beneath the list.
+void listCompletions(CompletionState& state, LineEditor& editor);
+// Steps through the candidates in a menu shown in the line ("[1/3]"), +1 or
+// -1 at a time; the editing command's result of the key that ended it.
+int cycleCompletion(int direction, LineEditor& editor);

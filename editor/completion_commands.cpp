@@ -1,7 +1,12 @@
+// The completion commands of the key map, and the file-name source every
+// editor shares.
+#include "editor/completion.h"
 #include "editor/edit_commands.h"
 #include "editor/line_editor.h"
 
-int LineEditor::listFileCandidates(const String&, Vector&) { return 0; }
+int LineEditor::listFileCandidates(const String& word, Vector& candidates) {
+  return ::listFileCandidates(word, candidates);
+}
 
 int LineEditor::listCommandCandidates(const String& word, Vector& candidates) {
   return listFileCandidates(word, candidates);
@@ -9,9 +14,23 @@ int LineEditor::listCommandCandidates(const String& word, Vector& candidates) {
 
 namespace edit {
 
-int completeOrList(int, LineEditor&) { return EditContinue; }
-int possibleCompletions(int, LineEditor&) { return EditContinue; }
-int completeNext(int, LineEditor&) { return EditContinue; }
-int completePrevious(int, LineEditor&) { return EditContinue; }
+// The second press in a row lists what the first could not decide.
+int completeOrList(int key, LineEditor& editor) {
+  if (key == editor.lastKey) return possibleCompletions(key, editor);
+  completeWord(editor);
+  return EditContinue;
+}
+
+int possibleCompletions(int, LineEditor& editor) {
+  CompletionState state;
+  if (collectCandidates(state, editor) <= 0) return EditContinue;
+  state.candidates.sort();
+  listCompletions(state, editor);
+  return EditContinue;
+}
+
+int completeNext(int, LineEditor& editor) { return cycleCompletion(1, editor); }
+
+int completePrevious(int, LineEditor& editor) { return cycleCompletion(-1, editor); }
 
 }  // namespace edit

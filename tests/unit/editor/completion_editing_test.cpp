@@ -1,0 +1,373 @@
+// Completing, listing and cycling on the line, with candidates from a fixed
+// list so that the rules can be seen apart from the file system.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "base/name_tables.h"
+#include "editor/completion.h"
+#include "editor/keymap.h"
+#include "tests/unit/editor/screen_editor.h"
+
+namespace {
+
+using Names = std::vector<std::string>;
+
+enum : int { CtrlO = 0x0F, CtrlP = 0x10, CtrlN = 0x0E, CtrlTab = 0x194 };
+
+// A screen editor whose candidates are fixed lists, and which keeps what a
+// listing writes below the line. The prompt that follows a listing starts a
+// fresh row.
+class CompletingEditor : public ScreenEditor {
+ public:
+  explicit CompletingEditor(int windowWidth = 40) : ScreenEditor(windowWidth) {}
+
+  // Every name that begins with the word (quotes left out, ASCII case
+  // ignored), as a file source does; a word with a "*" matches every name.
+  int listFileCandidates(const String& word, Vector& candidates) override {
+    return offer(files, word, candidates);
+  }
+  int listCommandCandidates(const String& word, Vector& candidates) override {
+    return offer(commands, word, candidates);
+  }
+
+  void putChar(char c) override {
+    if (c == '\n' || listing) {
+      listing = true;
+      listed += c;
+      return;
+    }
+    ScreenEditor::putChar(c);
+  }
+  int showPrompt() override {
+    if (listing) {
+      row.assign(400, ' ');
+      cursor = 0;
+      listing = false;
+    }
+    return ScreenEditor::showPrompt();
+  }
+  // While a menu is shown the row differs from the buffer on purpose: the
+  // window is recorded for every key and checked against the buffer again
+  // once the keys have run out.
+  int getKey() override {
+    windows.push_back(window());
+    if (pending.empty() && checkAtEnd) checking = true;
+    return ScreenEditor::getKey();
+  }
+
+  // Types the keys, runs the line until they run out, gives the line.
+  std::string edit(const std::vector<int>& keys) {
+    add(keys);
+    run();
+    return last.logical;
+  }
+
+  Names files, commands;
+  // Off when the keys run out inside a menu.
+  bool checkAtEnd = true;
+  std::string listed;
+  std::vector<std::string> windows;
+
+ private:
+  static int offer(const Names& names, const String& word, Vector& candidates) {
+    String prefix(word);
+    prefix.mapChars(removeQuote);
+    int added = 0;
+    for (const std::string& name : names) {
+      const bool wild = findFirstOf(prefix.text(), "*") >= 0;
+      if (!wild && !String(name.c_str()).startsWithNoCase(prefix)) continue;
+      String* full = name[0] == '%' || name[0] == '$' ? new String(name.c_str())
+                                                      : new NoCaseString(name.c_str());
+      candidates.append(new Candidate(full));
+      ++added;
+    }
+    return added;
+  }
+  bool listing = false;
+};
+
+std::vector<int> typed(const std::string& text, std::vector<int> after) {
+  std::vector<int> keys = keysOf(text);
+  keys.insert(keys.end(), after.begin(), after.end());
+  return keys;
+}
+
+// ---- completeWord and its quoting rules ---------------------------------------
+
+TEST(CompleteWord, QuotesSpacesAndDirectories) {
+  struct Case {
+    const char* line;
+    Names files;
+    const char* expected;
+  };
+  const Case cases[] = {
+      // No longer common part: nothing changes.
+      {"x re", {"readme.txt", "report.doc"}, "x re"},
+      {"x rea", {"readme.txt"}, "x readme.txt "},
+      {"x READ", {"readme.txt"}, "x readme.txt "},
+      {"x rep", {"report.doc", "REPORT.BAK"}, "x report."},
+      // A directory gets no space, in either separator style.
+      {"x s", {"sub\\"}, "x sub\\"},
+      {"x s", {"sub/"}, "x sub/"},
+      // A blank in the name: quoted, closed and followed by a space when it
+      // is the only candidate, left open when more follow.
+      {"x my", {"my file.txt"}, "x \"my file.txt\" "},
+      {"x my", {"my file.txt", "my files.doc"}, "x \"my file"},
+      {"x m", {"my dir\\"}, "x \"my dir\\\""},
+      // A word typed with its opening quote keeps it.
+      {"x \"rea", {"readme.txt"}, "x \"readme.txt\" "},
+      {"x \"re", {"readme.txt", "report.doc"}, "x \"re"},
+      // The folder part stays outside the quotes.
+      {"x ~/my", {"~/my file.txt"}, "x ~/\"my file.txt\" "},
+      {"x ~s", {"~src\\"}, "x ~src\\"},
+      {"x ~", {"~my file"}, "x \"~my file\" "},
+      // Variables end in their delimiter, which is no separator.
+      {"x %PA", {"%PATH%"}, "x %PATH% "},
+      {"x ${HO", {"${HOME}"}, "x ${HOME} "},
+      // Double-byte characters are never split.
+      {"x \x82\xa0", {"\x82\xa0\x82\xa2.txt", "\x82\xa0\x82\xa4.txt"}, "x \x82\xa0"},
+      {"x \x82", {"\x82\xa0\x82\xa2.txt", "\x82\xa0\x82\xa4.txt"}, "x \x82\xa0"},
+      {"x none", {}, "x none"},
+  };
+  for (const Case& c : cases) {
+    CompletingEditor editor;
+    editor.files = c.files;
+    EXPECT_EQ(editor.edit(typed(c.line, {keys::Tab})), c.expected) << c.line;
+  }
+}
+
+TEST(CompleteWord, FirstWordUsesTheCommandSource) {
+  CompletingEditor editor;
+  editor.commands = {"grep"};
+  editor.files = {"grapes.txt"};
+  EXPECT_EQ(editor.edit(typed("gr", {keys::Tab})), "grep ");
+  CompletingEditor indented;
+  indented.commands = {"grep"};
+  indented.files = {"grapes.txt"};
+  EXPECT_EQ(indented.edit(typed(" gr", {keys::Tab})), " grapes.txt ");
+}
+
+TEST(CompleteWord, EmptyWordOnlyWithNullcomplete) {
+  CompletingEditor editor;
+  editor.files = {"only.txt"};
+  EXPECT_EQ(editor.edit(typed("x ", {keys::Tab})), "x ");
+  setOption("nullcomplete", "(set)");
+  CompletingEditor completing;
+  completing.files = {"only.txt"};
+  EXPECT_EQ(completing.edit(typed("x ", {keys::Tab})), "x only.txt ");
+  optionTable.put(String("nullcomplete"), nullptr);
+}
+
+// The window stays in step with the buffer however the completion moves
+// the line: ScreenEditor checks it before every key.
+TEST(CompleteWord, ScrollsTheWindowWithTheLine) {
+  struct Case {
+    std::string line;
+    Names files;
+    std::string expected;
+  };
+  const std::string longName = "long-file-name-that-scrolls.txt";
+  const Case cases[] = {
+      {"x lo", {longName}, "x " + longName + " "},
+      {"print something long lo", {longName}, "print something long " + longName + " "},
+      {std::string(30, 'y') + " lo", {longName}, std::string(30, 'y') + " " + longName + " "},
+  };
+  for (const Case& c : cases) {
+    CompletingEditor editor(10);
+    editor.files = c.files;
+    EXPECT_EQ(editor.edit(typed(c.line, {keys::Tab})), c.expected) << c.line;
+    EXPECT_TRUE(editor.faults.empty()) << c.line;
+  }
+}
+
+// A candidate shorter than the word (a wildcard word) leaves no bytes of
+// the word behind on the screen, also when the word began left of the
+// window.
+TEST(CycleCompletion, ShorterTextBlanksWhatItLeaves) {
+  struct Case {
+    int width;
+    std::string line;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {40, "x *.t", "x b"},
+      {40, "x *.t tail", "x b tail"},
+      {10, "x *" + std::string(20, 'a'), "x b"},
+      {10, "x *" + std::string(20, 'a') + " tail", "x b tail"},
+  };
+  for (const Case& c : cases) {
+    CompletingEditor editor(c.width);
+    editor.files = {"b"};
+    const size_t tail = c.line.find(" tail");
+    std::vector<int> keys = keysOf(c.line);
+    if (tail != std::string::npos) keys.insert(keys.end(), 5, keys::Left);
+    keys.push_back(CtrlO);
+    EXPECT_EQ(editor.edit(keys), c.expected) << c.line;
+    EXPECT_TRUE(editor.faults.empty()) << c.line;
+  }
+}
+
+TEST(CompleteWord, MiddleOfTheLineKeepsTheRest) {
+  CompletingEditor editor(12);
+  editor.files = {"readme.txt"};
+  const std::vector<int> keys =
+      typed("x rea tail", {keys::Left, keys::Left, keys::Left, keys::Left, keys::Left, keys::Tab});
+  EXPECT_EQ(editor.edit(keys), "x readme.txt  tail");
+  EXPECT_TRUE(editor.faults.empty());
+}
+
+// ---- Listing ------------------------------------------------------------------
+
+std::vector<std::string> lines(const std::string& text) {
+  std::vector<std::string> out;
+  size_t start = 0;
+  for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+    out.push_back(text.substr(start, end - start));
+  if (start < text.size()) out.push_back(text.substr(start));
+  return out;
+}
+
+TEST(ListCompletions, FillsColumnsTopToBottom) {
+  CompletingEditor editor;
+  for (int i = 101; i <= 125; ++i) editor.files.push_back("file" + std::to_string(i).substr(1) + ".txt");
+  editor.edit(typed("x f", {keys::Tab, keys::Tab}));
+  // 25 names of 10 bytes: 7 columns of 11 bytes, 4 rows; the fifth name
+  // starts the second column.
+  const std::vector<std::string> expected = {
+      "",
+      "file01.txt file05.txt file09.txt file13.txt file17.txt file21.txt file25.txt",
+      "file02.txt file06.txt file10.txt file14.txt file18.txt file22.txt",
+      "file03.txt file07.txt file11.txt file15.txt file19.txt file23.txt",
+      "file04.txt file08.txt file12.txt file16.txt file20.txt file24.txt",
+  };
+  EXPECT_EQ(lines(editor.listed), expected);
+  EXPECT_EQ(editor.last.window, "x file");
+  EXPECT_EQ(editor.promptsShown, 2);
+}
+
+TEST(ListCompletions, ShowsDisplayTextsSortedAndControlBytesVisibly) {
+  CompletingEditor editor;
+  editor.files = {"b\x01z", "B2", "a1"};
+  editor.edit(typed("x ", {keys::CtrlD}));  // erase-or-list at the end of the line
+  EXPECT_EQ(editor.listed, "");             // an empty word lists nothing
+  editor.edit(typed("x b", {keys::CtrlD}));
+  EXPECT_EQ(lines(editor.listed), (std::vector<std::string>{"", "b^Az B2"}));
+}
+
+TEST(ListCompletions, OneColumnWhenANameIsWiderThanTheScreen) {
+  CompletingEditor editor;
+  const std::string wide(100, 'w');
+  editor.files = {wide, "wx"};
+  editor.edit(typed("x w", {keys::Tab, keys::Tab}));
+  EXPECT_EQ(lines(editor.listed), (std::vector<std::string>{"", wide, "wx"}));
+  EXPECT_TRUE(editor.faults.empty());
+}
+
+// ---- The menu -----------------------------------------------------------------
+
+struct MenuCase {
+  const char* name;
+  std::vector<int> keys;  // after "x a"; the last one ends the menu
+  std::string menu;       // the window before that last key
+  std::string expected;   // the line when the keys ran out
+};
+
+TEST(CycleCompletion, MenuKeysStepRestoreOrInsert) {
+  const MenuCase cases[] = {
+      {"first", {CtrlO, keys::Enter}, "x a1 [1/3]", "x a1"},
+      {"second", {CtrlO, CtrlO, keys::Enter}, "x a2 [2/3]", "x a2"},
+      {"wraps", {CtrlO, CtrlO, CtrlO, CtrlO, keys::Enter}, "x a1 [1/3]", "x a1"},
+      {"previous", {CtrlO, CtrlP, keys::Enter}, "x a3 [3/3]", "x a3"},
+      {"next history", {CtrlO, CtrlN, keys::Enter}, "x a2 [2/3]", "x a2"},
+      {"ctrl-tab", {CtrlTab, keys::Enter}, "x a1 [1/3]", "x a1"},
+      {"escape", {CtrlO, CtrlO, keys::Escape}, "x a2 [2/3]", "x a"},
+      {"ctrl-c", {CtrlO, keys::CtrlC}, "x a1 [1/3]", "x a"},
+      {"other key acts", {CtrlO, 'z'}, "x a1 [1/3]", "x a1z"},
+      {"backspace acts", {CtrlO, keys::Backspace}, "x a1 [1/3]", "x a"},
+  };
+  for (const MenuCase& c : cases) {
+    CompletingEditor editor;
+    editor.files = {"a3", "a1", "a2"};
+    editor.checking = false;
+    // Enter only takes the candidate: the line is not accepted, and the
+    // input runs out instead (-1).
+    editor.add(typed("x a", c.keys));
+    EXPECT_EQ(editor.run(), -1) << c.name;
+    EXPECT_EQ(editor.last.logical, c.expected) << c.name;
+    EXPECT_EQ(editor.last.window, c.expected) << c.name;
+    EXPECT_EQ(editor.windows[editor.windows.size() - 2], c.menu) << c.name;
+    EXPECT_TRUE(editor.faults.empty()) << c.name;
+  }
+}
+
+TEST(CycleCompletion, CompletePreviousStartsFromTheLast) {
+  EditCommand saved = keyMap[keys::CtrlB];
+  keyMap[keys::CtrlB] = edit::completePrevious;
+  CompletingEditor editor;
+  editor.files = {"a1", "a2", "a3"};
+  editor.checking = false;
+  EXPECT_EQ(editor.edit(typed("x a", {keys::CtrlB, keys::Enter})), "x a3");
+  EXPECT_EQ(editor.windows[editor.windows.size() - 2], "x a3 [3/3]");
+  keyMap[keys::CtrlB] = saved;
+}
+
+TEST(CycleCompletion, OneCandidateIsInsertedWithoutAMenu) {
+  CompletingEditor editor;
+  editor.files = {"my file.txt"};
+  EXPECT_EQ(editor.edit(typed("x my", {CtrlO})), "x \"my file.txt\"");
+  EXPECT_TRUE(editor.faults.empty());
+}
+
+TEST(CycleCompletion, QuotedWordKeepsItsQuoteInTheMenu) {
+  CompletingEditor editor;
+  editor.files = {"my a", "my b"};
+  editor.checking = false;
+  EXPECT_EQ(editor.edit(typed("x \"my", {CtrlO, CtrlO, keys::Enter})), "x \"my b\"");
+  EXPECT_EQ(editor.windows[editor.windows.size() - 3], "x \"my a [1/2]");
+}
+
+TEST(CycleCompletion, ListingFromTheMenuShowsTheMenuAgain) {
+  CompletingEditor editor;
+  editor.files = {"a1", "a2"};
+  editor.checking = false;
+  EXPECT_EQ(editor.edit(typed("x a", {CtrlO, keys::Tab, CtrlO, keys::Enter})), "x a2");
+  EXPECT_EQ(lines(editor.listed), (std::vector<std::string>{"", "a1 a2"}));
+  EXPECT_TRUE(editor.faults.empty());
+}
+
+TEST(CycleCompletion, WordLeftOfTheWindowStaysInStep) {
+  const std::string word = "abcdefghijklmnop";
+  for (int key : {static_cast<int>(keys::Escape), static_cast<int>(keys::Enter), static_cast<int>('z')}) {
+    CompletingEditor editor(10);
+    editor.files = {word + "1", word + "2"};
+    editor.checking = false;
+    editor.edit(typed("x " + word, {CtrlO, CtrlO, key}));
+    EXPECT_TRUE(editor.faults.empty()) << key;
+    const std::string expected = key == keys::Escape ? "x " + word
+                                 : key == keys::Enter ? "x " + word + "2"
+                                                      : "x " + word + "2z";
+    EXPECT_EQ(editor.last.logical, expected) << key;
+  }
+}
+
+TEST(CycleCompletion, EndOfInputInTheMenuEndsTheLine) {
+  CompletingEditor editor;
+  editor.files = {"a1", "a2"};
+  editor.checking = false;
+  editor.checkAtEnd = false;
+  editor.add(typed("x a", {CtrlO}));
+  EXPECT_EQ(editor.run(), -1);
+}
+
+TEST(CycleCompletion, MenuCountsBeyondSixteenBits) {
+  CompletingEditor editor(60);
+  for (int i = 0; i < 40000; ++i) editor.files.push_back("n" + std::to_string(100000 + i));
+  editor.checking = false;
+  editor.checkAtEnd = false;
+  editor.edit(typed("x n", {CtrlTab, CtrlP}));
+  EXPECT_EQ(editor.windows.back(), "x n139999 [40000/40000]");
+}
+
+}  // namespace
