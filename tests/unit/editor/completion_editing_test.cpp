@@ -2,6 +2,7 @@
 // list so that the rules can be seen apart from the file system.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -16,9 +17,7 @@ using Names = std::vector<std::string>;
 
 enum : int { CtrlO = 0x0F, CtrlP = 0x10, CtrlN = 0x0E, CtrlTab = 0x194 };
 
-// A screen editor whose candidates are fixed lists, and which keeps what a
-// listing writes below the line. The prompt that follows a listing starts a
-// fresh row.
+// A screen editor whose candidates are fixed lists.
 class CompletingEditor : public ScreenEditor {
  public:
   explicit CompletingEditor(int windowWidth = 40) : ScreenEditor(windowWidth) {}
@@ -32,29 +31,26 @@ class CompletingEditor : public ScreenEditor {
     return offer(commands, word, candidates);
   }
 
-  void putChar(char c) override {
-    if (c == '\n' || listing) {
-      listing = true;
-      listed += c;
-      return;
-    }
-    ScreenEditor::putChar(c);
-  }
-  int showPrompt() override {
-    if (listing) {
-      row.assign(400, ' ');
-      cursor = 0;
-      listing = false;
-    }
-    return ScreenEditor::showPrompt();
-  }
-  // While a menu is shown the row differs from the buffer on purpose: the
-  // window is recorded for every key and checked against the buffer again
-  // once the keys have run out.
+  // While a menu is shown the row differs from the buffer on purpose, so
+  // the check of ScreenEditor is left out from a complete-next key up to
+  // the key that ends the menu. Every window is recorded.
   int getKey() override {
     windows.push_back(window());
-    if (pending.empty() && checkAtEnd) checking = true;
-    return ScreenEditor::getKey();
+    checking = !menuMayBeOpen;
+    const int key = ScreenEditor::getKey();
+    const EditCommand command = key >= 0 ? commandFor(key) : nullptr;
+    if (command == edit::completeNext || command == edit::completePrevious)
+      menuMayBeOpen = true;
+    else if (!isMenuCommand(command))
+      menuMayBeOpen = false;
+    return key;
+  }
+  static bool isMenuCommand(EditCommand command) {
+    for (EditCommand step : {edit::nextHistory, edit::previousHistory, edit::vzNextHistory,
+                             edit::vzPreviousHistory, edit::completeOrList, edit::eraseOrList,
+                             edit::possibleCompletions})
+      if (command == step) return true;
+    return false;
   }
 
   // Types the keys, runs the line until they run out, gives the line.
@@ -65,10 +61,12 @@ class CompletingEditor : public ScreenEditor {
   }
 
   Names files, commands;
-  // Off when the keys run out inside a menu.
-  bool checkAtEnd = true;
-  std::string listed;
   std::vector<std::string> windows;
+
+ private:
+  bool menuMayBeOpen = false;
+
+ public:
 
  private:
   static int offer(const Names& names, const String& word, Vector& candidates) {
@@ -85,7 +83,6 @@ class CompletingEditor : public ScreenEditor {
     }
     return added;
   }
-  bool listing = false;
 };
 
 std::vector<int> typed(const std::string& text, std::vector<int> after) {
@@ -290,7 +287,6 @@ TEST(CycleCompletion, MenuKeysStepRestoreOrInsert) {
   for (const MenuCase& c : cases) {
     CompletingEditor editor;
     editor.files = {"a3", "a1", "a2"};
-    editor.checking = false;
     // Enter only takes the candidate: the line is not accepted, and the
     // input runs out instead (-1).
     editor.add(typed("x a", c.keys));
@@ -303,11 +299,11 @@ TEST(CycleCompletion, MenuKeysStepRestoreOrInsert) {
 }
 
 TEST(CycleCompletion, CompletePreviousStartsFromTheLast) {
+  initKeyMap();
   EditCommand saved = keyMap[keys::CtrlB];
   keyMap[keys::CtrlB] = edit::completePrevious;
   CompletingEditor editor;
   editor.files = {"a1", "a2", "a3"};
-  editor.checking = false;
   EXPECT_EQ(editor.edit(typed("x a", {keys::CtrlB, keys::Enter})), "x a3");
   EXPECT_EQ(editor.windows[editor.windows.size() - 2], "x a3 [3/3]");
   keyMap[keys::CtrlB] = saved;
@@ -323,7 +319,6 @@ TEST(CycleCompletion, OneCandidateIsInsertedWithoutAMenu) {
 TEST(CycleCompletion, QuotedWordKeepsItsQuoteInTheMenu) {
   CompletingEditor editor;
   editor.files = {"my a", "my b"};
-  editor.checking = false;
   EXPECT_EQ(editor.edit(typed("x \"my", {CtrlO, CtrlO, keys::Enter})), "x \"my b\"");
   EXPECT_EQ(editor.windows[editor.windows.size() - 3], "x \"my a [1/2]");
 }
@@ -331,7 +326,6 @@ TEST(CycleCompletion, QuotedWordKeepsItsQuoteInTheMenu) {
 TEST(CycleCompletion, ListingFromTheMenuShowsTheMenuAgain) {
   CompletingEditor editor;
   editor.files = {"a1", "a2"};
-  editor.checking = false;
   EXPECT_EQ(editor.edit(typed("x a", {CtrlO, keys::Tab, CtrlO, keys::Enter})), "x a2");
   EXPECT_EQ(lines(editor.listed), (std::vector<std::string>{"", "a1 a2"}));
   EXPECT_TRUE(editor.faults.empty());
@@ -342,7 +336,6 @@ TEST(CycleCompletion, WordLeftOfTheWindowStaysInStep) {
   for (int key : {static_cast<int>(keys::Escape), static_cast<int>(keys::Enter), static_cast<int>('z')}) {
     CompletingEditor editor(10);
     editor.files = {word + "1", word + "2"};
-    editor.checking = false;
     editor.edit(typed("x " + word, {CtrlO, CtrlO, key}));
     EXPECT_TRUE(editor.faults.empty()) << key;
     const std::string expected = key == keys::Escape ? "x " + word
@@ -355,8 +348,6 @@ TEST(CycleCompletion, WordLeftOfTheWindowStaysInStep) {
 TEST(CycleCompletion, EndOfInputInTheMenuEndsTheLine) {
   CompletingEditor editor;
   editor.files = {"a1", "a2"};
-  editor.checking = false;
-  editor.checkAtEnd = false;
   editor.add(typed("x a", {CtrlO}));
   EXPECT_EQ(editor.run(), -1);
 }
@@ -364,10 +355,30 @@ TEST(CycleCompletion, EndOfInputInTheMenuEndsTheLine) {
 TEST(CycleCompletion, MenuCountsBeyondSixteenBits) {
   CompletingEditor editor(60);
   for (int i = 0; i < 40000; ++i) editor.files.push_back("n" + std::to_string(100000 + i));
-  editor.checking = false;
-  editor.checkAtEnd = false;
   editor.edit(typed("x n", {CtrlTab, CtrlP}));
   EXPECT_EQ(editor.windows.back(), "x n139999 [40000/40000]");
+}
+
+// Random keys over names with blanks, quotes, control bytes, double-byte
+// characters and a directory, in windows from 2 to 14 columns: outside a
+// menu the screen always shows what the buffer holds.
+TEST(CompletionRandomKeys, ScreenAndBufferStayInStep) {
+  const std::vector<int> pool = {'a', 'b', 'x', ' ', '"', '~', '*', 0x82A0, 0x82,
+                                 keys::Tab, keys::Tab, CtrlO, CtrlO, CtrlTab, CtrlP, CtrlN,
+                                 keys::Up, keys::Down, keys::Escape, keys::CtrlC, keys::CtrlD,
+                                 keys::Left, keys::Right, keys::Home, keys::End,
+                                 keys::Backspace, keys::CtrlU};
+  for (unsigned seed = 1; seed <= 40; ++seed) {
+    SCOPED_TRACE(seed);
+    std::mt19937 random(seed);
+    CompletingEditor e(2 + seed % 13);
+    e.files = {"abase\\", "a b", "bx", "b\x01y", "\x82\xa0z", "\"q", "~x y\\",
+               std::string(30, 'x')};
+    e.commands = {"abc", "a b c", "xx"};
+    for (int i = 0; i < 3000; ++i) e.add(pool[random() % pool.size()]);
+    e.run();
+    ASSERT_TRUE(e.faults.empty());
+  }
 }
 
 }  // namespace

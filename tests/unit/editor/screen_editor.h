@@ -70,6 +70,13 @@ class ScreenEditor : public LineEditor {
     return key;
   }
   void putChar(char c) override {
+    // A newline starts a listing below the line (completion); it runs up
+    // to the next prompt, which starts a fresh row.
+    if (c == '\n' || listing) {
+      listing = true;
+      listed += c;
+      return;
+    }
     if (cursor < 0 || cursor >= width) {
       fault("wrote '" + std::string(1, c) + "' at column " + std::to_string(cursor));
     }
@@ -87,6 +94,11 @@ class ScreenEditor : public LineEditor {
     showPrompt();
   }
   int showPrompt() override {
+    if (listing) {
+      row.assign(400, ' ');
+      cursor = 0;
+      listing = false;
+    }
     ++promptsShown;
     setWidth(windowWidth);
     return width + 1;
@@ -162,6 +174,8 @@ class ScreenEditor : public LineEditor {
   int cursor = 0;
   int windowWidth;
   int promptsShown = 0;
+  std::string listed;  // what listings wrote, newlines included
+  bool listing = false;
   bool checking = true;
   std::vector<std::string> faults;
 
