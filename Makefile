@@ -1,9 +1,13 @@
 # The two commands of the README: `make run` and `make check`.
 BUILD      := build
 ASAN_BUILD := build-asan
+FUZZ_BUILD := build-fuzz
+# Seconds each fuzz target runs: `make fuzz`, and the short pass of CI.
+FUZZ_SECONDS ?= 60
+FUZZ_SHORT_SECONDS ?= 3
 JOBS       := $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all build run check test asan bench clean
+.PHONY: all build run check test asan bench fuzz fuzz-build fuzz-short clean
 
 all: build
 
@@ -34,5 +38,19 @@ check: test asan
 bench: build
 	bench/run.sh $(BUILD)/zyxsh
 
+# libFuzzer targets over the text functions (clang only).
+$(FUZZ_BUILD)/Makefile:
+	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_CXX_COMPILER=clang++ -DZYXSH_FUZZ=ON
+
+fuzz-build: $(FUZZ_BUILD)/Makefile
+	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+
+fuzz: fuzz-build
+	tests/fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
+fuzz-short: fuzz-build
+	tests/fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SHORT_SECONDS)
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
