@@ -6,8 +6,13 @@ FUZZ_BUILD := build-fuzz
 FUZZ_SECONDS ?= 60
 FUZZ_SHORT_SECONDS ?= 3
 JOBS       := $(shell nproc 2>/dev/null || echo 2)
+# Where `make install` puts the binary and the manual page; DESTDIR is
+# prepended for staged installs.
+PREFIX     ?= /usr/local
+BINDIR     := $(DESTDIR)$(PREFIX)/bin
+MANDIR     := $(DESTDIR)$(PREFIX)/share/man/man1
 
-.PHONY: all build run check test asan bench fuzz fuzz-build fuzz-short clean
+.PHONY: all build run check test asan bench fuzz fuzz-build fuzz-short install uninstall clean
 
 all: build
 
@@ -51,6 +56,14 @@ fuzz: fuzz-build
 
 fuzz-short: fuzz-build
 	tests/fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SHORT_SECONDS)
+
+install: build
+	install -d $(BINDIR) $(MANDIR)
+	install -m 0755 $(BUILD)/zyxsh $(BINDIR)/zyxsh
+	install -m 0644 zyxsh.1 $(MANDIR)/zyxsh.1
+
+uninstall:
+	rm -f $(BINDIR)/zyxsh $(MANDIR)/zyxsh.1
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
