@@ -16,6 +16,7 @@ int tableCommand(Shell& shell, const String& args, Dictionary& table);
 // Output.
 int builtinPrint(Shell& shell, const String& args);
 int builtinPrinterr(Shell& shell, const String& args);
+int builtinBindkey(Shell& shell, const String& args);
 
 // Directories.
 int builtinCd(Shell& shell, const String& args);

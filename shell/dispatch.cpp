@@ -27,6 +27,7 @@ struct BuiltinCommand {
 // Sorted by name; every built-in has its place here.
 const BuiltinCommand builtinCommands[] = {
     {"alias", builtinAlias},
+    {"bindkey", builtinBindkey},
     {"cd", builtinCd},
     {"dirs", builtinDirs},
     {"else", builtinElse},

@@ -1,0 +1,37 @@
+#include "editor/console_editor.h"
+
+#include <cstdio>
+
+#include "base/writer.h"
+#include "editor/keys.h"
+#include "platform/host.h"
+
+int ConsoleLineEditor::getKey() {
+  fflush(stdout);
+  return readKey();
+}
+
+void ConsoleLineEditor::putChar(char c) {
+  if (drawing) conOut.put(c);
+}
+
+void ConsoleLineEditor::moveLeft(int n) {
+  if (!drawing) return;
+  for (int i = 0; i < n; ++i) conOut.put('\b');
+}
+
+void ConsoleLineEditor::beginLine() {
+  drawing = host::keyboardIsTerminal();
+  host::beginLineInput();
+  showPrompt();
+}
+
+void ConsoleLineEditor::endLine() {
+  fflush(stdout);
+  host::endLineInput();
+  if (drawing) conOut.put('\n');
+}
+
+void ConsoleLineEditor::clearScreen() {
+  if (drawing) conOut.write("\x1b[2J");
+}

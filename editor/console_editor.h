@@ -1,0 +1,25 @@
+// The editor at the console: keys from the keyboard, the line drawn on the
+// terminal after the prompt. When standard input is not a terminal nobody
+// is typing: the keys are read as they come and nothing is drawn.
+#pragma once
+
+#include "editor/line_editor.h"
+
+class ConsoleLineEditor : public LineEditor {
+ public:
+  ConsoleLineEditor() = default;
+
+  int getKey() override;
+  void putChar(char c) override;
+  void moveLeft(int n) override;
+  void beginLine() override;
+  void endLine() override;
+  void clearScreen() override;
+  int showPrompt() override;
+
+  // The template of the next line's prompt; empty for the default.
+  String prompt;
+
+ private:
+  bool drawing = false;
+};

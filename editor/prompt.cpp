@@ -1,0 +1,165 @@
+#include "editor/prompt.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "base/name_tables.h"
+#include "base/paths.h"
+#include "base/writer.h"
+#include "editor/console_editor.h"
+#include "platform/host.h"
+
+const char* const weekdayNames[7] = {
+    " (\x93\xfa)", " (\x8c\x8e)", " (\x89\xce)", " (\x90\x85)",
+    " (\x96\xd8)", " (\x8b\xe0)", " (\x93\x79)",
+};
+
+int visibleWidth(const char* text) {
+  int columns = 0;
+  bool inEscape = false;
+  for (const char* p = text; p != nullptr && *p != '\0'; ++p) {
+    char c = *p;
+    if (c == '\x1b') inEscape = true;
+    if (!inEscape) ++columns;
+    if (isAsciiLetter(static_cast<unsigned char>(c))) inEscape = false;
+    if (c == '\n') columns = 0;
+  }
+  return columns;
+}
+
+namespace {
+
+void appendTwoDigits(String& out, int n) {
+  char digits[16];
+  std::snprintf(digits, sizeof digits, "%02d", n);
+  out.append(digits);
+}
+
+void appendDate(String& out, const struct tm& now) {
+  char year[16];
+  std::snprintf(year, sizeof year, "%d-", now.tm_year + 1900);
+  out.append(year);
+  appendTwoDigits(out, now.tm_mon + 1);
+  out.append('-');
+  appendTwoDigits(out, now.tm_mday);
+  if (now.tm_wday >= 0 && now.tm_wday < 7) out.append(weekdayNames[now.tm_wday]);
+}
+
+void appendTime(String& out, const struct tm& now) {
+  appendTwoDigits(out, now.tm_hour);
+  out.append(':');
+  appendTwoDigits(out, now.tm_min);
+  out.append(':');
+  appendTwoDigits(out, now.tm_sec);
+}
+
+// The drive and the last directory name: C:\WORK\SRC gives C:SRC; a root
+// or a name without separators stays whole.
+void appendShortDirectory(String& out) {
+  String directory;
+  readCurrentDirectory(directory);
+  int last = findLastOf(directory.text(), "/\\");
+  if (last < 0 || last == 2 || directory.length() < 2) {
+    out.append(directory);
+    return;
+  }
+  out.append(directory.text(), 2).append(directory.text() + last + 1);
+}
+
+void appendDirectory(String& out) {
+  String directory;
+  readCurrentDirectory(directory);
+  out.append(directory);
+}
+
+// One "$" code; false when the code is not one of them.
+bool appendCode(String& out, char code, const struct tm& now) {
+  switch (toUpperAscii(static_cast<unsigned char>(code))) {
+    case '$': out.append('$'); break;
+    case 'A': out.append('&'); break;
+    case 'B': out.append('|'); break;
+    case 'C': out.append('('); break;
+    case 'D': appendDate(out, now); break;
+    case 'E': out.append('\x1b'); break;
+    case 'F': out.append(')'); break;
+    case 'G': out.append('>'); break;
+    case 'H': out.append('\b'); break;
+    case 'I': break;
+    case 'L': out.append('<'); break;
+    case 'N': out.append(currentDriveLetter()); break;
+    case 'P': appendDirectory(out); break;
+    case 'Q': out.append('='); break;
+    case 'S': out.append(' '); break;
+    case 'T': appendTime(out, now); break;
+    case 'V': out.append("ZYXSH"); break;
+    case 'W': appendShortDirectory(out); break;
+    case '_': out.append('\n'); break;
+    default: return false;
+  }
+  return true;
+}
+
+// An option's number when it is at least 1, else 0.
+int positiveOption(const char* name) {
+  const char* text = optionText(name);
+  int value = text != nullptr ? std::atoi(text) : 0;
+  return value >= 1 ? value : 0;
+}
+
+}  // namespace
+
+void expandPrompt(const char* templ, const struct tm& now, String& out) {
+  // Plain runs are copied whole.
+  const char* run = templ;
+  const char* p = templ;
+  for (; *p != '\0'; ++p) {
+    if (*p != '$') continue;
+    out.append(run, static_cast<int>(p - run));
+    if (p[1] == '\0') {
+      out.append('$');
+      return;
+    }
+    if (!appendCode(out, p[1], now)) out.append(p, 2);
+    ++p;
+    run = p + 1;
+  }
+  out.append(run, static_cast<int>(p - run));
+}
+
+int screenColumns() {
+  int terminal = host::screenWidth();
+  int chosen = positiveOption("width");
+  return chosen != 0 && chosen < terminal ? chosen : terminal;
+}
+
+int minimumEditColumns() {
+  int least = positiveOption("mineditwidth");
+  return least != 0 ? least : 10;
+}
+
+int columnsForLine(int promptColumns, int screen, int least, bool& breakLine) {
+  int avail = screen - promptColumns % screen;
+  breakLine = avail <= least;
+  return breakLine ? screen : avail;
+}
+
+int ConsoleLineEditor::showPrompt() {
+  time_t seconds = time(nullptr);
+  struct tm now {};
+  if (const struct tm* local = localtime(&seconds)) now = *local;
+  String text;
+  if (prompt.empty()) {
+    readCurrentDirectory(text);
+    text.append('>');
+  } else {
+    expandPrompt(prompt.text(), now, text);
+  }
+  bool breakLine = false;
+  int avail = columnsForLine(visibleWidth(text.text()), screenColumns(), minimumEditColumns(), breakLine);
+  if (drawing) {
+    conOut.write(text.text());
+    if (breakLine) conOut.put('\n');
+  }
+  setWidth(avail - 1);
+  return avail;
+}
