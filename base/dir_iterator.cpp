@@ -13,7 +13,10 @@ void fromDosStamp(DateTime& out, uint16_t time, uint16_t date) {
 }
 
 void fromTimeValue(DateTime& out, time_t t) {
-  const struct tm* local = localtime(&t);
+  // localtime_r, unlike localtime, does not look at the zone file again for
+  // every entry of a directory.
+  struct tm buffer;
+  const struct tm* local = localtime_r(&t, &buffer);
   if (local == nullptr) {
     out = DateTime();
     return;

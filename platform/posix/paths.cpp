@@ -130,7 +130,7 @@ bool inUserGroups(gid_t group) {
 // The superuser may run a file that has any execute bit.
 bool executableFor(const struct stat& st) {
   if (!S_ISREG(st.st_mode)) return false;
-  const uid_t user = geteuid();
+  static const uid_t user = geteuid();
   if (user == 0) return (st.st_mode & 0111) != 0;
   if (st.st_uid == user) return (st.st_mode & S_IXUSR) != 0;
   if (inUserGroups(st.st_gid)) return (st.st_mode & S_IXGRP) != 0;
