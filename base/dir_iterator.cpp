@@ -58,11 +58,18 @@ void DirIterator::close() {
 }
 
 int DirIterator::findFirst(const char* pattern, int attributeMask) {
+  return start(pattern, attributeMask, true);
+}
+
+int DirIterator::findNames(const char* pattern) { return start(pattern, 0, false); }
+
+int DirIterator::start(const char* pattern, int attributeMask, bool withStatus) {
   close();
   String expanded;
   expandPath(expanded, pattern);
   host::FileInfo info;
-  search = host::findFirst(expanded.text(), attributeMask, info);
+  search = withStatus ? host::findFirst(expanded.text(), attributeMask, info)
+                      : host::findNames(expanded.text(), info);
   status = search != nullptr ? takeEntry(*this, info) : 1;
   return status;
 }

@@ -32,6 +32,9 @@ class DirIterator : public Iterator {
 
   int findFirst(const char* pattern, int attributeMask);
   int findFirst(const String& pattern, int mask) { return findFirst(pattern.text(), mask); }
+  // findFirst over every entry that fills in the names alone; the other
+  // fields stay zero. For a listing that needs nothing but the names.
+  int findNames(const char* pattern);
   int findNext();
   void next() override { findNext(); }
   // The current name, or null when the walk is over.
@@ -50,6 +53,7 @@ class DirIterator : public Iterator {
 
  private:
   void close();
+  int start(const char* pattern, int attributeMask, bool withStatus);
   host::DirSearch* search = nullptr;
 };
 

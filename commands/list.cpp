@@ -301,6 +301,12 @@ FileStatus* statusOf(const DirIterator& entry) {
   return status;
 }
 
+// One name per line in name order, without R: nothing but the names is
+// needed, so the entries' status is not read.
+bool namesSuffice(const Listing& listing) {
+  return (listing.flags & FlagOne) && !(listing.flags & FlagRecurse) && listing.order.sortKey == SortByName;
+}
+
 // Lists one directory (the current one for an empty name); with R, queues
 // its subdirectories that were not listed or queued before.
 void listDirectory(Listing& listing, Vector& queue, const String& dir) {
@@ -309,7 +315,11 @@ void listDirectory(Listing& listing, Vector& queue, const String& dir) {
   Vector entries;
   std::vector<std::pair<std::unique_ptr<FileStatus>, DirectoryIdentity>> subdirectories;
   DirIterator entry;
-  for (entry.findFirst(pattern, AnyEntry); entry.more(); entry.next()) {
+  if (namesSuffice(listing))
+    entry.findNames(pattern.text());
+  else
+    entry.findFirst(pattern, AnyEntry);
+  for (; entry.more(); entry.next()) {
     const DirectoryIdentity identity(entry.device, entry.inode);
     const bool dotName = entry.name[0] == '.';
     if (entry.name == ".") listing.seen.insert(identity);

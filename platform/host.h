@@ -100,6 +100,10 @@ class DirSearch;
 // in byte order of their names. Returns null when nothing matches (the
 // search is then already closed).
 DirSearch* findFirst(const char* dosPattern, int attributeMask, FileInfo& out);
+// As findFirst with every kind of entry allowed, but only the names are
+// filled in: no entry's status is read, so a listing that needs the names
+// alone pays one call per directory, not one per entry.
+DirSearch* findNames(const char* dosPattern, FileInfo& out);
 // Next entry: 0, or non-zero when there are no more.
 int findNext(DirSearch* search, FileInfo& out);
 void findClose(DirSearch* search);

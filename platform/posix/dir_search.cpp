@@ -79,18 +79,27 @@ bool wildcardMatch(const char* pattern, const char* name) {
   return std::string(name).find('.') == std::string::npos && matchFrom(text.c_str(), name);
 }
 
-DirSearch* findFirst(const char* dosPattern, int attributeMask, FileInfo& out) {
+namespace {
+
+// The matching entries, each with its status when `withStatus` (and then
+// only those the mask allows), else with its name alone.
+DirSearch* startSearch(const char* dosPattern, int attributeMask, bool withStatus, FileInfo& out) {
   if (dosPattern == nullptr || namesOtherDrive(dosPattern)) return nullptr;
   std::string directory, namePattern;
   splitPattern(dosPattern, directory, namePattern);
   DirSearch* search = new DirSearch;
   for (const std::string& name : listNames(directory)) {
     if (!wildcardMatch(namePattern.c_str(), name.c_str())) continue;
-    struct stat st;
-    if (!detail::statFollowing(directory + "/" + name, st)) continue;
     FileInfo info;
-    detail::fillInfo(name, st, info);
-    if (allowedByMask(info.attributes, attributeMask)) search->entries.push_back(info);
+    if (withStatus) {
+      struct stat st;
+      if (!detail::statFollowing(directory + "/" + name, st)) continue;
+      detail::fillInfo(name, st, info);
+      if (!allowedByMask(info.attributes, attributeMask)) continue;
+    } else {
+      info.name = name;
+    }
+    search->entries.push_back(info);
   }
   if (findNext(search, out) != 0) {
     findClose(search);
@@ -98,6 +107,14 @@ DirSearch* findFirst(const char* dosPattern, int attributeMask, FileInfo& out) {
   }
   return search;
 }
+
+}  // namespace
+
+DirSearch* findFirst(const char* dosPattern, int attributeMask, FileInfo& out) {
+  return startSearch(dosPattern, attributeMask, true, out);
+}
+
+DirSearch* findNames(const char* dosPattern, FileInfo& out) { return startSearch(dosPattern, 0, false, out); }
 
 int findNext(DirSearch* search, FileInfo& out) {
   if (search == nullptr || search->next >= search->entries.size()) return 1;

@@ -165,6 +165,28 @@ TEST_F(DirSearchTest, LinksReportTargetsAndDanglingLinksThemselves) {
   EXPECT_EQ(found["dangling"].attributes & host::AttrArchive, 0);
 }
 
+TEST_F(DirSearchTest, NamesAloneComeWithoutStatus) {
+  host::FileInfo info;
+  host::DirSearch* s = host::findNames(in("*.txt").c_str(), info);
+  ASSERT_NE(s, nullptr);
+  Names found;
+  do {
+    found.push_back(info.name);
+    EXPECT_EQ(info.size, 0u);
+    EXPECT_EQ(info.attributes, 0);
+  } while (host::findNext(s, info) == 0);
+  host::findClose(s);
+  EXPECT_EQ(found, (Names{"B.TXT", "a.txt"}));
+  EXPECT_EQ(host::findNames(in("*.none").c_str(), info), nullptr);
+  // Every kind of entry, hidden ones and directories included.
+  s = host::findNames(in("*").c_str(), info);
+  int count = 0;
+  do ++count;
+  while (host::findNext(s, info) == 0);
+  host::findClose(s);
+  EXPECT_EQ(count, 9);
+}
+
 TEST_F(DirSearchTest, ADirectoryNameEndingInATrailByteBackslash) {
   const std::string name = "\x95\\";  // one double-byte character
   ASSERT_EQ(mkdir(dir.file(name).c_str(), 0755), 0);
