@@ -68,7 +68,11 @@ class InterruptCatch {
   host::InterruptHandler before;
 };
 
+// Appends, doubling the room as the list fills: a directory may hold tens
+// of thousands of entries, and growing by a few at a time copies them all
+// over and over.
 void keep(Vector& list, Object* element) {
+  if (list.count() + 1 >= list.capacity()) list.reserve(list.capacity() * 2 + 10);
   if (list.append(element) != 0) delete element;
 }
 
