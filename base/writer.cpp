@@ -32,10 +32,14 @@ StdioWriter conErr(stderr);
 
 HandleWriter::HandleWriter(const char* name, const char* mode) : handle(openFile(name, mode)) {}
 
-HandleWriter::~HandleWriter() {
-  if (handle == -1) return;
+HandleWriter::~HandleWriter() { close(); }
+
+int HandleWriter::close() {
+  if (handle == -1) return -1;
   flush();
-  closeHandle(handle);
+  if (host::closeHandle(handle) != 0) failed = true;
+  handle = -1;
+  return failed ? -1 : 0;
 }
 
 Writer& HandleWriter::write(const char* s) {
@@ -60,7 +64,7 @@ void HandleWriter::store(char c) {
 }
 
 void HandleWriter::flush() {
-  if (fill > 0) writeHandle(handle, buffer, fill);
+  if (fill > 0 && writeHandle(handle, buffer, fill) != fill) failed = true;
   fill = 0;
 }
 

@@ -38,7 +38,12 @@ extern StdioWriter conErr;
 class HandleWriter : public Writer {
  public:
   HandleWriter(const char* name, const char* mode);
+  // Takes over a handle that is already open.
+  explicit HandleWriter(int openHandle) : handle(openHandle) {}
   ~HandleWriter() override;
+  // Flushes and closes now: 0, or -1 when any write or the close failed
+  // (the destructor says nothing of that).
+  int close();
   Writer& write(const char* s) override;
   Writer& put(char c) override;
   int isTerminal() override;
@@ -48,6 +53,7 @@ class HandleWriter : public Writer {
   void store(char c);
   void flush();
   int handle;
+  bool failed = false;
   int fill = 0;
   char buffer[128];
 };

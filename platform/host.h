@@ -142,6 +142,43 @@ int readTextByte(FILE* stream);
 // 0 when created, 1 when the name is taken, -1 on any other failure.
 int createExclusive(const char* dosName);
 
+// ---- Replacing a file whole ------------------------------------------------
+
+// What a file is and how it stands, to tell whether it changed between two
+// looks (another program wrote or replaced it).
+struct FileStamp {
+  bool exists = false;
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  uint64_t size = 0;
+  int64_t modifiedNs = 0;
+  bool operator==(const FileStamp& o) const {
+    return exists == o.exists && device == o.device && inode == o.inode && size == o.size &&
+           modifiedNs == o.modifiedNs;
+  }
+  bool operator!=(const FileStamp& o) const { return !(*this == o); }
+};
+// The stamp of the file a path names (following links), or of a handle;
+// `exists` is false when there is none.
+FileStamp stampOfPath(const char* dosName);
+FileStamp stampOfHandle(int handle);
+
+// An exclusive lock on a file, waiting while another process holds it; a
+// missing file is created empty (mode 0600) to carry it, and `created` says
+// so. The lock holds on the file the path names when the call returns, even
+// when another process renamed a new file over it meanwhile. The handle,
+// or -1.
+int lockFile(const char* dosName, bool& created);
+void unlockFile(int handle);
+
+// A new file beside the one `dosName` names (beside a link's target), that
+// is to replace it: mode 0600, or the mode of the file it replaces when
+// that exists. The handle, or -1; `tempDosName` receives its name.
+int createReplacement(const char* dosName, std::string& tempDosName);
+// Puts the written replacement on the disk and renames it over the file;
+// 0, or -1 with the replacement removed and the file as it was.
+int commitReplacement(const std::string& tempDosName, const char* dosName);
+
 // ---- Running programs -----------------------------------------------------
 
 // The DOS command line in host form: "\" outside single quotes becomes "/",

@@ -2,6 +2,7 @@
 
 #include "base/paths.h"
 #include "platform/host.h"
+#include "shell/history_file.h"
 
 // A continuation or block prompt when one is pending, else the directory.
 static void showPrompt(const Shell& shell) {
@@ -24,7 +25,10 @@ int runInteractivePhase() {
   host::ignoreInterrupt();
   host::ignoreHangup();
   InteractiveShell shell;
+  HistoryFile historyFile;
+  if (History* history = shell.history()) historyFile.load(*history);
   runShell(shell);
+  if (History* history = shell.history()) historyFile.save(*history);
   conOut.write("\nGood bye!\n");
   return 0;
 }

@@ -18,6 +18,9 @@ void initHost() {
   signal(SIGTSTP, SIG_IGN);
   signal(SIGTTOU, SIG_IGN);
   signal(SIGTTIN, SIG_IGN);
+  // A file-size limit makes a write fail instead of killing the shell, so a
+  // history save that runs into it can keep the old file and say so.
+  signal(SIGXFSZ, SIG_IGN);
 }
 
 }  // namespace host
