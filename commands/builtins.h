@@ -38,5 +38,8 @@ int builtinIf(Shell& shell, const String& args);
 int builtinShift(Shell& shell, const String& args);
 int builtinSource(Shell& shell, const String& args);
 
+// History.
+int builtinHistory(Shell& shell, const String& args);
+
 // Listing.
 int builtinList(Shell& shell, const String& args);

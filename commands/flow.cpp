@@ -9,6 +9,7 @@
 #include "base/dir_iterator.h"
 #include "base/paths.h"
 #include "commands/builtins.h"
+#include "editor/history.h"
 #include "shell/statement.h"
 #include "shell/tables.h"
 
@@ -164,8 +165,8 @@ int testCondition(Shell& shell, const String& word, String& rest) {
   return left == operand;
 }
 
-// source -h FILE. HOOK: the history arrives with the line editor; until
-// then the file is only checked, so that a missing one is reported.
+// source -h FILE: every line of the file joins the shell's history, when
+// it has one (only the interactive shell does).
 int loadHistoryFile(Shell& shell, const String& rest) {
   String name;
   unquote(rest.text(), name);
@@ -174,7 +175,7 @@ int loadHistoryFile(Shell& shell, const String& rest) {
     shell.err->write(name.text()).write(": no such file or directory.\n");
     return 0;
   }
-  // HOOK: when shell.history() is not null, append every line of `file`.
+  if (History* history = shell.history()) history->loadFrom(file);
   return 0;
 }
 

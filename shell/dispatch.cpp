@@ -36,6 +36,7 @@ const BuiltinCommand builtinCommands[] = {
     {"exit", builtinExit},
     {"folder", builtinFolder},
     {"goto", builtinGoto},
+    {"history", builtinHistory},
     {"if", builtinIf},
     {"list", builtinList},
     {"ls", builtinList},

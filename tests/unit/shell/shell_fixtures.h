@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/name_tables.h"
+#include "editor/history.h"
 #include "shell/dispatch.h"
 #include "shell/shell.h"
 
@@ -55,6 +56,32 @@ class LinesShell : public Shell {
   size_t next = 0;
   std::vector<std::string> labels;
   std::string outText, errText;
+};
+
+// A LinesShell with a history of its own, which records each line read as
+// the line editor does.
+class HistoryLinesShell : public LinesShell {
+ public:
+  explicit HistoryLinesShell(std::vector<std::string> input = {}) : LinesShell(std::move(input)) {}
+  int readLine(String& out) override {
+    int result = LinesShell::readLine(out);
+    if (result > 0) {
+      entries.appendCopy(out);
+      entries.dropDuplicate();
+    }
+    return result;
+  }
+  History* history() override { return &entries; }
+  void record(std::initializer_list<const char*> lines) {
+    for (const char* line : lines) entries.appendCopy(String(line));
+  }
+  std::vector<std::string> recorded() const {
+    std::vector<std::string> out;
+    for (int i = 0; i < entries.entryCount(); ++i) out.push_back(entries.entryAt(i)->text());
+    return out;
+  }
+
+  History entries;
 };
 
 // "testprobe ARGS" records ARGS; "teststatus N" sets the exit status to N.

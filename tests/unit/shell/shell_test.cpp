@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "base/name_tables.h"
-#include "editor/history.h"
 #include "tests/unit/platform/fixtures.h"
 #include "tests/unit/shell/shell_fixtures.h"
 
@@ -278,29 +277,6 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- getStatement and the history -----------------------------------------
 
-// Records each line it reads in its own history, as the line editor does.
-class HistoryShell : public PromptRecordingShell {
- public:
-  explicit HistoryShell(std::vector<std::string> input) : PromptRecordingShell(std::move(input)) {}
-  int readLine(String& out) override {
-    int result = PromptRecordingShell::readLine(out);
-    if (result > 0) {
-      entries.appendCopy(out);
-      entries.dropDuplicate();
-    }
-    return result;
-  }
-  History* history() override { return &entries; }
-
-  Lines recorded() const {
-    Lines out;
-    for (int i = 0; i < entries.entryCount(); ++i) out.push_back(entries.entryAt(i)->text());
-    return out;
-  }
-
-  History entries;
-};
-
 struct HistoryStatementCase {
   const char* title;
   bool optionSet;
@@ -316,7 +292,7 @@ TEST_P(GetStatementHistoryTest, ExpandsAndRecordsTheOwnHistory) {
   const HistoryStatementCase& c = GetParam();
   std::unique_ptr<ScopedEntry> option;
   if (c.optionSet) option.reset(new ScopedEntry(optionTable, "history", ""));
-  HistoryShell shell(c.lines);
+  HistoryLinesShell shell(c.lines);
   ::testing::internal::CaptureStderr();
   Lines statements = allStatements(shell);
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.messages);
@@ -351,7 +327,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(GetStatementHistory, EvalUsesTheParentsHistoryWithoutChangingIt) {
   ScopedEntry option(optionTable, "history", "");
-  HistoryShell prompt({"make all", "eval ..."});
+  HistoryLinesShell prompt({"make all", "eval ..."});
   allStatements(prompt);
   const Lines before = prompt.recorded();
   struct Case {
