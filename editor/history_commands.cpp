@@ -1,10 +1,153 @@
+// Recalling history entries into the line, and the search that offers the
+// rest of a matching line or word at the cursor.
+#include <cstring>
+
 #include "editor/edit_commands.h"
+#include "editor/history.h"
+#include "editor/keymap.h"
+#include "editor/line_editor.h"
+
+namespace {
+
+String wholeLine(const LineEditor& editor) {
+  String text;
+  editor.buffer.copyOut(0, editor.buffer.length, text);
+  return text;
+}
+
+// Moves the history cursor one entry and shows it; past either end comes
+// the other end, so the line being edited sits between the newest and the
+// oldest entry.
+void stepHistory(LineEditor& editor, int direction) {
+  History& history = *editor.history;
+  int count = history.entryCount();
+  if (count == 0) return;
+  // The line being edited is kept, to come back to.
+  if (editor.historyCursor == count - 1) history.setEntry(-1, wholeLine(editor));
+  int cursor = editor.historyCursor + direction;
+  if (cursor < 0) cursor = count - 1;
+  if (cursor >= count) cursor = 0;
+  editor.historyCursor = cursor;
+  String entry;
+  history.copyEntry(cursor, entry);
+  editor.replaceLine(entry);
+}
+
+// Where a search through the history stands: on an entry (line search) or
+// on a word of an entry (word search), and the text found there.
+class HistorySearch {
+ public:
+  // Starts at the line being edited, before its word 1.
+  HistorySearch(const History& h, const String& p, bool byWords)
+      : history(h), prefix(p), words(byWords), entry(h.entryCount() - 1) {
+    loadWords();
+  }
+
+  // The next match towards older entries (back) or newer ones; false when
+  // the walk runs past the first or last entry.
+  bool step(bool back) { return words ? stepWord(back) : stepLine(back); }
+
+  // The part of the match that follows the prefix.
+  String rest() const { return String(found.text() + prefix.length()); }
+
+ private:
+  bool stepLine(bool back) {
+    int count = history.entryCount();
+    for (int i = back ? entry - 1 : entry + 1; i >= 0 && i < count; i += back ? -1 : 1) {
+      if (history.entryAt(i)->startsWith(prefix)) {
+        entry = i;
+        found = *history.entryAt(i);
+        return true;
+      }
+    }
+    return false;
+  }
+
+  // Word 0, the command, is never a candidate.
+  bool stepWord(bool back) {
+    for (;;) {
+      word += back ? 1 : -1;
+      if (word < 1 || word >= entryWords.count()) {
+        entry += back ? -1 : 1;
+        if (entry < 0 || entry >= history.entryCount()) return false;
+        loadWords();
+        word = back ? 1 : entryWords.count() - 1;
+        if (word < 1 || word >= entryWords.count()) {
+          word = back ? entryWords.count() : 0;  // go on to the next entry
+          continue;
+        }
+      }
+      if (entryWords.stringAt(word)->startsWith(prefix)) {
+        found = *entryWords.stringAt(word);
+        return true;
+      }
+    }
+  }
+
+  // Words are substrings of their entry, so an entry without the prefix
+  // anywhere offers none and is not cut up.
+  void loadWords() {
+    entryWords.clear();
+    word = 0;
+    const String* text = history.entryAt(entry);
+    if (words && text != nullptr && std::strstr(text->text(), prefix.text()) != nullptr)
+      entryWords.splitWords(*text);
+  }
+
+  const History& history;
+  String prefix;
+  bool words;
+  int entry;
+  int word = 0;
+  Vector entryWords;
+  String found;
+};
+
+// The search of both vz command pairs: the key that started it chooses the
+// first step's direction, and every later key bound to one of the two
+// commands steps again; any other key takes the offered text and then does
+// what it is bound to.
+int vzSearch(int key, LineEditor& editor) {
+  if (editor.history->entryCount() == 0) return EditContinue;
+  String word;
+  int start = 0, count = 0;
+  editor.wordBeforeCursor(word, start, count);
+  bool byWords = start != 0;
+  HistorySearch search(*editor.history, byWords ? word : wholeLine(editor), byWords);
+  if (!search.step(commandFor(key) == edit::vzPreviousHistory)) return EditContinue;
+  int shown = 0;
+  for (;;) {
+    String rest = search.rest();
+    shown = editor.showTemp(rest, shown);
+    int next = editor.getKey();
+    EditCommand command = next >= 0 ? commandFor(next) : nullptr;
+    if (command == edit::vzPreviousHistory || command == edit::vzNextHistory) {
+      if (search.step(command == edit::vzPreviousHistory)) continue;
+      editor.hideTemp(shown);
+      return EditContinue;
+    }
+    editor.hideTemp(shown);
+    if (next < 0) return EditEnd;
+    editor.insertAtCursor(rest);
+    return dispatchKey(next, editor);
+  }
+}
+
+}  // namespace
 
 namespace edit {
 
-int previousHistory(int, LineEditor&) { return EditContinue; }
-int nextHistory(int, LineEditor&) { return EditContinue; }
-int vzPreviousHistory(int, LineEditor&) { return EditContinue; }
-int vzNextHistory(int, LineEditor&) { return EditContinue; }
+int previousHistory(int, LineEditor& editor) {
+  stepHistory(editor, -1);
+  return EditContinue;
+}
+
+int nextHistory(int, LineEditor& editor) {
+  stepHistory(editor, 1);
+  return EditContinue;
+}
+
+int vzPreviousHistory(int key, LineEditor& editor) { return vzSearch(key, editor); }
+int vzNextHistory(int key, LineEditor& editor) { return vzSearch(key, editor); }
 
 }  // namespace edit

@@ -1,0 +1,212 @@
+// Recalling history entries and the search that offers a line's or a
+// word's rest, on a screen model.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "editor/history.h"
+#include "editor/keymap.h"
+#include "tests/unit/editor/screen_editor.h"
+
+namespace {
+
+using namespace keys;
+using Lines = std::vector<std::string>;
+
+enum : int { CtrlN = 0x0E, CtrlP = 0x10, VzBack = 0x13C, VzForward = 0x13D };  // F2, F3 bound below
+
+// The vz commands have no default keys; F2 and F3 get them for each test.
+class VzKeys {
+ public:
+  VzKeys() : back(commandFor(VzBack)), forward(commandFor(VzForward)) {
+    keyMap[VzBack] = edit::vzPreviousHistory;
+    keyMap[VzForward] = edit::vzNextHistory;
+  }
+  ~VzKeys() {
+    keyMap[VzBack] = back;
+    keyMap[VzForward] = forward;
+  }
+  VzKeys(const VzKeys&) = delete;
+  VzKeys& operator=(const VzKeys&) = delete;
+
+ private:
+  EditCommand back, forward;
+};
+
+// While a search offers text the row shows more than the buffer holds, so
+// the in-step check rests from a vz key up to the key that ends the search.
+// Every window is recorded before each key.
+class HistoryEditor : public ScreenEditor {
+ public:
+  explicit HistoryEditor(const Lines& earlier, int windowWidth = 40) : ScreenEditor(windowWidth) {
+    for (const std::string& line : earlier) history->appendCopy(String(line.c_str()));
+  }
+  int getKey() override {
+    windows.push_back(window());
+    checking = !searching;
+    int key = ScreenEditor::getKey();
+    EditCommand command = key >= 0 ? commandFor(key) : nullptr;
+    searching = command == edit::vzPreviousHistory || command == edit::vzNextHistory;
+    return key;
+  }
+  // Runs the keys as one line until they run out.
+  std::string edit(const std::string& text, const std::vector<int>& after) {
+    type(text);
+    add(after);
+    run();
+    return last.logical;
+  }
+  Lines entries() const {
+    Lines out;
+    for (int i = 0; i < history->entryCount(); ++i) out.emplace_back(history->entryAt(i)->text());
+    return out;
+  }
+
+  std::vector<std::string> windows;
+
+ private:
+  bool searching = false;
+};
+
+TEST(HistoryRecall, StepsWrapAroundAndKeepTheEditedLine) {
+  struct Case {
+    const char* title;
+    Lines earlier;
+    const char* typed;
+    std::vector<int> keys;
+    const char* line;
+  };
+  const Case cases[] = {
+      {"only the edited line: it comes back", {}, "", {Up}, ""},
+      {"only the edited line, typed: kept", {}, "ab", {Up}, "ab"},
+      {"up shows the newest", {"one", "two"}, "", {Up}, "two"},
+      {"twice shows the older", {"one", "two"}, "", {Up, Up}, "one"},
+      {"past the oldest comes the edited line", {"one", "two"}, "ed", {Up, Up, Up}, "ed"},
+      {"down first wraps to the oldest", {"one", "two"}, "ed", {Down}, "one"},
+      {"down past the newest comes the edited line", {"one", "two"}, "ed", {Up, Down}, "ed"},
+      {"and on to the oldest", {"one", "two"}, "ed", {Up, Down, Down}, "one"},
+      {"ctrl-p and ctrl-n step too", {"one", "two"}, "", {CtrlP, CtrlP, CtrlN}, "two"},
+      {"a changed old entry is not kept", {"one", "two"}, "ab", {Up, 'x', Up, Down}, "two"},
+      {"the edited line is kept after changes", {"one"}, "ab", {Up, Down, 'c', Up, Down}, "abc"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    HistoryEditor editor(c.earlier);
+    EXPECT_EQ(editor.edit(c.typed, c.keys), c.line);
+    EXPECT_EQ(editor.last.pos, static_cast<int>(std::string(c.line).size()));
+    EXPECT_EQ(editor.entries(), c.earlier);  // the ended line leaves no entry
+  }
+}
+
+TEST(HistoryRecall, ALongEntryShowsItsEndAndAShortOneClearsTheRest) {
+  HistoryEditor editor({std::string(30, 'x') + "end", "ab"}, 20);
+  editor.edit("", {Up, Up});
+  EXPECT_EQ(editor.last.window, std::string(16, 'x') + "end");
+  editor.checking = true;
+  HistoryEditor shorter({"ab", std::string(30, 'x')}, 20);
+  EXPECT_EQ(shorter.edit("", {Up, Up}), "ab");
+  EXPECT_EQ(shorter.last.window, "ab");
+}
+
+TEST(HistoryRecall, ARecalledLineAcceptedAgainLeavesOneEntry) {
+  HistoryEditor editor({"cd work", "make all"});
+  editor.type("");
+  editor.add({Up, Enter});
+  String line;
+  EXPECT_EQ(editor.run(line), 8);
+  EXPECT_STREQ(line.text(), "make all");
+  EXPECT_EQ(editor.entries(), (Lines{"cd work", "make all"}));
+}
+
+struct SearchCase {
+  const char* title;
+  Lines earlier;
+  const char* typed;
+  std::vector<int> keys;
+  const char* line;    // the line when the keys have run out
+  const char* shown;   // the window when the keys have run out
+};
+
+class VzSearchCases : public ::testing::TestWithParam<SearchCase> {};
+
+TEST_P(VzSearchCases, OffersTheRestAndInsertsItOnAnotherKey) {
+  const SearchCase& c = GetParam();
+  VzKeys bound;
+  HistoryEditor editor(c.earlier);
+  EXPECT_EQ(editor.edit(c.typed, c.keys), c.line);
+  ASSERT_FALSE(editor.windows.empty());
+  EXPECT_EQ(editor.windows.back(), c.shown);
+  EXPECT_TRUE(editor.faults.empty());
+}
+
+const Lines gitLines = {"git status", "make", "git commit", "gitk"};
+const Lines fileLines = {"make all", "cp main.c mark.txt", "vi \"my map\" x", "ls"};
+
+INSTANTIATE_TEST_SUITE_P(
+    History, VzSearchCases,
+    ::testing::Values(
+        // Whole lines, while the cursor is in the first word.
+        SearchCase{"the newest line with the prefix", gitLines, "gi", {VzBack}, "gi", "gitk"},
+        SearchCase{"again: the next older", gitLines, "gi", {VzBack, VzBack}, "gi", "git commit"},
+        SearchCase{"and back towards the newer", gitLines, "gi", {VzBack, VzBack, VzForward}, "gi", "gitk"},
+        SearchCase{"past the oldest: nothing offered", gitLines, "gi",
+                   {VzBack, VzBack, VzBack, VzBack}, "gi", "gi"},
+        SearchCase{"forward first does nothing", gitLines, "gi", {VzForward}, "gi", "gi"},
+        SearchCase{"a line matching nothing", gitLines, "zz", {VzBack}, "zz", "zz"},
+        SearchCase{"another key inserts the rest", gitLines, "gi", {VzBack, VzBack, 'x'},
+                   "git commitx", "git commitx"},
+        SearchCase{"and runs its command", gitLines, "gi", {VzBack, Home, 'x'}, "xgitk", "xgitk"},
+        SearchCase{"an empty line offers the previous line", gitLines, "", {VzBack, End}, "gitk", "gitk"},
+        SearchCase{"the same line in two entries is offered twice", {"git x", "ls", "git x"}, "g",
+                   {VzBack, VzBack, End}, "git x", "git x"},
+        // Words, once the cursor is past the first word.
+        SearchCase{"the newest word but never a command", fileLines, "ls ma", {VzBack}, "ls ma",
+                   "ls main.c"},
+        SearchCase{"the next word of the same entry", fileLines, "ls ma", {VzBack, VzBack}, "ls ma",
+                   "ls mark.txt"},
+        SearchCase{"no older word: nothing offered", fileLines, "ls ma", {VzBack, VzBack, VzBack},
+                   "ls ma", "ls ma"},
+        SearchCase{"forward walks the words back", fileLines, "ls ma", {VzBack, VzBack, VzForward, End},
+                   "ls main.c", "ls main.c"},
+        SearchCase{"quoted words are whole", fileLines, "ls \"m", {VzBack, End}, "ls \"my map\"",
+                   "ls \"my map\""},
+        SearchCase{"a word after a blank matches every word", fileLines, "ls ", {VzBack, End},
+                   "ls \"my map\"", "ls \"my map\""},
+        SearchCase{"uncut entries are skipped whole", {"ab cd", "x y z"}, "q c", {VzBack, End},
+                   "q cd", "q cd"}),
+    [](const ::testing::TestParamInfo<SearchCase>& info) {
+      std::string name;
+      for (const char* p = info.param.title; *p; ++p) name += isAsciiLetter(*p) ? *p : '_';
+      return name;
+    });
+
+TEST(VzSearch, EnterInsertsTheOfferAndAcceptsTheLine) {
+  VzKeys bound;
+  HistoryEditor editor(gitLines);
+  editor.type("gi");
+  editor.add({VzBack, VzBack, Enter});
+  String line;
+  EXPECT_EQ(editor.run(line), 10);
+  EXPECT_STREQ(line.text(), "git commit");
+  EXPECT_EQ(editor.entries().back(), "git commit");
+}
+
+TEST(VzSearch, AnOfferWiderThanTheWindowScrollsIt) {
+  VzKeys bound;
+  HistoryEditor editor({"git " + std::string(40, 'y') + "end"}, 20);
+  EXPECT_EQ(editor.edit("gi", {VzBack, End}), "git " + std::string(40, 'y') + "end");
+  EXPECT_TRUE(editor.faults.empty());
+}
+
+TEST(VzSearch, TheEndOfInputDuringASearchEndsTheLine) {
+  VzKeys bound;
+  HistoryEditor editor(gitLines);
+  editor.type("gi");
+  editor.add(VzBack);
+  String line;
+  EXPECT_EQ(editor.run(line), -1);
+  EXPECT_EQ(editor.entries(), gitLines);
+}
+
+}  // namespace
