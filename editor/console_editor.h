@@ -16,6 +16,9 @@ class ConsoleLineEditor : public LineEditor {
   void endLine() override;
   void clearScreen() override;
   int showPrompt() override;
+  // The first word: executables and directories, programs along PATH and
+  // alias names.
+  int listCommandCandidates(const String& word, Vector& candidates) override;
 
   // The template of the next line's prompt; empty for the default.
   String prompt;
