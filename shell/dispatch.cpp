@@ -71,11 +71,13 @@ void expandEscape(String& dst, const char*& p, const String& args,
     char* end;
     long n = std::strtol(p + 1, &end, 10);
     p = end;
-    if (n < argv.count()) dst.append(*argv.stringAt(static_cast<int>(n)));
+    // A number at or past the count, however large, names no argument.
+    int first = n < argv.count() ? static_cast<int>(n) : argv.count();
+    if (first < argv.count()) dst.append(*argv.stringAt(first));
     if (*p != '*') return;
     ++p;
-    for (long i = n + 1; i < argv.count(); ++i)
-      dst.append(' ').append(*argv.stringAt(static_cast<int>(i)));
+    for (int i = first + 1; i < argv.count(); ++i)
+      dst.append(' ').append(*argv.stringAt(i));
     return;
   }
   const char* text = nullptr;

@@ -35,6 +35,9 @@ INSTANTIATE_TEST_SUITE_P(
         AliasCase{"e $0:$1*", "a b", "e x:a b"},
         AliasCase{"e $9*", "a b", "e "},
         AliasCase{"e $12", "a", "e "},
+        // A number past every long names no argument either.
+        AliasCase{"e $9999999999999999999*.", "a b", "e ."},
+        AliasCase{"e [$99999999999999999999]", "a", "e []"},
         AliasCase{"e $*!", "a  \"b c\"", "e a  \"b c\"!"},
         AliasCase{"$$ $x $", "a", "$ $x $"},
         AliasCase{"a$Tb$tc", "", "a ;b ;c"},
