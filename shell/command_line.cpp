@@ -115,6 +115,10 @@ int substituteCommand(Shell& shell, int limit, String& out, const char*& cursor)
     out.append('`');
     return 0;
   }
+  // The command runs one level deeper, so a command that substitutes
+  // itself ends at the nesting limit; the refused level gives no words.
+  NestingLevel level;
+  if (level.refused()) return 0;
   // redirectTo flushes standard output before it points it at the file.
   String name(temporaryFileName());
   // A name whose file we did not create may be someone else's.

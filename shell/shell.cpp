@@ -141,19 +141,27 @@ int ScriptShell::addArgument(const Object& value) {
 
 // ---- The main loop ---------------------------------------------------------
 
-int runShell(Shell& shell) {
-  if (nestingDepth >= NestingLimit) {
+NestingLevel::NestingLevel() : refused_(nestingDepth >= NestingLimit) {
+  if (refused_) {
     fputs("!!! too deep nesting shell !!!\n", stderr);
-    return -1;
+    return;
   }
   ++nestingDepth;
+}
+
+NestingLevel::~NestingLevel() {
+  if (!refused_) --nestingDepth;
+}
+
+int runShell(Shell& shell) {
+  NestingLevel level;
+  if (level.refused()) return -1;
   String statement;
   for (;;) {
     statement.release();
     if (getStatement(shell, statement) < 0) break;
     if (executeStatement(shell, statement) == -1) break;
   }
-  --nestingDepth;
   return 0;
 }
 

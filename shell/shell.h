@@ -90,6 +90,22 @@ class ScriptShell : public Shell {
 };
 
 extern int16_t nestingDepth;
+
+// One more level of commands running one inside another, held while the
+// object lives: every shell loop and every backquoted command counts. The
+// limit refuses the 51st level (after the message); it then holds nothing.
+class NestingLevel {
+ public:
+  NestingLevel();
+  ~NestingLevel();
+  NestingLevel(const NestingLevel&) = delete;
+  NestingLevel& operator=(const NestingLevel&) = delete;
+  bool refused() const { return refused_; }
+
+ private:
+  bool refused_;
+};
+
 // The empty text argv returns past the last argument.
 const String& emptyArgument();
 
