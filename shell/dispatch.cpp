@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/dir_iterator.h"
 #include "base/env.h"
 #include "base/name_tables.h"
 #include "base/paths.h"
@@ -100,6 +101,17 @@ void expandEscape(String& dst, const char*& p, const String& args,
   p += 2;
 }
 
+// 0 when an entry matches `candidate` (letter case aside); its last part is
+// then the entry's name as the directory holds it. -1 when none matches.
+int takeFoundName(String& candidate) {
+  const int AnyEntry = 0x37;
+  DirIterator search;
+  if (search.findFirst(candidate, AnyEntry) != 0) return -1;
+  candidate.truncate(findLastOf(candidate.text(), "\\/") + 1);
+  candidate.append(search.name);
+  return 0;
+}
+
 void removeTempFiles(Shell& shell, int first) {
   while (shell.tempFiles.count() > first) {
     Object* name = shell.tempFiles.removeAt(shell.tempFiles.count() - 1);
@@ -149,7 +161,7 @@ void rewriteSegment(String& dst, const String& word, const String& args) {
     expandAlias(dst, args, argv, *replacement);
     return;
   }
-  if (suffixCommand(dst, args, key.text(), "") == 1)
+  if (suffixCommand(dst, args, word.text(), "") == 1)
     dst.append(word).append(' ').append(args);
 }
 
@@ -216,13 +228,17 @@ int suffixCommand(String& dst, const String& args, const char* word,
   if (dot < 0 || word[dot] != '.') return 1;
   String extension;
   unquote(word + dot + 1, extension);
+  extension.mapChars(toLowerAscii);
   String* command = suffixTable.getString(extension.text());
   if (!command) return 1;
   dst.append(prefix).append(*command).append(' ');
   String name, found;
   unquote(word, name);
   if (searchPath(found, name.text()) != 0) {
-    dst.append(word);
+    // Only a name found nowhere is folded; a found one is kept as it is.
+    String folded(word);
+    folded.mapChars(toLowerAscii);
+    dst.append(folded);
   } else if (findFirstOf(found.text(), " \t") >= 0) {
     dst.append('"').append(found).append('"');
   } else {
@@ -243,7 +259,7 @@ int searchPath(String& found, const char* name) {
     if (element.empty()) continue;
     String candidate(element);
     candidate.append('\\').append(name);
-    if (pathMissing(candidate.text()) == 0) {
+    if (takeFoundName(candidate) == 0) {
       found = candidate;
       return 0;
     }

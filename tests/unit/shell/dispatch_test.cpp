@@ -115,6 +115,28 @@ TEST_F(DispatchTest, SuffixOnPathWithBlankIsQuoted) {
   EXPECT_EQ(std::string(dst.text()), "perl \"" + work.file("my bin") + "\\run.pl\" a");
 }
 
+TEST_F(DispatchTest, SuffixKeepsTheLetterCaseTheSearchFound) {
+  ScopedEntry suffix(suffixTable, "txt", "cat");
+  mkdir(work.file("Sub").c_str(), 0755);
+  mkdir(work.file("Bin").c_str(), 0755);
+  work.write("Notes.TXT", "x");
+  work.write("Sub/Deep.Txt", "x");
+  work.write("Bin/Tool.TXT", "x");
+  setenv("PATH", work.file("Bin").c_str(), 1);
+  const std::pair<const char*, std::string> cases[] = {
+      {"Notes.TXT", "cat .\\Notes.TXT "},
+      {"notes.txt", "cat .\\Notes.TXT "},
+      {"Sub\\DEEP.txt", "cat .\\Sub\\Deep.Txt "},
+      {"tool.txt", "cat " + work.file("Bin") + "\\Tool.TXT "},
+      {"Missing.TXT", "cat missing.txt "},
+  };
+  for (const auto& [word, expected] : cases) {
+    String dst;
+    EXPECT_EQ(suffixCommand(dst, "", word, ""), 0) << word;
+    EXPECT_EQ(std::string(dst.text()), expected) << word;
+  }
+}
+
 TEST_F(DispatchTest, NoSuffixAssociation) {
   ScopedEntry suffix(suffixTable, "txt", "edit");
   String dst("kept");
