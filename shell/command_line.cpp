@@ -106,6 +106,14 @@ void writeDocumentLines(Shell& shell, FILE* file, const String& endWord,
 
 }  // namespace
 
+void appendCommandWord(String& out, const String& word) {
+  if (findFirstOf(word.text(), " \t") < 0) {
+    out.append(word);
+    return;
+  }
+  out.append('"').append(word).append('"');
+}
+
 int backquoteLimit() { return optionSet("backquote") ? 1024 : 0; }
 
 int substituteCommand(Shell& shell, int limit, String& out, const char*& cursor) {
@@ -207,5 +215,6 @@ void readHereDocument(Shell& shell, char separator, String& out,
   shell.popPrompt();
   fclose(file);
   out.append(separator);
-  out.append(name);
+  // A TEMP with a blank in it must not split the name.
+  appendCommandWord(out, name);
 }

@@ -4,6 +4,9 @@
 
 #include "shell/shell.h"
 
+// Appends `word` to a command line, in double quotes when it holds a blank
+// or a tab, so that it stays one word.
+void appendCommandWord(String& out, const String& word);
 // 1024 when the option "backquote" is set, else 0 (backquotes are text).
 int backquoteLimit();
 // Runs the command between backquotes (the cursor stands after the opening

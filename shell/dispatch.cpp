@@ -239,10 +239,8 @@ int suffixCommand(String& dst, const String& args, const char* word,
     String folded(word);
     folded.mapChars(toLowerAscii);
     dst.append(folded);
-  } else if (findFirstOf(found.text(), " \t") >= 0) {
-    dst.append('"').append(found).append('"');
   } else {
-    dst.append(found);
+    appendCommandWord(dst, found);
   }
   dst.append(' ').append(args);
   return 0;
