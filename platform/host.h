@@ -15,9 +15,10 @@ namespace host {
 
 // ---- Start-up -------------------------------------------------------------
 
-// Called once by the entry function: sets TEMP (from TMPDIR, else /tmp) when
-// neither TEMP nor TMP is set, and makes the shell itself immune to the
-// terminal's stop key so that only a running child is affected by it.
+// Called once by the entry function: opens the null device on a standard
+// handle that is closed, sets TEMP (from TMPDIR, else /tmp) when neither
+// TEMP nor TMP is set, and makes the shell itself immune to the terminal's
+// stop key so that only a running child is affected by it.
 void initHost();
 
 // ---- Environment ----------------------------------------------------------

@@ -1,6 +1,10 @@
 // What the shell needs of its host before anything else runs.
+#include <fcntl.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <string>
 
@@ -8,7 +12,26 @@
 
 namespace host {
 
+namespace {
+
+// A standard handle that was closed when the shell started gets the null
+// device; otherwise the first file the shell opens would take its number
+// and become that standard stream.
+void openClosedStandardHandles() {
+  for (int handle = 0; handle <= 2; ++handle) {
+    if (fcntl(handle, F_GETFD) != -1 || errno != EBADF) continue;
+    int null = open("/dev/null", handle == 0 ? O_RDONLY : O_WRONLY);
+    if (null >= 0 && null != handle) {
+      dup2(null, handle);
+      close(null);
+    }
+  }
+}
+
+}  // namespace
+
 void initHost() {
+  openClosedStandardHandles();
   // Temporary files must never land in the root directory.
   if (getEnv("TEMP") == nullptr && getEnv("TMP") == nullptr) {
     const char* tmpdir = getEnv("TMPDIR");
