@@ -226,7 +226,11 @@ static int prepareLine(Shell& shell) {
       shell.pending.release();
       return 1;
     }
-    if (optionSet("bracexp")) expandBracesInLine(shell.pending);
+    if (optionSet("bracexp") && expandBracesInLine(shell.pending) != 0) {
+      conErr.write("brace expansion too large.\n");
+      shell.pending.release();
+      return 1;
+    }
     shell.pending.trim();
     const char* prompt = continuationPrompt(shell.pending);
     if (prompt == nullptr) return 0;

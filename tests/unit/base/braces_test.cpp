@@ -91,6 +91,32 @@ TEST(BracesTest, LongWordsAndLinesStayWhole) {
   EXPECT_EQ(25000 * 3 - 1, text.length());
 }
 
+// Thirty groups of two ask for 2^30 words; the expansion stops at the
+// limit and leaves the text as it was.
+TEST(BracesTest, ExpansionPastTheLimitIsRefused) {
+  std::string word;
+  for (int i = 0; i < 30; ++i) word += "{a,b}";
+  String out("stale");
+  EXPECT_EQ(-2, expandBraces(word.c_str(), out));
+  EXPECT_EQ(word, out.text());
+
+  String line(("print x " + word + " y").c_str());
+  EXPECT_EQ(-1, expandBracesInLine(line));
+  EXPECT_EQ("print x " + word + " y", line.text());
+}
+
+// The limit holds for the whole line: two words that fit one by one do
+// not fit together.
+TEST(BracesTest, LimitCountsTheWholeLine) {
+  const int plain = BraceExpansionLimit / 2 - 8;
+  std::string word = std::string(plain, 'x') + "{a,b}";
+  String one(word.c_str());
+  EXPECT_EQ(0, expandBracesInLine(one));
+  EXPECT_EQ(2 * (plain + 1) + 1, one.length());
+  String two((word + " " + word).c_str());
+  EXPECT_EQ(-1, expandBracesInLine(two));
+}
+
 struct LineCase {
   const char* line;
   const char* expanded;
@@ -109,7 +135,7 @@ const LineCase lineCases[] = {
 TEST(BracesTest, ExpandsEachWordOfALine) {
   for (const LineCase& c : lineCases) {
     String line(c.line);
-    expandBracesInLine(line);
+    EXPECT_EQ(0, expandBracesInLine(line));
     EXPECT_STREQ(c.expanded, line.text()) << "line: " << c.line;
   }
 }
