@@ -1,5 +1,6 @@
 #include "base/string.h"
 
+#include <climits>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
@@ -26,6 +27,18 @@ uint16_t hashTextNoCase(const char* s) { return hashWith(s, true); }
 bool isWhiteSpace(int c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' ||
          c == '\r';
+}
+
+int decimalPrefix(const char* text) {
+  const long long Limit = 1LL << 31;
+  while (isWhiteSpace(static_cast<unsigned char>(*text))) ++text;
+  bool negative = *text == '-';
+  if (*text == '-' || *text == '+') ++text;
+  long long value = 0;
+  for (; isDecimalDigit(*text); ++text)
+    if (value < Limit) value = value * 10 + (*text - '0');
+  if (negative) return value >= Limit ? INT_MIN : static_cast<int>(-value);
+  return value >= Limit ? INT_MAX : static_cast<int>(value);
 }
 
 // True when the character of `size` bytes at p is a member of `set`.

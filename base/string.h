@@ -35,6 +35,11 @@ inline bool isDecimalDigit(int c) { return c >= '0' && c <= '9'; }
 // Letters, digits and "_": the characters of a ~name or a $name.
 inline bool isNameChar(int c) { return isAsciiLetter(c) || isDecimalDigit(c) || c == '_'; }
 
+// The number at the start of a text as the C atoi reads it (white space,
+// a sign, digits, then anything), 0 when there is none. Saturates at the
+// int limits instead of overflowing.
+int decimalPrefix(const char* text);
+
 // Character mappings for String::mapChars; 0 deletes the byte.
 int backslashToSlash(int c);
 int slashToBackslash(int c);

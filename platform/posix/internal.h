@@ -30,5 +30,18 @@ bool statFollowing(const std::string& hostPath, struct stat& st);
 
 void fillInfo(const std::string& name, const struct stat& st, FileInfo& out);
 
+// The terminal in its normal mode for as long as this lives, should a line
+// be in raw mode: a child program always starts with the normal mode.
+class NormalTerminalMode {
+ public:
+  NormalTerminalMode();
+  ~NormalTerminalMode();
+  NormalTerminalMode(const NormalTerminalMode&) = delete;
+  NormalTerminalMode& operator=(const NormalTerminalMode&) = delete;
+
+ private:
+  bool wasRaw_;
+};
+
 }  // namespace detail
 }  // namespace host

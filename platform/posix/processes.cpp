@@ -81,6 +81,7 @@ int spawnAndWait(const std::string& program, const std::vector<std::string>& wor
   posix_spawnattr_setsigmask(&attributes, &none);
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
   pid_t child = 0;
+  detail::NormalTerminalMode normalMode;
   spawnError = searchPath
       ? posix_spawnp(&child, program.c_str(), nullptr, &attributes, argv.data(), environment)
       : posix_spawn(&child, program.c_str(), nullptr, &attributes, argv.data(), environment);

@@ -1,10 +1,22 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
 #include "platform/host.h"
+#include "platform/posix/key_decoder.h"
+#include "tests/unit/platform/fixtures.h"
 
 namespace {
 
@@ -57,6 +69,196 @@ TEST(Console, WidthIsEightyWhenUnknown) {
   close(savedIn);
   close(nul);
   EXPECT_EQ(width, 80);
+}
+
+}  // namespace
+
+namespace {
+
+// Standard input temporarily on a pseudo-terminal in its normal mode; the
+// test types into its other end.
+class TerminalOnStdin {
+ public:
+  TerminalOnStdin() {
+    master_ = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) return;
+    slave_ = open(ptsname(master_), O_RDWR | O_NOCTTY);
+    if (slave_ < 0) return;
+    saved_ = dup(0);
+    dup2(slave_, 0);
+  }
+  ~TerminalOnStdin() {
+    host::endLineInput();
+    if (saved_ >= 0) dup2(saved_, 0), close(saved_);
+    if (slave_ >= 0) close(slave_);
+    if (master_ >= 0) close(master_);
+  }
+  bool ready() const { return saved_ >= 0; }
+  void type(const std::string& bytes) const {
+    ASSERT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  }
+  struct termios mode() const {
+    struct termios now {};
+    tcgetattr(slave_, &now);
+    return now;
+  }
+  int slave() const { return slave_; }
+
+ private:
+  int master_ = -1, slave_ = -1, saved_ = -1;
+};
+
+bool sameMode(const struct termios& a, const struct termios& b) {
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+         a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+}
+
+std::vector<int> readBytes(int count) {
+  std::vector<int> bytes;
+  for (int i = 0; i < count; ++i) bytes.push_back(host::readConsoleByte());
+  return bytes;
+}
+
+TEST(Console, RawModeWhileALineIsEditedThenTheModeBefore) {
+  TerminalOnStdin terminal;
+  ASSERT_TRUE(terminal.ready());
+  struct termios before = terminal.mode();
+  ASSERT_TRUE(host::keyboardIsTerminal());
+  host::beginLineInput();
+  struct termios raw = terminal.mode();
+  EXPECT_EQ(raw.c_lflag & (ICANON | ECHO | ISIG | IEXTEN), 0u);
+  EXPECT_EQ(raw.c_iflag & (ICRNL | IXON), 0u);
+  EXPECT_EQ(raw.c_oflag & OPOST, before.c_oflag & OPOST);
+  host::endLineInput();
+  EXPECT_TRUE(sameMode(terminal.mode(), before));
+}
+
+// Keys as the DOS console gives them: 0 and a scan code for an extended
+// key, the erase key as Backspace, a lone Esc after the short wait.
+TEST(Console, TerminalSequencesArriveAsDosKeys) {
+  TerminalOnStdin terminal;
+  ASSERT_TRUE(terminal.ready());
+  host::beginLineInput();
+  terminal.type("\x1b[A\x1b[3~\x7f\r\x1b[1;5D" "a");
+  EXPECT_EQ(readBytes(8), (std::vector<int>{0, 0x48, 0, 0x53, 0x08, 0x0D, 0, 0x73}));
+  EXPECT_EQ(host::readConsoleByte(), 'a');
+  terminal.type("\x1b");
+  EXPECT_EQ(host::readConsoleByte(), 0x1B);
+  // Cut short, then a pause: the part is dropped and the key after it
+  // arrives by itself.
+  terminal.type("\x1b[1;5");
+  std::atomic<bool> arrived(false);
+  std::thread later([&terminal, &arrived] {
+    int queued = 1;
+    while (ioctl(terminal.slave(), FIONREAD, &queued) == 0 && queued > 0) usleep(1000);
+    usleep(1000 * (host::detail::KeyDecoder::SequenceWait + 500));
+    terminal.type("x");
+    // Should the x have been swallowed too, a later Enter ends the wait.
+    for (int i = 0; i < 300 && !arrived; ++i) usleep(10000);
+    if (!arrived) terminal.type("\r");
+  });
+  EXPECT_EQ(host::readConsoleByte(), 'x');
+  arrived = true;
+  later.join();
+}
+
+// Keys typed while a program ran, in the normal mode, where Enter came as LF.
+TEST(Console, KeysTypedAheadKeepTheirEnter) {
+  TerminalOnStdin terminal;
+  ASSERT_TRUE(terminal.ready());
+  terminal.type("ls\r");
+  struct pollfd line = {terminal.slave(), POLLIN, 0};
+  ASSERT_EQ(poll(&line, 1, 3000), 1);
+  host::beginLineInput();
+  EXPECT_EQ(readBytes(3), (std::vector<int>{'l', 's', 0x0D}));
+  terminal.type("\n");
+  EXPECT_EQ(host::readConsoleByte(), 0x0A);
+}
+
+TEST(Console, AHungUpTerminalEndsTheInput) {
+  int master = posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(grantpt(master), 0);
+  ASSERT_EQ(unlockpt(master), 0);
+  int slave = open(ptsname(master), O_RDWR | O_NOCTTY);
+  ASSERT_GE(slave, 0);
+  int saved = dup(0);
+  dup2(slave, 0);
+  host::beginLineInput();
+  ASSERT_EQ(write(master, "\x1b[", 2), 2);
+  usleep(20000);
+  close(master);
+  std::vector<int> bytes;
+  for (int i = 0; i < 3 && (bytes.empty() || bytes.back() != -1); ++i)
+    bytes.push_back(host::readConsoleByte());
+  host::endLineInput();
+  dup2(saved, 0);
+  close(saved);
+  close(slave);
+  // The cut sequence is dropped or taken as Alt+[, never as letters.
+  if (bytes.size() == 1) EXPECT_EQ(bytes, std::vector<int>{-1});
+  else EXPECT_EQ(bytes, (std::vector<int>{0, 0x1A, -1}));
+}
+
+// A program started while a line is in raw mode finds the normal mode, and
+// raw mode is back when it ends.
+TEST(Console, ChildProgramsStartInTheNormalMode) {
+  TempDir dir;
+  TerminalOnStdin terminal;
+  ASSERT_TRUE(terminal.ready());
+  std::string normal = dir.file("normal"), child = dir.file("child");
+  ASSERT_EQ(host::runInterpreter(("stty -g > " + normal).c_str()), 0);
+  host::beginLineInput();
+  ASSERT_EQ(host::runInterpreter(("stty -g > " + child).c_str()), 0);
+  EXPECT_EQ(terminal.mode().c_lflag & ICANON, 0u);
+  host::endLineInput();
+  EXPECT_FALSE(dir.read("normal").empty());
+  EXPECT_EQ(dir.read("child"), dir.read("normal"));
+}
+
+// Killed while a line is in raw mode: the terminal gets its mode back.
+TEST(Console, AFatalSignalRestoresTheMode) {
+  for (int signalNumber : {SIGTERM, SIGHUP, SIGQUIT, SIGILL}) {
+    TerminalOnStdin terminal;
+    ASSERT_TRUE(terminal.ready());
+    struct termios before = terminal.mode();
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      host::beginLineInput();
+      raise(signalNumber);
+      _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signalNumber) << signalNumber;
+    EXPECT_TRUE(sameMode(terminal.mode(), before)) << signalNumber;
+  }
+}
+
+// Standard input that is not a terminal: bytes are keys, LF is Enter, and
+// nothing after the Enter is read, so a program the line starts reads on.
+TEST(Console, PipedInputIsReadNoFurtherThanTheLine) {
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  const std::string bytes = std::string("a\x1b[A\0\n", 6) + "next line\n";
+  ASSERT_EQ(write(ends[1], bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  close(ends[1]);
+  int saved = dup(0);
+  dup2(ends[0], 0);
+  close(ends[0]);
+  EXPECT_FALSE(host::keyboardIsTerminal());
+  host::beginLineInput();
+  std::vector<int> keys = readBytes(7);
+  char rest[32] = {};
+  ssize_t n = read(0, rest, sizeof rest);
+  int end = host::readConsoleByte();
+  host::endLineInput();
+  dup2(saved, 0);
+  close(saved);
+  EXPECT_EQ(keys, (std::vector<int>{'a', 0x1B, '[', 'A', 0, 3, 0x0D}));
+  EXPECT_EQ(std::string(rest, n > 0 ? n : 0), "next line\n");
+  EXPECT_EQ(end, -1);
 }
 
 }  // namespace

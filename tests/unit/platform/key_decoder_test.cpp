@@ -1,0 +1,270 @@
+#include "platform/posix/key_decoder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "editor/keys.h"
+
+namespace {
+
+using host::detail::KeyDecoder;
+using host::detail::TerminalKeys;
+
+const TerminalKeys Xterm;
+const TerminalKeys Rxvt = {0x7F, true};
+const TerminalKeys EraseIsCtrlH = {0x08, false};
+
+// "UP ESCAPE x" -> key codes: a key name, a number, or one character.
+std::vector<int> codesOf(const std::string& names) {
+  std::vector<int> codes;
+  std::istringstream words(names);
+  for (std::string word; words >> word;)
+    codes.push_back(word.size() == 1 ? static_cast<unsigned char>(word[0])
+                                     : lookupKeyName(word.c_str()));
+  return codes;
+}
+
+// Feeds the bytes, then lets the wait run out, as when the typist pauses.
+std::vector<int> decode(const std::string& bytes, const TerminalKeys& terminal = Xterm) {
+  KeyDecoder decoder(terminal);
+  std::vector<int> keys;
+  for (unsigned char byte : bytes) decoder.feed(byte, keys);
+  decoder.expire(keys);
+  return keys;
+}
+
+struct Case {
+  std::string bytes;
+  const char* keys;  // as for codesOf; empty when everything is swallowed
+  TerminalKeys terminal;
+};
+
+const Case Cases[] = {
+    // xterm, and tmux and screen, which send its forms.
+    {"\x1b[A", "UP", Xterm}, {"\x1b[B", "DOWN", Xterm}, {"\x1b[C", "RIGHT", Xterm},
+    {"\x1b[D", "LEFT", Xterm}, {"\x1b[H", "HOME", Xterm}, {"\x1b[F", "END", Xterm},
+    {"\x1b[E", "CENTER", Xterm}, {"\x1b[2~", "INS", Xterm}, {"\x1b[3~", "339", Xterm},
+    {"\x1b[5~", "PAGEUP", Xterm}, {"\x1b[6~", "PAGEDOWN", Xterm},
+    {"\x1bOP", "F1", Xterm}, {"\x1bOQ", "F2", Xterm}, {"\x1bOR", "F3", Xterm},
+    {"\x1bOS", "F4", Xterm}, {"\x1b[15~", "F5", Xterm}, {"\x1b[17~", "F6", Xterm},
+    {"\x1b[18~", "F7", Xterm}, {"\x1b[19~", "F8", Xterm}, {"\x1b[20~", "F9", Xterm},
+    {"\x1b[21~", "F10", Xterm}, {"\x1b[23~", "F11", Xterm}, {"\x1b[24~", "F12", Xterm},
+    // Modifiers ;2 to ;8; Alt before Ctrl before Shift, and the key alone
+    // where the console has no code for the combination.
+    {"\x1b[1;2A", "UP", Xterm}, {"\x1b[1;3A", "ALT_UP", Xterm},
+    {"\x1b[1;4A", "ALT_UP", Xterm}, {"\x1b[1;5A", "CTRL_UP", Xterm},
+    {"\x1b[1;6A", "CTRL_UP", Xterm}, {"\x1b[1;7A", "ALT_UP", Xterm},
+    {"\x1b[1;8A", "ALT_UP", Xterm}, {"\x1b[1;5B", "CTRL_DOWN", Xterm},
+    {"\x1b[1;5C", "CTRL_RIGHT", Xterm}, {"\x1b[1;5D", "CTRL_LEFT", Xterm},
+    {"\x1b[1;3B", "ALT_DOWN", Xterm}, {"\x1b[1;3C", "ALT_RIGHT", Xterm},
+    {"\x1b[1;3D", "ALT_LEFT", Xterm}, {"\x1b[1;5H", "CTRL_HOME", Xterm},
+    {"\x1b[1;5F", "CTRL_END", Xterm}, {"\x1b[1;3H", "ALT_HOME", Xterm},
+    {"\x1b[1;3F", "ALT_END", Xterm}, {"\x1b[1;5E", "CTRL_CENTER", Xterm},
+    {"\x1b[1;3E", "CENTER", Xterm}, {"\x1b[5;5~", "CTRL_PAGEUP", Xterm},
+    {"\x1b[6;5~", "CTRL_PAGEDOWN", Xterm}, {"\x1b[5;3~", "ALT_PAGEUP", Xterm},
+    {"\x1b[6;3~", "ALT_PAGEDOWN", Xterm}, {"\x1b[5;2~", "PAGEUP", Xterm},
+    {"\x1b[2;2~", "SHIFT_INS", Xterm}, {"\x1b[3;2~", "SHIFT_DEL", Xterm},
+    {"\x1b[2;5~", "CTRL_INS", Xterm}, {"\x1b[3;5~", "CTRL_DEL", Xterm},
+    {"\x1b[2;3~", "ALT_INS", Xterm}, {"\x1b[3;3~", "ALT_DEL", Xterm},
+    {"\x1b[1;2P", "SHIFT_F1", Xterm}, {"\x1b[1;5Q", "CTRL_F2", Xterm},
+    {"\x1b[1;3R", "ALT_F3", Xterm}, {"\x1b[1;2S", "SHIFT_F4", Xterm},
+    {"\x1b[15;2~", "SHIFT_F5", Xterm}, {"\x1b[21;5~", "CTRL_F10", Xterm},
+    {"\x1b[20;3~", "ALT_F9", Xterm}, {"\x1b[23;2~", "SHIFT_F11", Xterm},
+    {"\x1b[24;2~", "SHIFT_F12", Xterm}, {"\x1b[23;5~", "CTRL_F11", Xterm},
+    {"\x1b[24;5~", "CTRL_F12", Xterm}, {"\x1b[23;3~", "ALT_F11", Xterm},
+    {"\x1b[24;3~", "ALT_F12", Xterm}, {"\x1b[24;9~", "ALT_F12", Xterm},
+    {"\x1b[Z", "BACKTAB", Xterm},
+    // Application cursor mode, and older xterms' modifiers after ESC O.
+    {"\x1bOA", "UP", Xterm}, {"\x1bOB", "DOWN", Xterm}, {"\x1bOC", "RIGHT", Xterm},
+    {"\x1bOD", "LEFT", Xterm}, {"\x1bOH", "HOME", Xterm}, {"\x1bOF", "END", Xterm},
+    {"\x1bO2P", "SHIFT_F1", Xterm}, {"\x1bO5A", "CTRL_UP", Xterm},
+    // The keypad in application mode.
+    {"\x1bOM", "ENTER", Xterm}, {"\x1bOj", "*", Xterm}, {"\x1bOk", "+", Xterm},
+    {"\x1bOm", "-", Xterm}, {"\x1bOo", "/", Xterm}, {"\x1bOn", ".", Xterm},
+    {"\x1bOp", "0", Xterm}, {"\x1bOy", "9", Xterm}, {"\x1bOE", "CENTER", Xterm},
+    {"\x1bO5j", "CTRL_PAD_ASTERISK", Xterm}, {"\x1bO3j", "ALT_PAD_ASTERISK", Xterm},
+    {"\x1bO5k", "CTRL_PAD_PLUS", Xterm}, {"\x1bO3k", "ALT_PAD_PLUS", Xterm},
+    {"\x1bO5m", "CTRL_PAD_MINUS", Xterm}, {"\x1bO3m", "ALT_PAD_MINUS", Xterm},
+    {"\x1bO5o", "CTRL_PAD_SLASH", Xterm}, {"\x1bO3o", "ALT_PAD_SLASH", Xterm},
+    {"\x1bO3M", "ALT_PAD_ENTER", Xterm}, {"\x1bO5M", "CTRL_J", Xterm},
+    // Characters with modifiers: xterm's modifyOtherKeys, and ESC [ code ; m u.
+    {"\x1b[27;5;9~", "CTRL_TAB", Xterm}, {"\x1b[27;2;9~", "BACKTAB", Xterm},
+    {"\x1b[27;3;13~", "ALT_RETURN", Xterm}, {"\x1b[27;5;13~", "CTRL_J", Xterm},
+    {"\x1b[9;5u", "CTRL_TAB", Xterm}, {"\x1b[97;3u", "ALT_A", Xterm},
+    {"\x1b[97;5u", "CTRL_A", Xterm}, {"\x1b[32;5u", "CTRL_SPACE", Xterm},
+    {"\x1b[127;3u", "ALT_BACKSPACE", Xterm}, {"\x1b[27;3u", "ALT_ESC", Xterm},
+    {"\x1b[13u", "ENTER", Xterm}, {"\x1b[33;3u", "", Xterm},
+    // The Linux console.
+    {"\x1b[[A", "F1", Xterm}, {"\x1b[[B", "F2", Xterm}, {"\x1b[[C", "F3", Xterm},
+    {"\x1b[[D", "F4", Xterm}, {"\x1b[[E", "F5", Xterm}, {"\x1b[1~", "HOME", Xterm},
+    {"\x1b[4~", "END", Xterm}, {"\x1b[G", "CENTER", Xterm}, {"\x1b[25~", "SHIFT_F1", Xterm},
+    {"\x1b[26~", "SHIFT_F2", Xterm}, {"\x1b[28~", "SHIFT_F3", Xterm},
+    {"\x1b[34~", "SHIFT_F8", Xterm}, {"\x1b\x1b[[A", "ALT_F1", Xterm},
+    // rxvt: its own suffixes for Shift ($), Ctrl (^) and both (@), lower-case
+    // arrows, and Alt as an extra Esc in front.
+    {"\x1b[7~", "HOME", Rxvt}, {"\x1b[8~", "END", Rxvt}, {"\x1b[11~", "F1", Rxvt},
+    {"\x1b[12~", "F2", Rxvt}, {"\x1b[13~", "F3", Rxvt}, {"\x1b[14~", "F4", Rxvt},
+    {"\x1b[2^", "CTRL_INS", Rxvt}, {"\x1b[3^", "CTRL_DEL", Rxvt},
+    {"\x1b[2$", "SHIFT_INS", Rxvt}, {"\x1b[3$", "SHIFT_DEL", Rxvt},
+    {"\x1b[5^", "CTRL_PAGEUP", Rxvt}, {"\x1b[6^", "CTRL_PAGEDOWN", Rxvt},
+    {"\x1b[7^", "CTRL_HOME", Rxvt}, {"\x1b[8^", "CTRL_END", Rxvt},
+    {"\x1b[11^", "CTRL_F1", Rxvt}, {"\x1b[24^", "CTRL_F12", Rxvt},
+    {"\x1b[23$", "SHIFT_F11", Rxvt}, {"\x1b[24@", "CTRL_F12", Rxvt},
+    {"\x1b[25~", "SHIFT_F3", Rxvt}, {"\x1b[34~", "SHIFT_F10", Rxvt},
+    {"\x1b[a", "UP", Rxvt}, {"\x1b[d", "LEFT", Rxvt}, {"\x1bOa", "CTRL_UP", Rxvt},
+    {"\x1bOb", "CTRL_DOWN", Rxvt}, {"\x1bOc", "CTRL_RIGHT", Rxvt},
+    {"\x1bOd", "CTRL_LEFT", Rxvt}, {"\x1b\x1b[A", "ALT_UP", Rxvt},
+    {"\x1b\x1b[D", "ALT_LEFT", Rxvt}, {"\x1b\x1b[5~", "ALT_PAGEUP", Rxvt},
+    {"\x1b\x1b[11~", "ALT_F1", Rxvt}, {"\x1b\x1bOd", "ALT_LEFT", Rxvt},
+    // Alt with a character: Esc followed by it.
+    {"\x1b" "a", "ALT_A", Xterm}, {"\x1b" "A", "ALT_A", Xterm}, {"\x1bq", "ALT_Q", Xterm},
+    {"\x1bz", "ALT_Z", Xterm}, {"\x1bm", "ALT_M", Xterm}, {"\x1b" "1", "ALT_1", Xterm},
+    {"\x1b" "9", "ALT_9", Xterm}, {"\x1b" "0", "ALT_0", Xterm}, {"\x1b-", "ALT_MINUS", Xterm},
+    {"\x1b=", "ALT_EQUAL", Xterm}, {"\x1b\x7f", "ALT_BACKSPACE", Xterm},
+    {"\x1b\b", "ALT_BACKSPACE", Xterm}, {"\x1b\r", "ALT_RETURN", Xterm},
+    {"\x1b\t", "ALT_TAB", Xterm}, {"\x1b ", "ALT_SPACE", Xterm},
+    {"\x1b]", "ALT_RIGHT_BRACKET", Xterm}, {"\x1b;", "ALT_SEMICOLON", Xterm},
+    {"\x1b'", "ALT_RIGHT_QUOTE", Xterm}, {"\x1b`", "ALT_LEFT_QUOTE", Xterm},
+    {"\x1b\\", "ALT_BACKSLASH", Xterm}, {"\x1b,", "ALT_COMMA", Xterm},
+    {"\x1b.", "ALT_PERIOD", Xterm}, {"\x1b/", "ALT_SLASH", Xterm},
+    // Alone, then a pause: Esc, Alt+[, Alt+O, Alt+Esc.
+    {"\x1b", "ESCAPE", Xterm}, {"\x1b[", "ALT_LEFT_BRACKET", Xterm},
+    {"\x1bO", "ALT_O", Xterm}, {"\x1b\x1b", "ALT_ESC", Xterm},
+    // Single bytes: the erase key is Backspace, DEL stays DEL when it is
+    // not the erase key, NUL is Ctrl-@, double-byte text passes as bytes.
+    {"\x7f", "BACKSPACE", Xterm}, {"\b", "BACKSPACE", Xterm}, {"\x7f", "DEL", EraseIsCtrlH},
+    {"\b", "BACKSPACE", EraseIsCtrlH}, {"\x1b\b", "ALT_BACKSPACE", EraseIsCtrlH},
+    {std::string(1, '\0'), "CTRL_AT", Xterm}, {"\x03", "CTRL_C", Xterm},
+    {"\r", "ENTER", Xterm}, {"\n", "CTRL_J", Xterm}, {"\t", "TAB", Xterm},
+    {"\x82\xa0", "130 160", Xterm}, {"\xb1", "177", Xterm},
+    {"\x1b\x82\xa0", "ESCAPE 130 160", Xterm},
+    // Unknown sequences are swallowed whole.
+    {"\x1b[99~", "", Xterm}, {"\x1b[200~", "", Xterm}, {"\x1b[?1;2c", "", Xterm},
+    {"\x1b[1;5X", "", Xterm}, {"\x1b[>0;1u", "", Xterm}, {"\x1b[1:2A", "", Xterm},
+    {"\x1b[1 q", "", Xterm}, {"\x1b[@", "", Xterm}, {"\x1b!", "", Xterm},
+    {"\x1b\x01", "", Xterm}, {std::string("\x1b\0", 2), "", Xterm}, {"\x1b[[Z", "", Xterm},
+    {"\x1b[[1A", "", Xterm}, {"\x1bO$", "$", Xterm}, {"\x1bOz", "", Xterm},
+    {"\x1b[" + std::string(1000, '1') + "~", "", Xterm},
+    {"\x1b[" + std::string(1000, ';') + "A", "", Xterm},
+    // A sequence cut short by a key that cannot belong to it: the part is
+    // swallowed, the key arrives.
+    {"\x1b[1;5\r", "ENTER", Xterm}, {"\x1b[1\x03", "CTRL_C", Xterm},
+    {"\x1b[1;5\x1b[A", "UP", Xterm}, {"\x1bO\x1bOB", "DOWN", Xterm},
+    {"\x1b[[\x7f", "BACKSPACE", Xterm}, {"\x1b\x1bx", "ALT_ESC x", Xterm},
+    {"\x1b\x1b\x1b", "ALT_ESC ESCAPE", Xterm},
+    // Keys that arrive together (a paste) all arrive, in order.
+    {"ab\x1b[Acd\x1b[1;5D\x1bOP\x1b" "x\r", "a b UP c d CTRL_LEFT F1 ALT_X ENTER", Xterm},
+    {"\x1b[A\x1b[A\x1b[B", "UP UP DOWN", Xterm},
+};
+
+std::string printable(const std::string& bytes) {
+  std::string out;
+  for (unsigned char c : bytes) {
+    if (c >= 0x20 && c < 0x7F) {
+      out += static_cast<char>(c);
+    } else {
+      char hex[8];
+      snprintf(hex, sizeof hex, "\\x%02x", c);
+      out += hex;
+    }
+  }
+  return out;
+}
+
+TEST(KeyDecoder, TurnsEachSequenceIntoItsKeys) {
+  for (const Case& c : Cases) {
+    std::vector<int> expected = codesOf(c.keys);
+    for (int code : expected) ASSERT_GT(code, 0) << "bad key name in " << c.keys;
+    EXPECT_EQ(decode(c.bytes, c.terminal), expected) << printable(c.bytes);
+  }
+}
+
+// A sequence cut at any length and followed by a pause is dropped, or is
+// at most the one key its start means alone (Esc, Alt+[, Alt+O, Alt+Esc);
+// never letters, and the next key still arrives.
+TEST(KeyDecoder, ASequenceCutAtAnyLengthLeavesNoStrayKeys) {
+  const std::vector<int> alone = codesOf("ESCAPE ALT_LEFT_BRACKET ALT_O ALT_ESC");
+  for (const Case& c : Cases) {
+    if (c.bytes.size() < 2 || c.bytes[0] != '\x1b') continue;
+    for (size_t cut = 1; cut < c.bytes.size(); ++cut) {
+      KeyDecoder decoder(c.terminal);
+      std::vector<int> keys;
+      for (size_t i = 0; i < cut; ++i) decoder.feed(static_cast<unsigned char>(c.bytes[i]), keys);
+      if (decoder.wait() < 0) continue;  // the cut falls after a whole key
+      keys.clear();
+      decoder.expire(keys);
+      std::string where = printable(c.bytes.substr(0, cut));
+      ASSERT_LE(keys.size(), 1u) << where;
+      if (!keys.empty()) {
+        EXPECT_NE(std::find(alone.begin(), alone.end(), keys[0]), alone.end()) << where;
+      }
+      keys.clear();
+      decoder.feed('x', keys);
+      decoder.expire(keys);
+      EXPECT_EQ(keys, codesOf("x")) << where;
+    }
+  }
+}
+
+TEST(KeyDecoder, WaitsBrieflyAfterEscLongerInsideASequence) {
+  KeyDecoder decoder;
+  std::vector<int> keys;
+  EXPECT_EQ(decoder.wait(), -1);
+  decoder.feed(0x1B, keys);
+  EXPECT_EQ(decoder.wait(), KeyDecoder::EscapeWait);
+  decoder.feed('[', keys);
+  EXPECT_EQ(decoder.wait(), KeyDecoder::EscapeWait);
+  decoder.feed('1', keys);
+  EXPECT_EQ(decoder.wait(), KeyDecoder::SequenceWait);
+  decoder.feed('~', keys);
+  EXPECT_EQ(decoder.wait(), -1);
+  EXPECT_EQ(keys, codesOf("HOME"));
+  EXPECT_GT(KeyDecoder::SequenceWait, KeyDecoder::EscapeWait);
+}
+
+// Random bytes, with pauses at random places: every key is a byte or an
+// extended key, never 0, and after a pause plain text comes through.
+TEST(KeyDecoder, RandomBytesGiveOnlyValidKeys) {
+  std::mt19937 random(12345);
+  const std::string likely = "\x1b\x1b\x1b[[O;;0123456789~^$@ABCDHFPQRSZujkmoqxyz\r\x7f";
+  KeyDecoder decoder(Rxvt);
+  std::vector<int> keys;
+  for (int i = 0; i < 200000; ++i) {
+    bool any = random() % 4 == 0;
+    int byte = any ? static_cast<int>(random() % 256)
+                   : static_cast<unsigned char>(likely[random() % likely.size()]);
+    decoder.feed(byte, keys);
+    if (random() % 16 == 0) decoder.expire(keys);
+  }
+  decoder.expire(keys);
+  ASSERT_FALSE(keys.empty());
+  for (int code : keys) {
+    ASSERT_GT(code, 0);
+    ASSERT_LT(code, 0x200);
+  }
+  keys.clear();
+  const std::string text = "plain text";
+  for (char c : text) decoder.feed(static_cast<unsigned char>(c), keys);
+  EXPECT_EQ(keys, std::vector<int>(text.begin(), text.end()));
+}
+
+TEST(KeyDecoder, AHundredThousandPastedKeysArriveInOrder) {
+  std::string pasted;
+  std::vector<int> expected;
+  for (int i = 0; i < 100000; ++i) {
+    switch (i % 4) {
+      case 0: pasted += "\x1b[1;5D"; expected.push_back(lookupKeyName("CTRL_LEFT")); break;
+      case 1: pasted += 'a' + i % 26; expected.push_back('a' + i % 26); break;
+      case 2: pasted += "\x1bOA"; expected.push_back(lookupKeyName("UP")); break;
+      case 3: pasted += "\x1b" "b"; expected.push_back(lookupKeyName("ALT_B")); break;
+    }
+  }
+  EXPECT_EQ(decode(pasted), expected);
+}
+
+}  // namespace
