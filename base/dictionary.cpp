@@ -54,6 +54,20 @@ int Dictionary::put(const String& key, Object* value) {
   return 0;
 }
 
+Object* Dictionary::take(const String& key) {
+  if (!buckets) return nullptr;
+  for (DictionaryEntry** link = &buckets[bucketOf(key.hashValue())]; *link; link = &(*link)->next) {
+    DictionaryEntry* e = *link;
+    if (e->key.compare(key) != 0) continue;
+    Object* value = e->value;
+    e->value = nullptr;
+    *link = e->next;
+    delete e;
+    return value;
+  }
+  return nullptr;
+}
+
 Object* Dictionary::get(const char* key) const {
   if (!buckets) return nullptr;
   for (DictionaryEntry* e = buckets[bucketOf(hashText(key))]; e; e = e->next) {

@@ -28,6 +28,8 @@ class Dictionary : public Object {
   // Stores, replaces (deleting the old value) or, with a null value,
   // removes. 0; -1 when no bucket array; -2 when no entry could be made.
   int put(const String& key, Object* value);
+  // Removes the entry and hands its value to the caller; null when absent.
+  Object* take(const String& key);
   // Case-sensitive lookup by a C string.
   Object* get(const char* key) const;
   // Lookup with the key's own hash and comparison.

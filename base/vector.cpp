@@ -140,3 +140,10 @@ int Vector::splitWords(const String& text) {
   }
   return words;
 }
+
+int appendText(Vector& list, const String& text) {
+  auto* copy = new String(text);
+  if (list.append(copy) == 0) return 0;
+  delete copy;
+  return -1;
+}

@@ -55,3 +55,6 @@ class Vector : public Object {
   int capacity_ = 0;
   int count_ = 0;
 };
+
+// Appends a copy of `text`; 0, or -1 when it could not be stored.
+int appendText(Vector& list, const String& text);

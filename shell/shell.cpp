@@ -50,10 +50,7 @@ void Shell::replaceErr(Writer* w) {
   err = w;
 }
 
-void Shell::pushPrompt(const char* text) {
-  auto* prompt = new String(text);
-  if (prompts.append(prompt) != 0) delete prompt;
-}
+void Shell::pushPrompt(const char* text) { appendText(prompts, text); }
 
 void Shell::popPrompt() { delete prompts.removeAt(prompts.count() - 1); }
 

@@ -66,6 +66,20 @@ TEST_F(DictionaryTest, RemovingFromTheMiddleOfAChainKeepsTheOthersInOrder) {
   EXPECT_EQ("aca aae abc", keysInWalkOrder(d));
 }
 
+TEST_F(DictionaryTest, TakeHandsTheValueBackAndKeepsTheChain) {
+  Dictionary d;
+  auto* middle = new Counted;
+  d.put("aca", new Counted);
+  d.put("abc", middle);
+  d.put("aae", new Counted);
+  EXPECT_EQ(middle, d.take("abc"));
+  EXPECT_EQ(3, Counted::live);  // not deleted: the caller has it
+  EXPECT_EQ("aca aae", keysInWalkOrder(d));
+  EXPECT_EQ(nullptr, d.take("abc"));
+  EXPECT_EQ(nullptr, Dictionary().take("abc"));
+  delete middle;
+}
+
 TEST_F(DictionaryTest, PutReplacesAndDeletesTheOldValue) {
   Dictionary d;
   auto* first = new Counted;
