@@ -11,3 +11,10 @@ const char* getEnv(const char* name, const char* fallback) {
   if (const char* value = host::getEnv(upper.text())) return value;
   return fallback;
 }
+
+int putEnv(const char* assignment) { return host::putEnv(assignment); }
+
+void environmentStrings(Vector& out) {
+  for (const std::string& entry : host::environmentStrings())
+    appendText(out, String(entry.data(), static_cast<int>(entry.size())));
+}

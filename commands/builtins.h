@@ -17,6 +17,8 @@ int tableCommand(Shell& shell, const String& args, Dictionary& table);
 int builtinPrint(Shell& shell, const String& args);
 int builtinPrinterr(Shell& shell, const String& args);
 int builtinBindkey(Shell& shell, const String& args);
+int builtinSet(Shell& shell, const String& args);
+int builtinXptest(Shell& shell, const String& args);
 
 // Directories.
 int builtinCd(Shell& shell, const String& args);

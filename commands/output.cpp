@@ -1,3 +1,6 @@
+#include <cstdint>
+
+#include "base/env.h"
 #include "commands/builtins.h"
 #include "editor/keymap.h"
 
@@ -48,5 +51,108 @@ int builtinBindkey(Shell& shell, const String& args) {
       shell.err->write("key name ").write(key.text()).write(" was invalid.\n");
       break;
   }
+  return 0;
+}
+
+// ---- set -----------------------------------------------------------------------
+
+namespace {
+
+int indexNoCase(const Vector& items, const String& text) {
+  for (int i = 0; i < items.count(); ++i)
+    if (items.stringAt(i)->compareNoCase(text) == 0) return i;
+  return -1;
+}
+
+// Each ";" item of `list`, quotes removed, empty ones skipped, through `use`.
+template <class Use>
+void forEachItem(const char* list, Use use) {
+  String rest(list), item;
+  int separator;
+  do {
+    separator = rest.splitAt(";", item, rest);
+    item.mapChars(removeQuote);
+    if (!item.empty()) use(item);
+  } while (separator != 0);
+}
+
+// The items of `list` not yet in `items` (ASCII case ignored).
+void addNewItems(Vector& items, const char* list) {
+  if (list == nullptr) return;
+  forEachItem(list, [&items](const String& item) {
+    if (indexNoCase(items, item) < 0) appendText(items, item);
+  });
+}
+
+void putList(const String& name, const Vector& items) {
+  String assignment(name);
+  assignment.append('=');
+  for (int i = 0; i < items.count(); ++i) {
+    if (i > 0) assignment.append(';');
+    assignment.append(*items.stringAt(i));
+  }
+  putEnv(assignment.text());
+}
+
+void listEnvironment(Shell& shell) {
+  Vector entries;
+  environmentStrings(entries);
+  for (int i = 0; i < entries.count(); ++i) shell.out->write(entries.stringAt(i)->text()).put('\n');
+}
+
+}  // namespace
+
+int builtinSet(Shell& shell, const String& args) {
+  if (args.empty()) {
+    listEnvironment(shell);
+    return 0;
+  }
+  const int equals = findFirstOf(args.text(), "=");
+  if (equals < 0) {
+    const char* value = getEnv(args.text());
+    shell.out->write(args.text()).put('=').write(value != nullptr ? value : "").put('\n');
+    return 0;
+  }
+  String name(args.text(), equals);
+  name.mapChars(toUpperAscii);
+  const char* value = args.text() + equals + 1;
+  Vector items;
+  if (*value == '\0') {
+    putEnv(name.append('=').text());
+  } else if (name.endsWith("+")) {
+    name.eraseLast();
+    addNewItems(items, value);
+    addNewItems(items, getEnv(name.text()));
+    putList(name, items);
+  } else if (name.endsWith("-")) {
+    name.eraseLast();
+    const char* current = getEnv(name.text());
+    if (current == nullptr) return 0;
+    addNewItems(items, current);
+    forEachItem(value, [&items](const String& item) {
+      int found = indexNoCase(items, item);
+      if (found >= 0) delete items.removeAt(found);
+    });
+    putList(name, items);
+  } else {
+    putEnv(name.append('=').append(value).text());
+  }
+  return 0;
+}
+
+// ---- xptest --------------------------------------------------------------------
+
+// Writes the text back through the double-byte walk: each character's high
+// and then low byte, where append(char) leaves out 0x00 and 0xFF.
+int builtinXptest(Shell& shell, const String& args) {
+  String echoed;
+  for (const char* p = args.text(); *p; p += characterSize(p)) {
+    const auto lead = static_cast<unsigned char>(p[0]);
+    const int16_t character = characterSize(p) == 2
+                                  ? static_cast<int16_t>(lead << 8 | static_cast<unsigned char>(p[1]))
+                                  : static_cast<int16_t>(static_cast<signed char>(lead));
+    echoed.append(static_cast<char>(character >> 8)).append(static_cast<char>(character & 0xFF));
+  }
+  shell.out->write(echoed.text()).put('\n');
   return 0;
 }

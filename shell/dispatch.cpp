@@ -47,12 +47,14 @@ const BuiltinCommand builtinCommands[] = {
     {"printerr", builtinPrinterr},
     {"pushd", builtinPushd},
     {"pwd", builtinPwd},
+    {"set", builtinSet},
     {"shift", builtinShift},
     {"source", builtinSource},
     {"suffix", builtinSuffix},
     {"unalias", builtinUnalias},
     {"unoption", builtinUnoption},
     {"unsuffix", builtinUnsuffix},
+    {"xptest", builtinXptest},
 };
 
 bool builtinsPending = true;
