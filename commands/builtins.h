@@ -45,3 +45,7 @@ int builtinHistory(Shell& shell, const String& args);
 
 // Listing.
 int builtinList(Shell& shell, const String& args);
+
+// Loops and subs.
+int builtinForeach(Shell& shell, const String& args);
+int builtinSub(Shell& shell, const String& args);

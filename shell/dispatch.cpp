@@ -8,6 +8,7 @@
 #include "base/name_tables.h"
 #include "base/paths.h"
 #include "base/programs.h"
+#include "commands/blocks.h"
 #include "commands/builtins.h"
 #include "platform/host.h"
 #include "shell/command_line.h"
@@ -36,6 +37,7 @@ const BuiltinCommand builtinCommands[] = {
     {"eval", builtinEval},
     {"exit", builtinExit},
     {"folder", builtinFolder},
+    {"foreach", builtinForeach},
     {"goto", builtinGoto},
     {"history", builtinHistory},
     {"if", builtinIf},
@@ -50,6 +52,7 @@ const BuiltinCommand builtinCommands[] = {
     {"set", builtinSet},
     {"shift", builtinShift},
     {"source", builtinSource},
+    {"sub", builtinSub},
     {"suffix", builtinSuffix},
     {"unalias", builtinUnalias},
     {"unoption", builtinUnoption},
@@ -173,15 +176,16 @@ int runCommand(Shell& shell, const String& line) {
   expandVariables(shell, text);
   String word, args;
   text.splitWord(word, args);
-  // Hook: a word ending with "{" will define a brace block here.
+  if (word.endsWith("{")) return defineBraceSub(shell, word, args);
   String key(word);
   key.mapChars(toLowerAscii);
   auto* entry = static_cast<BuiltinEntry*>(builtinTable.get(key.text()));
   int result = 0;
   if (entry) {
     result = runBuiltin(shell, *entry, args);
+  } else if (auto* sub = static_cast<BufferedShell*>(subTable.get(key.text()))) {
+    callSub(*sub, word, args);
   } else {
-    // Hook: subs are looked up here, before external programs.
     runExternal(shell, text);
   }
   removeTempFiles(shell, firstTempFile);
