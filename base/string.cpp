@@ -366,13 +366,15 @@ int String::truncate(int n) {
 }
 
 String& String::trim() {
-  if (rep == &emptyRep || makeUnique() < 0) return *this;
   int end = length();
   while (end > 0 && isWhiteSpace(static_cast<unsigned char>(rep->text[end - 1])))
     --end;
   int start = 0;
   while (start < end && isWhiteSpace(static_cast<unsigned char>(rep->text[start])))
     ++start;
+  // Nothing to cut: a shared text stays shared.
+  if (start == 0 && end == length()) return *this;
+  if (makeUnique() < 0) return *this;
   std::memmove(rep->text, rep->text + start, end - start);
   rep->length = end - start;
   rep->text[rep->length] = 0;
@@ -380,10 +382,19 @@ String& String::trim() {
 }
 
 int String::mapChars(int (*fn)(int)) {
-  if (makeUnique() < 0 || rep == &emptyRep) return length();
+  // Up to the first byte the mapping changes, the text stays as it is (and
+  // stays shared).
+  int unchanged = 0;
+  for (const char* t = text(); t[unchanged];) {
+    int size = characterSize(t + unchanged);
+    auto byte = static_cast<unsigned char>(t[unchanged]);
+    if (size == 1 && fn(byte) != byte) break;
+    unchanged += size;
+  }
+  if (unchanged == length() || makeUnique() < 0) return length();
   char* t = rep->text;
-  int out = 0;
-  for (int i = 0; t[i];) {
+  int out = unchanged;
+  for (int i = unchanged; t[i];) {
     if (characterSize(t + i) == 2) {
       t[out++] = t[i];
       t[out++] = t[i + 1];

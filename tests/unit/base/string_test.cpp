@@ -118,6 +118,20 @@ TEST(StringSharing, AWriteIsNeverSeenThroughAnotherCopy) {
   }
 }
 
+TEST(StringSharing, ANoOpTrimOrMappingKeepsTheTextShared) {
+  String original("ab\x81a");  // the "a" after a lead byte is never mapped
+  String copy(original);
+  copy.trim();
+  copy.mapChars(toLowerAscii);
+  copy.mapChars(toUpperAscii);  // changes the first "a" only
+  EXPECT_EQ("AB\x81a", bytes(copy));
+  EXPECT_EQ("ab\x81a", bytes(original));
+  String shared(original);
+  shared.trim();
+  shared.mapChars(toLowerAscii);
+  EXPECT_EQ(original.representation(), shared.representation());
+}
+
 TEST(StringSharing, APrivateCopyKeepsBytesAfterANul) {
   String original;
   original.assign("a\0b", 3);
