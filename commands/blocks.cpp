@@ -189,6 +189,15 @@ Vector* copyArguments(Shell& shell) {
 
 Object* copyOf(Object* value) { return value != nullptr ? value->clone() : nullptr; }
 
+// Binds the loop variable, reusing its String once it has one (a copy of a
+// String shares the text, so no allocation per value).
+void bindLoopVariable(const String& name, const String& value) {
+  if (String* current = optionTable.getString(name.text()))
+    *current = value;
+  else
+    putText(optionTable, name, value);
+}
+
 }  // namespace
 
 int builtinForeach(Shell& shell, const String& args) {
@@ -211,7 +220,7 @@ int builtinForeach(Shell& shell, const String& args) {
   body.replaceArguments(arguments);
   Object* saved = copyOf(optionTable.get(name.text()));
   for (int i = 0; i < values->count(); ++i) {
-    putText(optionTable, name, *values->stringAt(i));
+    bindLoopVariable(name, *values->stringAt(i));
     runShell(body);
     body.position = 0;
   }
