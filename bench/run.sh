@@ -1,6 +1,7 @@
 #!/bin/sh
 # Measures zyxsh against dash and bash on the same machine in the same run:
-# start-up, 2,000 built-in print statements, 300 external program runs.
+# start-up, 2,000 built-in print statements, a foreach over 2,000 values,
+# 2,000 sub calls, 300 external program runs.
 # Usage: bench/run.sh path/to/zyxsh [runs]
 set -eu
 
@@ -23,15 +24,25 @@ repeat 2000 print "$WORK/prints.zyx"
 repeat 2000 echo "$WORK/prints.sh"
 repeat 300 /bin/true "$WORK/trues.zyx"
 cp "$WORK/trues.zyx" "$WORK/trues.sh"
+# A loop over 2,000 values printing each, and 2,000 calls of a small sub.
+values=$(awk 'BEGIN { for (i = 0; i < 2000; i++) printf " v%d", i }')
+printf 'foreach v%s\nprint $v\nend\n' "$values" > "$WORK/loop.zyx"
+printf 'for v in%s; do\necho "$v"\ndone\n' "$values" > "$WORK/loop.sh"
+printf 'sub small\nprint $1\nendsub\n' > "$WORK/calls.zyx"
+printf 'small() {\necho "$1"\n}\n' > "$WORK/calls.sh"
+repeat 2000 small "$WORK/calls.body"
+cat "$WORK/calls.body" >> "$WORK/calls.zyx"
+cat "$WORK/calls.body" >> "$WORK/calls.sh"
 # What zyxsh's own cost should come to: every program through /bin/sh -c.
 repeat 300 "/bin/sh -c /bin/true #" "$WORK/sh-trues.sh"
 
-# Mean wall time of one command in milliseconds (three decimals).
+# Wall time of one command in milliseconds (three decimals): the median of
+# the runs with hyperfine, the mean of the loop without it.
 measure() { # command
   if command -v hyperfine >/dev/null 2>&1; then
     hyperfine -N --style none --warmup 2 --runs "$RUNS" --output null \
       --export-csv "$WORK/result.csv" "$1" >/dev/null 2>&1
-    awk -F, 'NR == 2 { printf "%.3f", $2 * 1000 }' "$WORK/result.csv"
+    awk -F, 'NR == 2 { printf "%.3f", $4 * 1000 }' "$WORK/result.csv"
   else
     start=$(date +%s%N)
     i=0
@@ -50,11 +61,13 @@ workload() { # name zyxsh-command dash-command bash-command
   printf '%-22s %10s %10s %10s %9s %9s\n' "$1" "$z" "$d" "$b" "$(ratio "$z" "$d")" "$(ratio "$z" "$b")"
 }
 
-if command -v hyperfine >/dev/null 2>&1; then tool=hyperfine; else tool="date loop"; fi
-echo "zyxsh bench: $RUNS runs each, timed with $tool; means in ms"
+if command -v hyperfine >/dev/null 2>&1; then tool="hyperfine; medians"; else tool="date loop; means"; fi
+echo "zyxsh bench: $RUNS runs each, timed with $tool in ms"
 printf '%-22s %10s %10s %10s %9s %9s\n' workload zyxsh dash bash /dash /bash
 workload startup "'$ZYXSH' -e 'print hi'" "dash -c 'echo hi'" "bash -c 'echo hi'"
 workload "2000 print" "'$ZYXSH' -f '$WORK/prints.zyx'" "dash '$WORK/prints.sh'" "bash '$WORK/prints.sh'"
+workload "foreach 2000" "'$ZYXSH' -f '$WORK/loop.zyx'" "dash '$WORK/loop.sh'" "bash '$WORK/loop.sh'"
+workload "2000 sub calls" "'$ZYXSH' -f '$WORK/calls.zyx'" "dash '$WORK/calls.sh'" "bash '$WORK/calls.sh'"
 workload "300 /bin/true" "'$ZYXSH' -f '$WORK/trues.zyx'" "dash '$WORK/trues.sh'" "bash '$WORK/trues.sh'"
 z=$(measure "env COMSPEC=/bin/sh '$ZYXSH' -f '$WORK/trues.zyx'")
 r=$(measure "dash '$WORK/sh-trues.sh'")
