@@ -41,6 +41,11 @@ int Vector::append(Object* element) {
   return 0;
 }
 
+int Vector::appendAmortized(Object* element) {
+  if (element && count_ + 1 >= capacity_ && reserve(capacity_ * 2 + 10) < 0) return -1;
+  return append(element);
+}
+
 Object* Vector::removeAt(int index) {
   if (index < 0 || index >= count_) return nullptr;
   Object* element = items[index];
@@ -130,7 +135,7 @@ int Vector::splitWords(const String& text) {
     while (pos < end && isWhiteSpace(static_cast<unsigned char>(t[pos]))) ++pos;
     int stop = wordEnd(t, pos, end);
     auto* word = new String(t + pos, stop - pos);
-    if (append(word) == 0) {
+    if (appendAmortized(word) == 0) {
       ++words;
     } else {
       delete word;
@@ -143,7 +148,7 @@ int Vector::splitWords(const String& text) {
 
 int appendText(Vector& list, const String& text) {
   auto* copy = new String(text);
-  if (list.append(copy) == 0) return 0;
+  if (list.appendAmortized(copy) == 0) return 0;
   delete copy;
   return -1;
 }

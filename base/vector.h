@@ -28,6 +28,9 @@ class Vector : public Object {
 
   // 0; -2 for a null element; -1 when no room could be made.
   int append(Object* element);
+  // append for lists that may grow long: the array at least doubles when it
+  // has to grow, so n appends cost linear time (append adds 10 slots).
+  int appendAmortized(Object* element);
   int reserve(int n);
   // Hands the element back to the caller; null when out of range.
   Object* removeAt(int index);

@@ -41,8 +41,11 @@ int expandWildcard(const char* pattern, Vector& out) {
     directoryPart.assign(pattern, separator + 1);
   }
   DirIterator entry;
-  for (entry.findFirst(pattern, AnyEntry); entry.more(); entry.next())
-    if (listed(entry.name, dotNamesWanted)) out.append(statusOf(entry, directoryPart));
+  for (entry.findFirst(pattern, AnyEntry); entry.more(); entry.next()) {
+    if (!listed(entry.name, dotNamesWanted)) continue;
+    FileStatus* status = statusOf(entry, directoryPart);
+    if (out.appendAmortized(status) != 0) delete status;
+  }
   return 0;
 }
 

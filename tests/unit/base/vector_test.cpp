@@ -65,6 +65,21 @@ TEST_F(VectorTest, FirstAppendMakesTenSlotsAndTheTenthElementTwenty) {
   EXPECT_EQ(nullptr, v[v.count()]);
 }
 
+TEST_F(VectorTest, AmortizedAppendAtLeastDoublesTheArray) {
+  Vector v;
+  EXPECT_EQ(-2, v.appendAmortized(nullptr));
+  EXPECT_EQ(0, v.capacity());
+  std::vector<int> capacities;
+  for (int i = 0; i < 100; ++i) {
+    int before = v.capacity();
+    ASSERT_EQ(0, v.appendAmortized(new Number(i)));
+    if (v.capacity() != before) capacities.push_back(v.capacity());
+  }
+  EXPECT_EQ((std::vector<int>{10, 30, 70, 150}), capacities);
+  EXPECT_EQ(100, v.count());
+  EXPECT_EQ(nullptr, v[v.count()]);
+}
+
 TEST_F(VectorTest, AppendOfNullChangesNothing) {
   Vector v;
   EXPECT_EQ(-2, v.append(nullptr));
