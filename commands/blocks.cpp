@@ -45,6 +45,20 @@ void storeSub(const String& name, BufferedShell* body) {
   if (subTable.put(name, body) != 0) delete body;
 }
 
+bool blankOrEnd(char c) { return c == '\0' || isWhiteSpace(static_cast<unsigned char>(c)); }
+
+// True when splitWord would cut `word` (ASCII case ignored) off the front of
+// the statement. Unlike splitWord it copies nothing, which counts when nested
+// loops read the same long body once per level.
+bool firstWordIs(const String& statement, const char* word) {
+  const char* t = statement.text();
+  while (isWhiteSpace(static_cast<unsigned char>(*t))) ++t;
+  for (; *word; ++t, ++word)
+    if (toLowerAscii(static_cast<unsigned char>(*t)) != toLowerAscii(static_cast<unsigned char>(*word)))
+      return false;
+  return blankOrEnd(*t);
+}
+
 }  // namespace
 
 int isClosingBraceLine(const String& s) {
@@ -66,8 +80,8 @@ void collectBlock(Shell& source, BufferedShell& body, const char* prompt,
   for (;;) {
     statement.release();
     if (getStatement(source, statement) < 0) break;
-    statement.splitWord(word, rest);
     if (braceMode) {
+      statement.splitWord(word, rest);
       if (isClosingBraceLine(statement)) {
         if (--depth <= 0) {
           statement.eraseLast();
@@ -77,9 +91,9 @@ void collectBlock(Shell& source, BufferedShell& body, const char* prompt,
       } else if (word.endsWith("{")) {
         ++depth;
       }
-    } else if (word.compareNoCase(endWord) == 0) {
+    } else if (firstWordIs(statement, endWord)) {
       if (--depth <= 0) break;
-    } else if (word.compareNoCase(beginWord) == 0) {
+    } else if (firstWordIs(statement, beginWord)) {
       ++depth;
     }
     appendText(body.lines, statement);

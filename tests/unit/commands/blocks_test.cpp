@@ -42,11 +42,14 @@ std::vector<std::string> linesOf(const BufferedShell& body) {
 using Lines = std::vector<std::string>;
 
 TEST(CollectBlock, WordModeCountsNestedBlocksIgnoringCase) {
-  PromptedLines source({"print a", "FOREACH y 1", "End", "print b ; end ; print after", "next"});
+  PromptedLines source({"print a", "FOREACH y 1", "End", "end\"x\"", "endx", "foreach2",
+                        "print b ; end ; print after", "next"});
   BufferedShell body;
   collectBlock(source, body, "foreach>", "foreach", "end");
-  EXPECT_EQ(linesOf(body), (Lines{"print a", "FOREACH y 1", "End", "print b"}));
-  EXPECT_EQ(source.promptsSeen, (Lines{"foreach>", "foreach>", "foreach>", "foreach>"}));
+  // Only a whole first word counts: end"x", endx and foreach2 are plain lines.
+  EXPECT_EQ(linesOf(body),
+            (Lines{"print a", "FOREACH y 1", "End", "end\"x\"", "endx", "foreach2", "print b"}));
+  EXPECT_EQ(source.promptsSeen, Lines(7, "foreach>"));
   EXPECT_EQ(source.topPrompt(), nullptr);
   EXPECT_STREQ(source.pending.text(), " print after");  // the rest of the line runs next
 }
