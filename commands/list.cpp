@@ -69,11 +69,9 @@ class InterruptCatch {
 };
 
 // Appends, doubling the room as the list fills: a directory may hold tens
-// of thousands of entries, and growing by a few at a time copies them all
-// over and over.
+// of thousands of entries.
 void keep(Vector& list, Object* element) {
-  if (list.count() + 1 >= list.capacity()) list.reserve(list.capacity() * 2 + 10);
-  if (list.append(element) != 0) delete element;
+  if (list.appendAmortized(element) != 0) delete element;
 }
 
 // Calls `take` with each item of `text` cut at `delimiter` outside double
