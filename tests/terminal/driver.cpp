@@ -30,6 +30,37 @@ long long msSince(Clock::time_point start) {
   return std::chrono::duration_cast<Ms>(Clock::now() - start).count();
 }
 
+// In the terminal's session leader: starts the shell the way an interactive
+// shell starts a command (its own process group, in the foreground of the
+// terminal, waited for) and ends as the shell ended. Only such a shell gets
+// the terminal's stop signal: the group of a terminal's first process has
+// no parent in its session, and the kernel drops stop signals sent to it.
+[[noreturn]] void launchAsJob(const std::string& prompt, const std::vector<std::string>& argv,
+                              const std::vector<std::string>& env, const std::string& cwd) {
+  signal(SIGTTOU, SIG_IGN);  // handing the terminal over from the background
+  signal(SIGHUP, SIG_IGN);   // a hang-up ends the job, which ends this process
+  ssize_t ignored = write(1, prompt.data(), prompt.size());
+  (void)ignored;
+  pid_t job = fork();
+  if (job == 0) {
+    setpgid(0, 0);
+    tcsetpgrp(0, getpid());
+    execInSandbox(argv, env, cwd);
+  }
+  if (job < 0) _exit(127);
+  setpgid(job, job);  // both sides, as either may run first
+  tcsetpgrp(0, job);
+  int status = 0;
+  while (waitpid(job, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (WIFSIGNALED(status)) {
+    signal(WTERMSIG(status), SIG_DFL);
+    kill(getpid(), WTERMSIG(status));
+    _exit(128 + WTERMSIG(status));
+  }
+  _exit(WEXITSTATUS(status));
+}
+
 // The shell on the slave side of a pseudo-terminal, its output fed to a Screen.
 class Terminal {
  public:
@@ -38,14 +69,19 @@ class Terminal {
     if (master_ >= 0) close(master_);
   }
 
+  // The shell as the terminal's first process, or, given `job`, as a job of
+  // an interactive shell that first shows `job` on the terminal.
   void start(const std::vector<std::string>& argv, const std::vector<std::string>& env,
-             const std::string& cwd) {
+             const std::string& cwd, const std::string* job) {
     winsize size = {};
     size.ws_row = static_cast<unsigned short>(rows_);
     size.ws_col = static_cast<unsigned short>(cols_);
     pid_ = forkpty(&master_, nullptr, nullptr, &size);
     if (pid_ < 0) throw CaseError("forkpty failed: " + std::string(strerror(errno)));
-    if (pid_ == 0) execInSandbox(argv, env, cwd);
+    if (pid_ == 0) {
+      if (job) launchAsJob(*job, argv, env, cwd);
+      execInSandbox(argv, env, cwd);
+    }
     fcntl(master_, F_SETFD, FD_CLOEXEC);
   }
 
@@ -117,11 +153,14 @@ class Terminal {
   // kills it if even that does not end it.
   Ending finish(bool hangUpNow) {
     Ending ending;
+    // A job's group is not the session leader's: it is killed on its own.
+    pid_t jobGroup = master_ >= 0 ? tcgetpgrp(master_) : -1;
     if (hangUpNow || !awaitExit(kExitLimit)) {
       close(master_);
       master_ = -1;
       ending.killed = !awaitExit(kExitLimit);
     }
+    if (jobGroup > 0 && jobGroup != pid_) kill(-jobGroup, SIGKILL);
     reapGroup(pid_, ending.code, ending.signalNumber);
     return ending;
   }
@@ -178,7 +217,7 @@ std::string lastOutput(const std::string& output) {
 
 // ---- the case -------------------------------------------------------------
 
-const std::set<std::string> kSetupKinds = {"size", "args", "env", "file"};
+const std::set<std::string> kSetupKinds = {"size", "args", "env", "file", "job"};
 const std::set<std::string> kStepKinds = {"send", "screen", "contains", "hangup", "exit"};
 
 struct Case {
@@ -186,6 +225,7 @@ struct Case {
   const Section* args = nullptr;
   const Section* env = nullptr;
   const Section* exit = nullptr;
+  const Section* job = nullptr;
   std::vector<const Section*> files, steps;
 };
 
@@ -216,6 +256,7 @@ Case classify(const std::vector<Section>& sections) {
     if (kind == "size") setOnce(size, section), parseSize(section, c);
     if (kind == "args") setOnce(c.args, section);
     if (kind == "env") setOnce(c.env, section);
+    if (kind == "job") setOnce(c.job, section);
     if (kind == "file") c.files.push_back(&section);
     if (kind == "exit") c.exit = &section;
     if (kind == "send" || kind == "screen" || kind == "contains" || kind == "hangup")
@@ -262,7 +303,8 @@ int runInSandbox(const Case& c, Sandbox& box, const std::string& casePath) {
   for (const Section* file : c.files) box.writeFixture(*file);
   std::vector<std::string> argv = box.arguments(c.args);
   Terminal terminal(c.rows, c.cols);
-  terminal.start(argv, box.environment(c.env, {"TERM=xterm"}), box.work());
+  std::string job = c.job ? box.substitute(c.job->content) : std::string();
+  terminal.start(argv, box.environment(c.env, {"TERM=xterm"}), box.work(), c.job ? &job : nullptr);
   terminal.awaitStart();
   std::vector<std::string> failures;
   for (const Section* step : c.steps) {
