@@ -14,6 +14,10 @@ class Writer : public Object {
   virtual int isTerminal() { return 0; }
 };
 
+// Clears the screen and homes the cursor: a terminal's "2J" alone leaves the
+// cursor where it was, and the DOS ANSI driver homes it as well.
+const char ClearScreen[] = "\x1b[2J\x1b[H";
+
 // Writes the decimal form of n (16-bit, as appendNumber).
 Writer& writeNumber(Writer& writer, int16_t n);
 

@@ -33,5 +33,5 @@ void ConsoleLineEditor::endLine() {
 }
 
 void ConsoleLineEditor::clearScreen() {
-  if (drawing) conOut.write("\x1b[2J");
+  if (drawing) conOut.write(ClearScreen);
 }

@@ -182,7 +182,7 @@ int runProgram(int argc, char** argv) {
   Vector scriptArguments;
   int result = scanArguments(argc, argv, scriptArguments);
   if (result != GoOn) return result - 1;
-  conOut.write("\x1b[2J").write("ZYXSH version 0.1\n");
+  conOut.write(ClearScreen).write("ZYXSH version 0.1\n");
   if (!startupScriptPath.empty() || findStartupScript(startupScriptPath, argv[0]) == 0)
     runStartupScript(scriptArguments);
   return runInteractivePhase();

@@ -130,14 +130,14 @@ void Screen::eraseInLine(int mode) {
   std::fill(line.begin() + from, line.begin() + to, ' ');
 }
 
-// 2J also homes the cursor, as the DOS ANSI driver does.
+// 2J clears the screen and leaves the cursor where it is, as terminals do:
+// a shell that wants the top left corner must move there itself.
 void Screen::eraseInDisplay(int mode) {
   if (mode > 2) return;  // 3J clears the scrollback only
   int from = mode == 0 ? row_ + 1 : 0;
   int to = mode == 1 ? row_ : rowCount_;
   for (int r = from; r < to; ++r) cells_[r].assign(colCount_, ' ');
   if (mode != 2) eraseInLine(mode);
-  else moveTo(0, 0);
 }
 
 static std::vector<std::string> trimRows(std::vector<std::string> rows) {
