@@ -3,6 +3,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -42,8 +43,17 @@ int exitCodeOf(int status) {
   return -1;
 }
 
+// The terminal's stop key stops every process of the child's group, the
+// programs an interpreter started as well as the interpreter: all of them
+// are continued, or the interpreter would wait for a stopped program.
+void continueJob(pid_t child) {
+  pid_t group = getpgid(child);
+  if (group <= 0 || killpg(group, SIGCONT) != 0) kill(child, SIGCONT);
+}
+
 // Waits to the end; a child stopped by the terminal's stop key is
-// continued, since the shell has no way to resume it later.
+// continued with its whole job, since the shell has no way to resume it
+// later.
 int waitFor(pid_t child) {
   while (true) {
     int status = 0;
@@ -53,7 +63,7 @@ int waitFor(pid_t child) {
       return -1;
     }
     if (WIFSTOPPED(status)) {
-      kill(child, SIGCONT);
+      continueJob(child);
       continue;
     }
     return exitCodeOf(status);
