@@ -10,6 +10,14 @@ class Reader : public Object {
   // The next byte 0-255, or -1 at the end.
   virtual int getChar() = 0;
   virtual int atEnd() = 0;
+  // The rest of the current line, without its LF, as getChar gives its
+  // bytes (NUL and 0xFF may be left out): `bytes` points at `count` bytes
+  // held by the reader until the next read. 1 when a LF ended the line, 0
+  // when the input ended after it, -1 at the end with nothing read.
+  virtual int getLine(const char*& bytes, int& count);
+
+ private:
+  String lineBytes;
 };
 
 // A C library input stream read in DOS text mode (CR skipped, Ctrl-Z ends
@@ -19,6 +27,7 @@ class StdioReader : public Reader {
   explicit StdioReader(FILE* s) : stream(s) {}
   int getChar() override;
   int atEnd() override;
+  int getLine(const char*& bytes, int& count) override;
   FILE* file() const { return stream; }
 
  protected:

@@ -1,5 +1,8 @@
 #include "base/writer.h"
 
+#include <cstdlib>
+#include <cstring>
+
 #include "base/handles.h"
 #include "platform/host.h"
 
@@ -32,7 +35,19 @@ StdioWriter conErr(stderr);
 
 HandleWriter::HandleWriter(const char* name, const char* mode) : handle(openFile(name, mode)) {}
 
-HandleWriter::~HandleWriter() { close(); }
+HandleWriter::HandleWriter(int openHandle, int blockSize) : handle(openHandle) {
+  if (blockSize <= DefaultBlock) return;
+  // Without the memory for a larger block the small one serves.
+  char* larger = static_cast<char*>(std::malloc(static_cast<size_t>(blockSize)));
+  if (larger == nullptr) return;
+  buffer = larger;
+  block = blockSize;
+}
+
+HandleWriter::~HandleWriter() {
+  close();
+  if (buffer != small) std::free(buffer);
+}
 
 int HandleWriter::close() {
   if (handle == -1) return -1;
@@ -44,7 +59,12 @@ int HandleWriter::close() {
 
 Writer& HandleWriter::write(const char* s) {
   if (s == nullptr) return *this;
-  for (; *s != '\0'; ++s) put(*s);
+  while (*s != '\0') {
+    int run = static_cast<int>(std::strcspn(s, "\n"));
+    storeRun(s, run);
+    s += run;
+    if (*s == '\n') put(*s++);
+  }
   return *this;
 }
 
@@ -60,7 +80,19 @@ int HandleWriter::isTerminal() { return handle != -1 ? host::isDevice(handle) : 
 void HandleWriter::store(char c) {
   if (handle == -1) return;
   buffer[fill++] = c;
-  if (fill == static_cast<int>(sizeof buffer)) flush();
+  if (fill == block) flush();
+}
+
+void HandleWriter::storeRun(const char* p, int count) {
+  if (handle == -1) return;
+  while (count > 0) {
+    int part = count < block - fill ? count : block - fill;
+    std::memcpy(buffer + fill, p, static_cast<size_t>(part));
+    fill += part;
+    p += part;
+    count -= part;
+    if (fill == block) flush();
+  }
 }
 
 void HandleWriter::flush() {

@@ -41,9 +41,15 @@ extern StdioWriter conErr;
 // flushes and closes.
 class HandleWriter : public Writer {
  public:
+  // Bytes written to the handle with one call, unless chosen otherwise.
+  static const int DefaultBlock = 128;
+
   HandleWriter(const char* name, const char* mode);
-  // Takes over a handle that is already open.
-  explicit HandleWriter(int openHandle) : handle(openHandle) {}
+  // Takes over a handle that is already open; `blockSize` bytes go out
+  // with each call (a long file is written with fewer calls).
+  explicit HandleWriter(int openHandle, int blockSize = DefaultBlock);
+  HandleWriter(const HandleWriter&) = delete;
+  HandleWriter& operator=(const HandleWriter&) = delete;
   ~HandleWriter() override;
   // Flushes and closes now: 0, or -1 when any write or the close failed
   // (the destructor says nothing of that).
@@ -55,11 +61,14 @@ class HandleWriter : public Writer {
 
  private:
   void store(char c);
+  void storeRun(const char* p, int count);
   void flush();
   int handle;
   bool failed = false;
   int fill = 0;
-  char buffer[128];
+  char small[DefaultBlock];
+  char* buffer = small;
+  int block = DefaultBlock;
 };
 
 // Collects output in a temporary file; when deleted, runs `command` through

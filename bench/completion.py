@@ -60,12 +60,13 @@ class Terminal:
         import termios
         fcntl.ioctl(self.fd, termios.TIOCSWINSZ, struct.pack("HHHH", 24, 80, 0, 0))
 
-    def settle(self):
+    def settle(self, first=SETTLE):
         """Reads until the output stays quiet: the time of the last byte
-        (None when nothing came) and the bytes."""
+        (None when nothing came) and the bytes. The first byte may take
+        `first` seconds to come."""
         last, output = None, b""
         while True:
-            ready, _, _ = select.select([self.fd], [], [], SETTLE)
+            ready, _, _ = select.select([self.fd], [], [], SETTLE if output else first)
             if not ready:
                 return last, output
             try:
@@ -81,12 +82,12 @@ class Terminal:
         os.write(self.fd, text.encode())
         self.settle()
 
-    def time_key(self, key, expected):
+    def time_key(self, key, expected, first=SETTLE):
         """Milliseconds until the screen settled, or None when the output
         does not show `expected`."""
         start = time.perf_counter()
         os.write(self.fd, key.encode())
-        last, output = self.settle()
+        last, output = self.settle(first)
         if last is None or expected.encode() not in output:
             return None
         return (last - start) * 1000.0
@@ -103,17 +104,22 @@ class Terminal:
         os.waitpid(self.pid, 0)
 
 
-def measure(argv, cwd, env, line, completed, runs):
-    """Mean milliseconds of a Tab after `line` that must show the completed
-    name; the line is cleared between runs."""
+def measure(argv, cwd, env, line, completed, runs, key="\t", clear="\x15", setup="",
+            first=SETTLE):
+    """Mean milliseconds of a key (Tab) after `line` that must show the
+    completed name; `clear` (Ctrl-U, which empties the line in both shells)
+    is typed between runs, `setup` once at the start, and the first output
+    may take `first` seconds."""
     terminal = Terminal(argv, cwd, env)
     try:
         terminal.settle()
+        if setup:
+            terminal.type(setup)
         times = []
         for _ in range(runs):
             terminal.type(line)
-            elapsed = terminal.time_key("\t", completed)
-            terminal.type("\x15")  # Ctrl-U empties the line in both shells
+            elapsed = terminal.time_key(key, completed, first)
+            terminal.type(clear)
             if elapsed is None:
                 return None
             times.append(elapsed)

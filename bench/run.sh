@@ -87,6 +87,7 @@ fi
 # Completion at the prompt, typed into a pseudo-terminal; bash is the peer.
 if command -v python3 >/dev/null 2>&1; then
   python3 "$(dirname "$0")/completion.py" "$ZYXSH" "$RUNS" "$WORK"
+  python3 "$(dirname "$0")/history.py" "$ZYXSH" "$RUNS" "$WORK"
 else
-  echo "completion workloads skipped: python3 is not installed"
+  echo "completion and history workloads skipped: python3 is not installed"
 fi

@@ -138,6 +138,11 @@ int streamHandle(FILE* stream);
 // One byte read in DOS text mode: CR bytes are skipped; the byte 1Ah ends
 // the input. Returns 0-255, or -1 at the end (and for every later call).
 int readTextByte(FILE* stream);
+// The rest of the current line read the same way, without its LF: `bytes`
+// points at `count` bytes held by the host until the next call. 1 when a LF
+// ended the line, 0 when the input ended after it, -1 at the end with
+// nothing read.
+int readTextLine(FILE* stream, const char*& bytes, int& count);
 
 // Creates the file with O_CREAT | O_EXCL and mode 0600 and closes it again.
 // 0 when created, 1 when the name is taken, -1 on any other failure.

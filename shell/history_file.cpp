@@ -11,6 +11,9 @@
 
 namespace {
 
+// A long history goes out in few write calls.
+const int SaveBlock = 64 * 1024;
+
 // Index of the first entry saved out of `count`.
 int firstSaved(int count) {
   const char* limit = optionText("histfilesize");
@@ -30,7 +33,7 @@ int replaceWith(const History& history, int first, const char* name) {
   std::string temp;
   int handle = host::createReplacement(name, temp);
   if (handle < 0) return -1;
-  HandleWriter writer(handle);
+  HandleWriter writer(handle, SaveBlock);
   for (int i = first; i < history.entryCount(); ++i) {
     writer.write(history.entryAt(i)->text());
     writer.put('\n');
