@@ -218,7 +218,9 @@ std::string lastOutput(const std::string& output) {
 // ---- the case -------------------------------------------------------------
 
 const std::set<std::string> kSetupKinds = {"size", "args", "env", "file", "job"};
-const std::set<std::string> kStepKinds = {"send", "screen", "contains", "hangup", "exit"};
+const std::set<std::string> kStepKinds = {"send", "screen", "contains", "colour", "hangup", "exit"};
+// Kinds that take an argument after their name (and must have one).
+const std::set<std::string> kKindsWithArgument = {"file", "colour"};
 
 struct Case {
   int rows = 24, cols = 80;
@@ -250,8 +252,8 @@ Case classify(const std::vector<Section>& sections) {
     const std::string& kind = section.kind;
     if (!kSetupKinds.count(kind) && !kStepKinds.count(kind))
       throw CaseError(atLine(section.line, "unknown section '" + kind + "'"));
-    if ((kind == "file") == section.arg.empty())
-      throw CaseError(atLine(section.line, kind == "file" ? "'file' needs a path" : "'" + kind + "' takes no argument"));
+    if (kKindsWithArgument.count(kind) == section.arg.empty())
+      throw CaseError(atLine(section.line, "'" + kind + (section.arg.empty() ? "' needs an argument" : "' takes no argument")));
     if (c.exit) throw CaseError(atLine(section.line, "'exit' must be the last section"));
     if (kind == "size") setOnce(size, section), parseSize(section, c);
     if (kind == "args") setOnce(c.args, section);
@@ -259,7 +261,7 @@ Case classify(const std::vector<Section>& sections) {
     if (kind == "job") setOnce(c.job, section);
     if (kind == "file") c.files.push_back(&section);
     if (kind == "exit") c.exit = &section;
-    if (kind == "send" || kind == "screen" || kind == "contains" || kind == "hangup")
+    if (kind == "send" || kind == "screen" || kind == "contains" || kind == "colour" || kind == "hangup")
       c.steps.push_back(&section);
   }
   return c;
@@ -283,6 +285,15 @@ std::string runStep(const Section& step, Terminal& terminal, const Sandbox& box)
     if (terminal.awaitCondition([&] { return terminal.screen.visibleRows() == expected; })) return "";
     return where + ": the screen differs\n" + showRows("expected screen", expected, terminal.screen.visibleRows()) +
            showScreen(terminal.screen, expected);
+  }
+  if (step.kind == "colour") {
+    const std::string color = step.arg == "none" ? std::string() : step.arg;
+    if (terminal.awaitCondition([&] { return uncoloredLines(terminal.screen, color, content).empty(); }))
+      return "";
+    std::string out = where + ": not on the screen in colour " + step.arg + ":\n";
+    for (const std::string& line : uncoloredLines(terminal.screen, color, content))
+      out += "    " + visible(line) + "\n";
+    return out + showScreen(terminal.screen, {});
   }
   if (terminal.awaitCondition([&] { return missingLines(terminal.screen, content).empty(); })) return "";
   std::string out = where + ": not on the screen:\n";
@@ -348,7 +359,7 @@ const ModelCase kModelCases[] = {
     {"home and position", 3, 10, {"abc\x1b[2;3Hx\x1b[Hy"}, {"ybc", "  x"}, 0, 1},
     {"position clamps", 3, 10, {"\x1b[9;99Hz"}, {"", "", "         z"}, 2, 9},
     {"erase to end of line", 3, 10, {"abcdef\rab\x1b[K"}, {"ab"}, 0, 2},
-    {"colours ignored", 3, 10, {"\x1b[1;31mred\x1b[0m \x1b[m."}, {"red ."}, 0, 5},
+    {"colours leave the text alone", 3, 10, {"\x1b[1;31mred\x1b[0m \x1b[m."}, {"red ."}, 0, 5},
     {"other sequences ignored", 3, 10, {"\x1b[?25lx\x1b[?25h\x1b=\x1b]0;title\x07y"}, {"xy"}, 0, 2},
     {"sequence cut between feeds", 3, 10, {"abc\x1b", "[", "2", "J", "q"}, {"   q"}, 0, 4},
     {"cursor moves", 3, 10, {"abcd\x1b[3D\x1b[Bx\x1b[A\x1b[2Cy"}, {"abcdy", " x"}, 0, 5},
@@ -380,6 +391,15 @@ int selfTest() {
   check(missingLines(screen, "two\n\nthree\n").empty(), "contains finds parts of rows");
   check(missingLines(screen, "one two\nfour\n") == std::vector<std::string>{"one two", "four"},
         "contains reports what is missing");
+  Screen colored(3, 20);
+  colored.feed("\x1b[32;1mgreen\x1b[0m plain \x1b[1m\x1b[31mred\x1b[m");
+  check(uncoloredLines(colored, "32;1", "green\n").empty(), "a colour sequence colours what follows");
+  check(uncoloredLines(colored, "", "plain\n").empty(), "ESC[0m ends the colour");
+  check(uncoloredLines(colored, "31", "red\n").empty(), "the last sequence is the colour");
+  check(uncoloredLines(colored, "32;1", "green plain\n").size() == 1, "a text half in colour is not in colour");
+  check(uncoloredLines(colored, "32;1", "plain\n").size() == 1, "a text in another colour is not found");
+  colored.feed("\r\x1b[K\x1b[mx");
+  check(uncoloredLines(colored, "", "x\n").empty() && colored.colorAt(0, 1).empty(), "erasing clears colours");
   if (failures) return 1;
   std::cout << "self-test passed (" << std::size(kModelCases) << " model cases)\n";
   return 0;

@@ -4,7 +4,10 @@
 #include <cstdlib>
 
 Screen::Screen(int rows, int cols)
-    : rowCount_(rows), colCount_(cols), cells_(rows, std::string(cols, ' ')) {}
+    : rowCount_(rows),
+      colCount_(cols),
+      cells_(rows, std::string(cols, ' ')),
+      colors_(rows, std::vector<std::string>(cols)) {}
 
 void Screen::feed(const std::string& bytes) {
   for (unsigned char c : bytes) {
@@ -91,7 +94,8 @@ void Screen::csi(unsigned char final) {
     case 'K': eraseInLine(param(0, 0)); break;
     case 's': savedRow_ = row_; savedCol_ = col_; break;
     case 'u': moveTo(savedRow_, savedCol_); break;
-    default: break;  // colours (m) and everything else leave the text alone
+    case 'm': color_ = params_ == "0" ? std::string() : params_; break;
+    default: break;  // everything else leaves the text alone
   }
 }
 
@@ -103,6 +107,7 @@ void Screen::put(unsigned char c) {
     lineFeed();
   }
   cells_[row_][col_] = static_cast<char>(c);
+  colors_[row_][col_] = color_;
   if (col_ + 1 < colCount_) ++col_;
   else wrapPending_ = true;
 }
@@ -115,6 +120,8 @@ void Screen::lineFeed() {
   }
   cells_.erase(cells_.begin());
   cells_.push_back(std::string(colCount_, ' '));
+  colors_.erase(colors_.begin());
+  colors_.push_back(std::vector<std::string>(colCount_));
 }
 
 void Screen::moveTo(int row, int col) {
@@ -128,6 +135,7 @@ void Screen::eraseInLine(int mode) {
   int from = mode == 0 ? col_ : 0;
   int to = mode == 1 ? col_ + 1 : colCount_;
   std::fill(line.begin() + from, line.begin() + to, ' ');
+  std::fill(colors_[row_].begin() + from, colors_[row_].begin() + to, std::string());
 }
 
 // 2J clears the screen and leaves the cursor where it is, as terminals do:
@@ -136,7 +144,10 @@ void Screen::eraseInDisplay(int mode) {
   if (mode > 2) return;  // 3J clears the scrollback only
   int from = mode == 0 ? row_ + 1 : 0;
   int to = mode == 1 ? row_ : rowCount_;
-  for (int r = from; r < to; ++r) cells_[r].assign(colCount_, ' ');
+  for (int r = from; r < to; ++r) {
+    cells_[r].assign(colCount_, ' ');
+    colors_[r].assign(colCount_, std::string());
+  }
   if (mode != 2) eraseInLine(mode);
 }
 
@@ -168,6 +179,29 @@ std::vector<std::string> missingLines(const Screen& screen, const std::string& w
     if (line.empty()) continue;
     bool found = std::any_of(screen.rows().begin(), screen.rows().end(),
                              [&](const std::string& row) { return row.find(line) != std::string::npos; });
+    if (!found) missing.push_back(line);
+  }
+  return missing;
+}
+
+// True when the text at `col` of `row` is written in `color` throughout.
+static bool coloredAt(const Screen& screen, int row, size_t col, size_t length, const std::string& color) {
+  for (size_t i = col; i < col + length; ++i)
+    if (screen.colorAt(row, static_cast<int>(i)) != color) return false;
+  return true;
+}
+
+std::vector<std::string> uncoloredLines(const Screen& screen, const std::string& color,
+                                        const std::string& wanted) {
+  std::vector<std::string> missing;
+  for (const std::string& line : splitLines(wanted)) {
+    if (line.empty()) continue;
+    bool found = false;
+    for (int r = 0; r < static_cast<int>(screen.rows().size()) && !found; ++r) {
+      const std::string& row = screen.rows()[r];
+      for (size_t at = row.find(line); at != std::string::npos && !found; at = row.find(line, at + 1))
+        found = coloredAt(screen, r, at, line.size(), color);
+    }
     if (!found) missing.push_back(line);
   }
   return missing;

@@ -13,6 +13,10 @@ class Screen {
   void feed(const std::string& bytes);
 
   const std::vector<std::string>& rows() const { return cells_; }
+  // The parameters of the colour sequence in force when the cell was
+  // written, "" for none. The model keeps the last sequence as a whole
+  // ("\e[1m\e[32m" leaves "32"); ESC[0m and ESC[m clear it.
+  const std::string& colorAt(int row, int col) const { return colors_[row][col]; }
   int cursorRow() const { return row_; }
   int cursorCol() const { return col_; }
 
@@ -35,6 +39,8 @@ class Screen {
 
   int rowCount_, colCount_;
   std::vector<std::string> cells_;
+  std::vector<std::vector<std::string>> colors_;
+  std::string color_;  // in force for the next character written
   int row_ = 0, col_ = 0;
   bool wrapPending_ = false;  // the last column was written; wrap on the next byte
   int savedRow_ = 0, savedCol_ = 0;
@@ -48,3 +54,6 @@ std::vector<std::string> expectedRows(const std::string& text);
 
 // The lines of `wanted` (empty ones skipped) that no row of the screen holds.
 std::vector<std::string> missingLines(const Screen& screen, const std::string& wanted);
+// The lines of `wanted` that no row shows with every character in `color`.
+std::vector<std::string> uncoloredLines(const Screen& screen, const std::string& color,
+                                        const std::string& wanted);
