@@ -1,7 +1,8 @@
 #!/bin/sh
 # Measures zyxsh against dash and bash on the same machine in the same run:
 # start-up, 2,000 built-in print statements, a foreach over 2,000 values,
-# 2,000 sub calls, 300 external program runs.
+# 2,000 sub calls, 300 external program runs; the list command against GNU
+# ls; completion against bash.
 # Usage: bench/run.sh path/to/zyxsh [runs]
 set -eu
 
@@ -37,16 +38,20 @@ cat "$WORK/calls.body" >> "$WORK/calls.sh"
 repeat 300 "/bin/sh -c /bin/true #" "$WORK/sh-trues.sh"
 
 # Wall time of one command in milliseconds (three decimals): the median of
-# the runs with hyperfine, the mean of the loop without it.
-measure() { # command
+# the runs with hyperfine, the mean of the loop without it. Output goes to
+# /dev/null, or into a pipe when the second argument is "pipe".
+measure() { # command [pipe]
   if command -v hyperfine >/dev/null 2>&1; then
-    hyperfine -N --style none --warmup 2 --runs "$RUNS" --output null \
+    hyperfine -N --style none --warmup 2 --runs "$RUNS" --output "${2:-null}" \
       --export-csv "$WORK/result.csv" "$1" >/dev/null 2>&1
     awk -F, 'NR == 2 { printf "%.3f", $4 * 1000 }' "$WORK/result.csv"
   else
     start=$(date +%s%N)
     i=0
-    while [ "$i" -lt "$RUNS" ]; do sh -c "$1" >/dev/null 2>&1; i=$((i + 1)); done
+    while [ "$i" -lt "$RUNS" ]; do
+      if [ "${2:-}" = pipe ]; then sh -c "$1" 2>&1 | cat >/dev/null; else sh -c "$1" >/dev/null 2>&1; fi
+      i=$((i + 1))
+    done
     end=$(date +%s%N)
     awk -v t="$((end - start))" -v n="$RUNS" 'BEGIN { printf "%.3f", t / n / 1e6 }'
   fi
@@ -82,6 +87,29 @@ if [ -x /usr/bin/time ]; then
   d=$(peak dash -c 'echo hi')
   b=$(peak bash -c 'echo hi')
   printf '%-22s %10s %10s %10s %9s %9s\n' "startup peak KB" "$z" "$d" "$b" "$(ratio "$z" "$d")" "$(ratio "$z" "$b")"
+fi
+
+# list against GNU ls over directories of 2,000 and 20,000 files. Both write
+# into a pipe, so neither colours its output.
+list_workload() { # option letter
+  for count in 2000 20000; do
+    z=$(measure "'$ZYXSH' -e 'list -$1 $WORK/files$count'" pipe)
+    l=$(measure "ls -$1 $WORK/files$count" pipe)
+    printf '%-22s %10s %10s %9s\n' "list -$1 $count" "$z" "$l" "$(ratio "$z" "$l")"
+    if [ "$count" = 2000 ]; then z2000=$z l2000=$l; fi
+  done
+  printf '%-22s %10s %10s\n' "list -$1 growth" "x$(ratio "$z" "$z2000")" "x$(ratio "$l" "$l2000")"
+}
+if ls --version 2>/dev/null | grep -q GNU; then
+  for count in 2000 20000; do
+    mkdir "$WORK/files$count"
+    (cd "$WORK/files$count" && seq -f 'file%05g.txt' 1 "$count" | xargs touch)
+  done
+  printf '%-22s %10s %10s %9s\n' workload zyxsh "GNU ls" /ls
+  list_workload 1
+  list_workload l
+else
+  echo "list workloads skipped: GNU ls is not installed"
 fi
 
 # Completion at the prompt, typed into a pseudo-terminal; bash is the peer.
