@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-StringRep emptyRep = {1, 0, 1, {0, 0}};
+StringRep emptyRep = {1, 0, 1, {0}};
 
 // ---- Free text functions --------------------------------------------------
 

@@ -54,7 +54,10 @@ struct StringRep {
   int refs;
   int length;
   int capacity;
-  char text[2];  // capacity bytes, the terminator and one spare byte follow
+  // Capacity bytes, the terminator and one spare byte follow. Declared with
+  // one element, the form every compiler's bounds checks take for an array
+  // that runs on past the end of its record.
+  char text[1];
 };
 
 class String : public Comparable {
