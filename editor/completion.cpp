@@ -373,9 +373,10 @@ class CompletionMenu {
     editor.pos -= back;
   }
 
-  // Writes the word's bytes again, which brings the cursor back behind it.
+  // Draws the word again, which brings the cursor back behind it; a unit
+  // the window's edge cuts shows its edge mark as before.
   void showWord() {
-    for (int i = 0; i < back; ++i) editor.putChar(editor.buffer.chars[editor.pos + i]);
+    editor.drawRange(editor.pos, editor.pos + back);
     editor.pos += back;
   }
 

@@ -5,7 +5,12 @@
 // should, and nothing was ever written past the window or moved left of it.
 #pragma once
 
+// A fault is a test failure; a fuzz target defines SCREEN_EDITOR_FAULT
+// before the include to stop at the first one instead.
+#ifndef SCREEN_EDITOR_FAULT
 #include <gtest/gtest.h>
+#define SCREEN_EDITOR_FAULT(what) ADD_FAILURE() << (what)
+#endif
 
 #include <deque>
 #include <sstream>
@@ -181,7 +186,7 @@ class ScreenEditor : public LineEditor {
 
  private:
   void fault(const std::string& what) {
-    if (faults.size() < 5) ADD_FAILURE() << what;
+    if (faults.size() < 5) SCREEN_EDITOR_FAULT(what);
     faults.push_back(what);
   }
 };

@@ -1,0 +1,85 @@
+// A screen editor whose completion candidates come from fixed lists, so
+// that the rules can be seen apart from the file system. Shared by the
+// completion tests and the line editor's fuzz target.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "base/name_tables.h"
+#include "editor/completion.h"
+#include "editor/keymap.h"
+#include "tests/unit/editor/screen_editor.h"
+
+using Names = std::vector<std::string>;
+
+enum : int { CtrlO = 0x0F, CtrlP = 0x10, CtrlN = 0x0E, CtrlTab = 0x194 };
+
+// A screen editor whose candidates are fixed lists.
+class CompletingEditor : public ScreenEditor {
+ public:
+  explicit CompletingEditor(int windowWidth = 40) : ScreenEditor(windowWidth) {}
+
+  // Every name that begins with the word (quotes left out, ASCII case
+  // ignored), as a file source does; a word with a "*" matches every name.
+  int listFileCandidates(const String& word, Vector& candidates) override {
+    return offer(files, word, candidates);
+  }
+  int listCommandCandidates(const String& word, Vector& candidates) override {
+    return offer(commands, word, candidates);
+  }
+
+  // While a menu is shown the row differs from the buffer on purpose, so
+  // the check of ScreenEditor is left out from a complete-next key up to
+  // the key that ends the menu. Every window is recorded.
+  int getKey() override {
+    windows.push_back(window());
+    checking = !menuMayBeOpen;
+    const int key = ScreenEditor::getKey();
+    const EditCommand command = key >= 0 ? commandFor(key) : nullptr;
+    if (command == edit::completeNext || command == edit::completePrevious)
+      menuMayBeOpen = true;
+    else if (!isMenuCommand(command))
+      menuMayBeOpen = false;
+    return key;
+  }
+  static bool isMenuCommand(EditCommand command) {
+    for (EditCommand step : {edit::nextHistory, edit::previousHistory, edit::vzNextHistory,
+                             edit::vzPreviousHistory, edit::completeOrList, edit::eraseOrList,
+                             edit::possibleCompletions})
+      if (command == step) return true;
+    return false;
+  }
+
+  // Types the keys, runs the line until they run out, gives the line.
+  std::string edit(const std::vector<int>& keys) {
+    add(keys);
+    run();
+    return last.logical;
+  }
+
+  Names files, commands;
+  std::vector<std::string> windows;
+
+ private:
+  bool menuMayBeOpen = false;
+
+ public:
+
+ private:
+  static int offer(const Names& names, const String& word, Vector& candidates) {
+    String prefix(word);
+    prefix.mapChars(removeQuote);
+    int added = 0;
+    for (const std::string& name : names) {
+      const bool wild = findFirstOf(prefix.text(), "*") >= 0;
+      if (!wild && !String(name.c_str()).startsWithNoCase(prefix)) continue;
+      String* full = name[0] == '%' || name[0] == '$' ? new String(name.c_str())
+                                                      : new NoCaseString(name.c_str());
+      candidates.append(new Candidate(full));
+      ++added;
+    }
+    return added;
+  }
+};
+
