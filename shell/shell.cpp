@@ -243,14 +243,29 @@ static int prepareLine(Shell& shell) {
   }
 }
 
+// A rest longer than this is not copied for each statement split off it.
+static const int LongRest = 4096;
+
+static void splitPending(Shell& shell, String& statement) {
+  if (shell.pendingStart > shell.pending.length()) shell.pendingStart = 0;
+  int rest = splitStatementAt(shell.pending, shell.pendingStart, statement);
+  if (shell.pending.length() - rest > LongRest) {
+    shell.pendingStart = rest;
+    return;
+  }
+  shell.pending.assign(shell.pending.text() + rest);
+  shell.pendingStart = 0;
+}
+
 int getStatement(Shell& shell, String& statement) {
   if (shell.pending.empty()) {
+    shell.pendingStart = 0;
     int result = readFirstLine(shell);
     if (result < 0) return result;
     result = prepareLine(shell);
     if (result < 0) return result;
     if (result > 0) return 0;
   }
-  splitStatement(shell.pending, statement);
+  splitPending(shell, statement);
   return 0;
 }

@@ -40,7 +40,12 @@ class Shell : public Object {
   void popPrompt();
   const String* topPrompt() const;
 
+  // What of the current line is not yet returned as statements: `pending`
+  // from `pendingStart` on. A long rest keeps its line and moves the start,
+  // so that a line of many statements costs its length, not its length
+  // squared; a short rest is `pending` itself, from 0.
   String pending;
+  int pendingStart = 0;
   // Here-document files of the command being run; all removed after it.
   Vector tempFiles;
   Writer* out;

@@ -41,25 +41,23 @@ void appendSegments(String& command, String rest) {
 
 }  // namespace
 
-void splitStatement(String& pending, String& statement) {
-  String source(pending);
-  const char* t = source.text();
+int splitStatementAt(const String& line, int from, String& statement) {
+  const char* t = line.text() + from;
   bool quoted = false;
   char previous = 0;
   statement.release();
-  for (int i = 0; t[i];) {
+  int i = 0;
+  while (t[i]) {
     int size = characterSize(t + i);
     if (size == 1 && !quoted) {
       if (isWhiteSpace(static_cast<unsigned char>(t[i])) && t[i + 1] == ';') {
         statement.assign(t, i);
-        pending.assign(t + i + 2);
-        return;
+        return from + i + 2;
       }
       if (t[i] == '&' && previous != '>' && previous != '|') {
         if (t[i + 1] != '&') {
           statement.assign(t, i + 1);
-          pending.assign(t + i + 1);
-          return;
+          return from + i + 1;
         }
         size = 2;  // "&&" stays in the statement
       }
@@ -68,8 +66,13 @@ void splitStatement(String& pending, String& statement) {
     previous = t[i + size - 1];
     i += size;
   }
-  statement = source;
-  pending.release();
+  statement.assign(t, i);
+  return from + i;
+}
+
+void splitStatement(String& pending, String& statement) {
+  int rest = splitStatementAt(pending, 0, statement);
+  pending.assign(pending.text() + rest);
 }
 
 int executeStatement(Shell& shell, const String& statement) {

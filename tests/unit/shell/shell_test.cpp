@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/name_tables.h"
+#include "shell/statement.h"
 #include "tests/unit/platform/fixtures.h"
 #include "tests/unit/shell/shell_fixtures.h"
 
@@ -274,6 +275,26 @@ INSTANTIATE_TEST_SUITE_P(
                       {"echo x{1,2}"},
                       {"", ""}}),
     [](const ::testing::TestParamInfo<StatementCase>& info) { return info.param.title; });
+
+// A line of thousands of statements is consumed from a moving start while
+// its rest is long; the statements are those of cutting it one by one, and
+// the line after it is read only once the last of them is given.
+TEST(GetStatement, LongLineGivesEveryStatementInOrder) {
+  const char* const forms[] = {"print a", "x 2>&1", "\"q ; q\"", "bg &", "a && b", "\x82\xa0 c"};
+  std::string line;
+  for (int i = 0; i < 3000; ++i) line += std::string(forms[i % 6]) + std::to_string(i) + " ; ";
+  line += "last";
+  Lines expected;
+  String rest(line.c_str()), statement;
+  while (!rest.empty()) {
+    splitStatement(rest, statement);
+    expected.push_back(statement.text());
+  }
+  expected.push_back("next");
+  PromptRecordingShell shell({line, "next"});
+  EXPECT_EQ(allStatements(shell), expected);
+  EXPECT_EQ(shell.promptsSeen.size(), 3u);
+}
 
 // ---- getStatement and the history -----------------------------------------
 
