@@ -6,6 +6,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   String text = inputText(data, size);
   String out;
   unquote(text.text(), out);
-  FUZZ_CHECK(out.length() <= text.length());
+  // Quotes only shrink the text; a line feed becomes the two bytes "$T".
+  FUZZ_CHECK(out.length() <= 2 * text.length());
   return 0;
 }

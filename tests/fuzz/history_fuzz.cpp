@@ -1,0 +1,31 @@
+// expandHistory over a fixed history: "!" events by number, from the end,
+// by prefix and by search, with their word selectors.
+#include "editor/history.h"
+#include "tests/fuzz/fuzz_input.h"
+
+namespace {
+
+const History& fixedHistory() {
+  static History* history = [] {
+    auto* h = new History;
+    for (const char* entry : {"print first", "cd \"a b\" ; list -l", "", "x \x82\xa0\x82\xa1 y!z",
+                              "if 1 == 1 print !", "  ", "last entry with words"})
+      h->appendCopy(String(entry));
+    return h;
+  }();
+  return *history;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  String line = inputText(data, size);
+  String out;
+  int result = expandHistory(fixedHistory(), line, out);
+  FUZZ_CHECK(result == 0 || result == -1);
+  // Compared byte for byte: a lead byte may stand just before the ":".
+  static const String notFound(": event not found.\n");
+  FUZZ_CHECK(result == 0 || (out.length() >= notFound.length() &&
+                             String(out.text() + out.length() - notFound.length()) == notFound));
+  return 0;
+}
