@@ -2,6 +2,7 @@
 // Runs the binary once in a fresh sandbox as the case file describes and
 // compares its output streams, exit code and files. Exit 0 on pass, 1 on fail.
 #include <poll.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -80,8 +81,15 @@ void pumpStreams(pid_t pid, int& inFd, int& outFd, int& errFd, const std::string
   }
 }
 
+// A resource limit set for the shell alone (not for the setup commands).
+struct Limit {
+  int resource;
+  rlim_t value;
+};
+
 ProcessResult runProcess(const std::vector<std::string>& argv, const std::vector<std::string>& env,
-                         const std::string& cwd, const std::string& input) {
+                         const std::string& cwd, const std::string& input,
+                         const std::vector<Limit>& limits = {}) {
   ProcessResult result;
   Pipes pipes;
   if (!openPipes(pipes)) throw CaseError("cannot create pipes");
@@ -92,6 +100,10 @@ ProcessResult runProcess(const std::vector<std::string>& argv, const std::vector
     dup2(pipes.in[0], 0);
     dup2(pipes.out[1], 1);
     dup2(pipes.err[1], 2);
+    for (const Limit& limit : limits) {
+      rlimit value = {limit.value, limit.value};
+      setrlimit(limit.resource, &value);
+    }
     execInSandbox(argv, env, cwd);
   }
   close(pipes.in[0]);
@@ -108,12 +120,28 @@ ProcessResult runProcess(const std::vector<std::string>& argv, const std::vector
 // ---- the case -------------------------------------------------------------
 
 const std::set<std::string> kSingleKinds = {"args", "env", "setup", "stdin", "stdout", "stderr", "exit"};
-const std::set<std::string> kPathKinds = {"file", "expect-file", "no-file"};
+const std::set<std::string> kPathKinds = {"file", "expect-file", "no-file", "limit"};
+
+// The limits a `limit` section may name: fsize, the largest file the shell
+// and its children may write, in bytes.
+const std::map<std::string, int> kLimitNames = {{"fsize", RLIMIT_FSIZE}};
 
 struct Case {
   std::map<std::string, const Section*> single;
   std::vector<const Section*> files, expectFiles, noFiles;
+  std::vector<Limit> limits;
 };
+
+// "=== limit fsize 4096": the resource and its number, on the header line.
+Limit parseLimit(const Section& section) {
+  std::vector<std::string> words = splitShellWords(section.arg, section.line);
+  auto known = words.empty() ? kLimitNames.end() : kLimitNames.find(words[0]);
+  if (known == kLimitNames.end() || words.size() != 2)
+    throw CaseError(atLine(section.line, "limit needs a name (fsize) and a number"));
+  int value = parseInt(words[1], section.line);
+  if (value < 0) throw CaseError(atLine(section.line, "a limit cannot be negative"));
+  return {known->second, static_cast<rlim_t>(value)};
+}
 
 Case classify(const std::vector<Section>& sections) {
   Case c;
@@ -128,6 +156,7 @@ Case classify(const std::vector<Section>& sections) {
     if (section.kind == "file") c.files.push_back(&section);
     if (section.kind == "expect-file") c.expectFiles.push_back(&section);
     if (section.kind == "no-file") c.noFiles.push_back(&section);
+    if (section.kind == "limit") c.limits.push_back(parseLimit(section));
   }
   return c;
 }
@@ -239,7 +268,7 @@ int runInSandbox(const Case& c, Sandbox& box, const std::string& casePath) {
   std::string setup = setupFailure(c, box, env);
   if (!setup.empty()) return failCase(casePath, {setup}, &box);
   std::vector<std::string> argv = box.arguments(find(c, "args"));
-  ProcessResult run = runProcess(argv, env, box.work(), box.substitute(contentOf(c, "stdin")));
+  ProcessResult run = runProcess(argv, env, box.work(), box.substitute(contentOf(c, "stdin")), c.limits);
   std::vector<std::string> failures = compareRun(c, box, run);
   if (failures.empty()) {
     box.remove();
