@@ -12,12 +12,10 @@ const String* History::entryAt(int i) const {
   return slot < 0 ? nullptr : stringAt(slot);
 }
 
+// A history file may hold many thousand lines.
 int History::appendCopy(const String& s) {
-  // Vector grows ten slots at a time; a long history file would copy the
-  // array once for every ten lines, so room is doubled here instead.
-  if (count() + 1 >= capacity() && reserve(2 * capacity() + 16) != 0) return -1;
   auto* entry = new String(s);
-  if (append(entry) == 0) return 0;
+  if (appendAmortized(entry) == 0) return 0;
   delete entry;
   return -1;
 }
