@@ -14,13 +14,14 @@ namespace {
 // A long history goes out in few write calls.
 const int SaveBlock = 64 * 1024;
 
-// Index of the first entry saved out of `count`.
+// Index of the first entry saved out of `count`. A number too large for an
+// int keeps its sign rather than wrapping round.
 int firstSaved(int count) {
   const char* limit = optionText("histfilesize");
-  int n = limit != nullptr ? std::atoi(limit) : 0;
+  long n = limit != nullptr ? std::strtol(limit, nullptr, 10) : 0;
   if (n == 0) return 0;
   if (n < 0) return count;
-  return count > n ? count - n : 0;
+  return count > n ? count - static_cast<int>(n) : 0;
 }
 
 void reportFailure(const char* name, int failure) {

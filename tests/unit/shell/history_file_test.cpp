@@ -66,7 +66,8 @@ TEST_F(HistoryFileTest, HistfilesizeChoosesTheLastEntriesSaved) {
   for (const Case& c : {Case{nullptr, numbered(0, 150)}, Case{"100", numbered(50, 150)},
                         Case{"150", numbered(0, 150)}, Case{"500", numbered(0, 150)},
                         Case{"0", numbered(0, 150)}, Case{"many", numbered(0, 150)},
-                        Case{"-1", {}}, Case{"1", {"line 149"}}}) {
+                        Case{"-1", {}}, Case{"1", {"line 149"}}, Case{"99999999999", numbered(0, 150)},
+                        Case{"-99999999999", {}}, Case{" 2x", {"line 148", "line 149"}}}) {
     SCOPED_TRACE(c.size ? c.size : "unset");
     options.clear();
     setOption("savehist", path());
