@@ -371,13 +371,21 @@ class CompletionMenu {
     }
     editor.moveLeft(editor.buffer.columns(editor.pos - back, editor.pos));
     editor.pos -= back;
+    leftBefore = editor.left;
   }
 
   // Draws the word again, which brings the cursor back behind it; a unit
-  // the window's edge cuts shows its edge mark as before.
+  // the window's edge cuts shows its edge mark as before. A menu wider
+  // than the window scrolled it; the line is then shown from where it was
+  // before, as the user last saw it.
   void showWord() {
     editor.drawRange(editor.pos, editor.pos + back);
     editor.pos += back;
+    if (editor.left == leftBefore) return;
+    editor.moveLeft(editor.cursorColumn());
+    editor.left = leftBefore;
+    editor.drawRange(editor.left, editor.pos);
+    editor.redrawTail(0);
   }
 
   String text(int index) const {
@@ -395,6 +403,7 @@ class CompletionMenu {
   const int widest;
   int back = 0;
   int hidden = 0;
+  int leftBefore = 0;
 };
 
 }  // namespace

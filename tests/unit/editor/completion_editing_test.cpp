@@ -259,6 +259,19 @@ TEST(CycleCompletion, ListingFromTheMenuShowsTheMenuAgain) {
   EXPECT_TRUE(editor.faults.empty());
 }
 
+// A menu wider than the window scrolls it; once the menu is gone the line
+// is shown from where it was shown before.
+TEST(CycleCompletion, WideMenuGivesTheWindowBack) {
+  for (int key : {static_cast<int>(keys::Escape), static_cast<int>('z')}) {
+    CompletingEditor editor(10);
+    editor.files = {std::string(30, 'w'), "wx"};
+    editor.edit(typed("print w", {CtrlO, CtrlO, key}));
+    EXPECT_EQ(editor.last.left, 0) << key;
+    EXPECT_EQ(editor.last.window, key == keys::Escape ? "print w" : "print wxz") << key;
+    EXPECT_TRUE(editor.faults.empty()) << key;
+  }
+}
+
 TEST(CycleCompletion, WordLeftOfTheWindowStaysInStep) {
   const std::string word = "abcdefghijklmnop";
   for (int key : {static_cast<int>(keys::Escape), static_cast<int>(keys::Enter), static_cast<int>('z')}) {
