@@ -103,8 +103,12 @@ void keepCommandNames(Vector& candidates, int from) {
 // The programs of one PATH directory whose names begin with `prefix`.
 // False when the vector ran out of room.
 bool listDirectoryPrograms(const String& directory, const char* prefix, Vector& candidates) {
+  // The search itself keeps to names that begin with the prefix, so only
+  // those are looked at; a prefix with wildcards of its own takes them all.
   String pattern(directory);
-  pattern.append("\\*");
+  pattern.append('\\');
+  if (findFirstOf(prefix, "*?") < 0) pattern.append(prefix);
+  pattern.append('*');
   DirIterator it;
   for (it.findFirst(pattern, AnyEntry); it.more(); it.next()) {
     if ((it.attributes & DirectoryBit) || !it.name.startsWithNoCase(prefix)) continue;
