@@ -40,7 +40,8 @@ bool matchFrom(const char* pattern, const char* name) {
   return *pattern == '\0';
 }
 
-// Names in the directory, "." and ".." always among them, in byte order.
+// Names in the directory, "." and ".." always among them, in the order the
+// directory gives them.
 std::vector<std::string> listNames(const std::string& directory) {
   std::vector<std::string> names;
   DIR* dir = opendir(directory.c_str());
@@ -49,7 +50,6 @@ std::vector<std::string> listNames(const std::string& directory) {
   closedir(dir);
   for (const char* dots : {".", ".."})
     if (std::find(names.begin(), names.end(), dots) == names.end()) names.push_back(dots);
-  std::sort(names.begin(), names.end());
   return names;
 }
 
@@ -101,6 +101,10 @@ DirSearch* startSearch(const char* dosPattern, int attributeMask, bool withStatu
     }
     search->entries.push_back(info);
   }
+  // Only the matches are put in byte order: a pattern that picks a few
+  // names of a large directory costs no sort of the whole directory.
+  std::sort(search->entries.begin(), search->entries.end(),
+            [](const FileInfo& a, const FileInfo& b) { return a.name < b.name; });
   if (findNext(search, out) != 0) {
     findClose(search);
     return nullptr;
