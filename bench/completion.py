@@ -8,7 +8,8 @@ running in a pseudo-terminal:
   - one Tab after a file word in a directory of 20,000 files;
   - one Tab after a first word with a PATH of 3,000 programs in ten
     directories.
-Each word has exactly one candidate, so the Tab always changes the line.
+Each word begins exactly one name and is shorter than it, so the Tab
+always changes the line.
 The time of one run is from writing the Tab to the last byte the shell
 writes before it stays quiet for SETTLE seconds. Prints one report line per
 workload in the layout of run.sh.
@@ -38,7 +39,7 @@ def make_fixture(work):
         directory = os.path.join(work, "bin%d" % d)
         os.makedirs(directory, exist_ok=True)
         for i in range(per_directory):
-            name = os.path.join(directory, "prog%04d" % (d * per_directory + i))
+            name = os.path.join(directory, "prog%04d-tool" % (d * per_directory + i))
             open(name, "w").close()
             os.chmod(name, 0o755)
         bins.append(directory)
@@ -142,7 +143,7 @@ def report(name, zyxsh, bash):
 
 def main():
     zyxsh, runs, work = sys.argv[1], int(sys.argv[2]), sys.argv[3]
-    runs = max(1, min(runs, 20))
+    runs = max(1, min(runs, 10))
     big, bins, home = make_fixture(work)
     bash = ["/bin/bash", "--norc", "--noprofile", "-i"]
     plain = environment(work, home, os.environ.get("PATH", "/usr/bin:/bin"))
@@ -151,8 +152,8 @@ def main():
            measure(bash, big, plain, "echo file12345", ".txt", runs))
     programs = environment(work, home, ":".join(bins))
     report("Tab over 3000 programs",
-           measure([zyxsh], work, programs, "prog2345", " ", runs),
-           measure(bash, work, programs, "prog2345", " ", runs))
+           measure([zyxsh], work, programs, "prog2345", "-tool", runs),
+           measure(bash, work, programs, "prog2345", "-tool", runs))
 
 
 if __name__ == "__main__":
