@@ -69,9 +69,10 @@ void appendNormalizedPath(String& out, const char* text) {
   if (text == nullptr) return;
   bool afterSeparator = out.lastChar() == '\\';
   for (int i = 0; text[i] != '\0';) {
-    if (isLeadByte(static_cast<unsigned char>(text[i])) && text[i + 1] != '\0') {
-      out.append(text + i, 2);
-      i += 2;
+    int size = characterSize(text + i);
+    if (size > 1) {
+      out.append(text + i, size);
+      i += size;
       afterSeparator = false;
       continue;
     }

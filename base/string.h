@@ -5,18 +5,8 @@
 
 #include <cstdint>
 
+#include "base/characters.h"
 #include "base/object.h"
-
-// A lead byte (0x81-0x9F, 0xE0-0xFC) forms one character with the next byte.
-inline bool isLeadByte(int c) {
-  return static_cast<unsigned char>((c ^ 0x20) + 0x5F) < 0x3C;
-}
-
-// Bytes of the character at p: 2 for a lead byte followed by a trail byte,
-// else 1. Every walk over text steps with it.
-inline int characterSize(const char* p) {
-  return (isLeadByte(static_cast<unsigned char>(p[0])) && p[1]) ? 2 : 1;
-}
 
 // 16-bit text hash: h = (h << 1) ^ byte, bytes sign-extended. It fixes the
 // listing order of every table, so the wrap is part of its meaning.

@@ -3,7 +3,9 @@
 #include <dirent.h>
 
 #include <algorithm>
+#include <cstring>
 
+#include "base/characters.h"
 #include "platform/posix/internal.h"
 
 namespace host {
@@ -18,20 +20,32 @@ namespace {
 
 char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
+// The characters at a and b are alike: the same bytes, ASCII letter case
+// aside for a character of one byte.
+bool sameCharacter(const char* a, const char* b) {
+  int size = characterSize(a);
+  if (size != characterSize(b)) return false;
+  if (size == 1) return upper(*a) == upper(*b);
+  return std::memcmp(a, b, size) == 0;
+}
+
+// Walks characters as the shell does: "?" takes one character, a double-
+// byte one included, and a trail byte is never compared as a letter.
 bool matchFrom(const char* pattern, const char* name) {
-  // Iterative match; on a mismatch the last "*" swallows one more byte.
+  // Iterative match; on a mismatch the last "*" swallows one more character.
   const char* starPattern = nullptr;
   const char* starName = nullptr;
   while (*name != '\0') {
     if (*pattern == '*') {
       starPattern = ++pattern;
       starName = name;
-    } else if (*pattern != '\0' && (*pattern == '?' || upper(*pattern) == upper(*name))) {
-      ++pattern;
-      ++name;
+    } else if (*pattern != '\0' && (*pattern == '?' || sameCharacter(pattern, name))) {
+      pattern += characterSize(pattern);
+      name += characterSize(name);
     } else if (starPattern != nullptr) {
       pattern = starPattern;
-      name = ++starName;
+      starName += characterSize(starName);
+      name = starName;
     } else {
       return false;
     }

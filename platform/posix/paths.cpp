@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "base/string.h"
+#include "base/characters.h"
 #include "platform/posix/internal.h"
 
 namespace host {
@@ -58,8 +58,9 @@ std::string toDosPath(const char* hostPath) {
   std::string out = "C:";
   if (hostPath == nullptr) return out;
   out += hostPath;
-  for (char& c : out)
-    if (c == '/') c = '\\';
+  // The inverse of toHostPath, walking characters as it does.
+  for (size_t i = 0; i < out.size(); i += static_cast<size_t>(characterSize(&out[i])))
+    if (out[i] == '/') out[i] = '\\';
   return out;
 }
 

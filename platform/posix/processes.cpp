@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "base/characters.h"
 #include "platform/posix/direct_start.h"
 #include "platform/posix/internal.h"
 
@@ -32,9 +33,32 @@ std::string hostWord(const std::string& word) {
   std::string out(word);
   size_t drive = (!out.empty() && out[0] == '"') ? 1 : 0;
   if (driveBeforeSeparator(out.c_str() + drive)) out.erase(drive, 2);
-  for (char& c : out)
-    if (c == '\\') c = '/';
+  detail::toHostSeparators(out);
   return out;
+}
+
+bool isAsciiLetterOrDigit(unsigned char c) {
+  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+// A byte that the interpreter would read as syntax where it stands: any
+// ASCII punctuation outside quotes; inside double quotes the backslash and
+// the backquote (no byte of a character's tail can be "$" or a quote).
+bool interpreterSyntax(unsigned char c, char quote) {
+  if (quote == '"') return c == '\\' || c == '`';
+  return c > ' ' && c < 0x7F && !isAsciiLetterOrDigit(c);
+}
+
+// A character of several bytes reaches the interpreter as text: a later
+// byte that it would read as syntax (a Shift-JIS trail byte equal to "\"
+// or "|", say) gets a backslash in front, except inside single quotes,
+// where every byte is text.
+void appendCharacter(std::string& out, const char* p, int size, char quote) {
+  out += p[0];
+  for (int i = 1; i < size; ++i) {
+    if (quote != '\'' && interpreterSyntax(static_cast<unsigned char>(p[i]), quote)) out += '\\';
+    out += p[i];
+  }
 }
 
 int exitCodeOf(int status) {
@@ -126,17 +150,26 @@ bool runWithoutInterpreter(const std::string& hostLine, int& result) {
 std::string hostCommandLine(const char* dosLine) {
   std::string out;
   if (dosLine == nullptr) return out;
-  bool quoted = false;
-  for (const char* p = dosLine; *p != '\0'; ++p) {
+  bool quoted = false;        // inside single quotes
+  bool doubleQuoted = false;  // inside double quotes, outside single ones
+  for (const char* p = dosLine; *p != '\0';) {
     bool wordStart = p == dosLine || isBlank(p[-1]);
-    if (*p == '\'') quoted = !quoted;
     if (!quoted && wordStart && *p == '"' && driveBeforeSeparator(p + 1)) {
       out += '"';
+      doubleQuoted = !doubleQuoted;
       ++p;
-      wordStart = true;
     }
     if (!quoted && wordStart && driveBeforeSeparator(p)) p += 2;
-    out += (!quoted && *p == '\\') ? '/' : *p;
+    int size = characterSize(p);
+    if (size > 1) {
+      appendCharacter(out, p, size, quoted ? '\'' : doubleQuoted ? '"' : 0);
+      p += size;
+      continue;
+    }
+    char c = *p++;
+    if (c == '\'') quoted = !quoted;
+    if (c == '"' && !quoted) doubleQuoted = !doubleQuoted;
+    out += (!quoted && c == '\\') ? '/' : c;
   }
   return out;
 }

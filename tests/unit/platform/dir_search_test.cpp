@@ -24,6 +24,9 @@ TEST(WildcardMatch, FollowsTheLongNameRules) {
       {"a*b*c", "aXbYbZc", true},   {"a*b*c", "aXbYbZ", false},  {"*a", "banana", true},
       {"x.*", "x", true},           {"x.*", "x.c", true},        {"x.*", "xy", false},
       {"*x.*", "a.x", false},       {"", "", true},              {"", "a", false},
+      // "?" takes a double-byte character whole; its trail byte is no letter.
+      {"?", "\x95\\", true},        {"a?", "a\x95\\", true},     {"??", "\x95\\", false},
+      {"\x82" "a", "\x82" "A", false}, {"*\\", "x\x95\\", false}, {"*\x95\\", "ab\x95\\", true},
   };
   for (const MatchCase& c : cases)
     EXPECT_EQ(host::wildcardMatch(c.pattern, c.name), c.matches) << c.pattern << " ~ " << c.name;

@@ -31,8 +31,13 @@ TEST(HostPath, DosPathsMapToHostPaths) {
 }
 
 TEST(HostPath, HostPathsShowAsDriveC) {
-  const PathCase cases[] = {{"C:\\tmp\\x", "/tmp/x"}, {"C:\\", "/"}, {"C:\\a b\\c", "/a b/c"}};
-  for (const PathCase& c : cases) EXPECT_EQ(host::toDosPath(c.host), c.dos) << c.host;
+  const PathCase cases[] = {{"C:\\tmp\\x", "/tmp/x"}, {"C:\\", "/"}, {"C:\\a b\\c", "/a b/c"},
+                            // A lead byte takes the next byte along, as the shell reads it.
+                            {"C:\\a\x81/b", "/a\x81/b"}, {"C:\\x\x95\\\\y", "/x\x95\\/y"}};
+  for (const PathCase& c : cases) {
+    EXPECT_EQ(host::toDosPath(c.host), c.dos) << c.host;
+    EXPECT_EQ(host::toHostPath(c.dos), c.host) << c.dos;
+  }
 }
 
 TEST(HostPath, OnlyDriveLettersOtherThanCAreOtherDrives) {

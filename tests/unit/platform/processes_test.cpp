@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <string>
 
 #include "platform/host.h"
 #include "tests/unit/platform/fixtures.h"
@@ -33,6 +34,26 @@ TEST(HostCommandLine, TranslatesSeparatorsAndDropsDriveC) {
       {"", ""},
   };
   for (const LineCase& c : cases) EXPECT_EQ(host::hostCommandLine(c.dos), c.host) << c.dos;
+}
+
+// A double-byte character is one character: its trail byte is neither a
+// separator nor syntax of the interpreter, which gets it escaped.
+TEST(HostCommandLine, DoubleByteCharactersReachTheInterpreterWhole) {
+  const LineCase cases[] = {
+      {"echo C\x95\\D a\\b", "echo C\x95\\\\D a/b"},
+      {"echo \x81|x", "echo \x81\\|x"},
+      {"echo \x81`x", "echo \x81\\`x"},
+      {"echo \x82\x41 \x82\x9f", "echo \x82\x41 \x82\x9f"},
+      {"echo \"\x95\\\" a\\b", "echo \"\x95\\\\\" a/b"},
+      {"echo \"\x81|\"", "echo \"\x81|\""},
+      {"echo '\x95\\'", "echo '\x95\\'"},
+      {"echo \x95", "echo \x95"},
+  };
+  for (const LineCase& c : cases) EXPECT_EQ(host::hostCommandLine(c.dos), c.host) << c.dos;
+  // What the program receives is the character as it was written.
+  const char* bytesOfZero = "test $(printf %s \"$0\" | od -An -tx1 | tr -d [:space:]) = 43955c44";
+  EXPECT_EQ(host::runDirect({"sh", "-c", bytesOfZero, "C\x95\\D"}), 0);
+  EXPECT_EQ(host::runInterpreter((std::string("sh -c '") + bytesOfZero + "' C\x95\\D").c_str()), 0);
 }
 
 // Runs with COMSPEC set to `value` (or unset), restoring it afterwards.
