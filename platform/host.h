@@ -114,8 +114,8 @@ void findClose(DirSearch* search);
 enum class OpenMode { Read, Write, Append };
 
 // DOS handle (file descriptor) or -1. Write truncates or creates, Append
-// creates when missing and seeks to the end; created files get 0666 less the
-// umask. Handles the shell opens are not inherited by child programs; only
+// creates when missing and writes at the end, wherever other handles left
+// it; created files get 0666 less the umask. Handles the shell opens are not inherited by child programs; only
 // the standard handles 0-2, once forced, are.
 int openFile(const char* dosName, OpenMode mode);
 int closeHandle(int handle);

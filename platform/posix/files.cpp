@@ -21,7 +21,9 @@ int openFlags(OpenMode mode) {
   switch (mode) {
     case OpenMode::Read: return O_RDONLY;
     case OpenMode::Write: return O_WRONLY | O_CREAT | O_TRUNC;
-    case OpenMode::Append: return O_WRONLY | O_CREAT;
+    // Every write goes to the end, also after another handle (a program's
+    // own ">>" on the same file, say) made the file longer.
+    case OpenMode::Append: return O_WRONLY | O_CREAT | O_APPEND;
   }
   return O_RDONLY;
 }

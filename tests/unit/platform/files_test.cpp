@@ -105,6 +105,23 @@ TEST(OpenFile, ModesTruncateAppendAndRead) {
   EXPECT_EQ(host::openFile(nullptr, host::OpenMode::Read), -1);
 }
 
+// Two handles appending to one file: neither overwrites what the other
+// wrote, as when the shell and a program both append to a log.
+TEST(OpenFile, AppendingHandlesNeverOverwriteEachOther) {
+  TempDir dir;
+  std::string name = "C:" + dir.path() + "\\log";
+  int first = host::openFile(name.c_str(), host::OpenMode::Append);
+  int second = host::openFile(name.c_str(), host::OpenMode::Append);
+  ASSERT_GE(first, 0);
+  ASSERT_GE(second, 0);
+  EXPECT_EQ(host::writeHandle(first, "a", 1), 1);
+  EXPECT_EQ(host::writeHandle(second, "b", 1), 1);
+  EXPECT_EQ(host::writeHandle(first, "c", 1), 1);
+  host::closeHandle(first);
+  host::closeHandle(second);
+  EXPECT_EQ(dir.read("log"), "abc");
+}
+
 TEST(OpenFile, CreatedFilesGetTheUmaskMode) {
   TempDir dir;
   mode_t old = umask(022);
