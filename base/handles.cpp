@@ -11,9 +11,11 @@
 
 // ---- Standard-handle redirection -------------------------------------------
 
-// Output already buffered by the C library must reach the destination it was
-// written for, not the one the handle is about to point at.
+// Output already buffered must reach the destination it was written for,
+// not the one the handle is about to point at; the C stream of the handle
+// too, whatever wrote into it.
 static void flushStreamOf(int target) {
+  flushPendingOutput();
   if (target == 1) fflush(stdout);
   if (target == 2) fflush(stderr);
 }

@@ -181,6 +181,8 @@ int runSimple(int mode, const char* text) {
   String command;
   takeRedirections(text, handles, command);
   if (onlyBlanks(command)) return 0;
+  // What the shell wrote comes out before what the program writes.
+  flushPendingOutput();
   if (optionSet("standalone")) {
     Vector words;
     words.splitWords(command);

@@ -1,5 +1,6 @@
 #include "base/writer.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
@@ -12,15 +13,60 @@ Writer& writeNumber(Writer& writer, int16_t n) {
   return writer.write(digits.text());
 }
 
+// ---- Output order ------------------------------------------------------------
+
+namespace {
+
+// The destination that may hold output not yet written: standard output or
+// error, or the buffer of a HandleWriter. At most one of them is set.
+FILE* pendingStream = nullptr;
+HandleWriter* pendingWriter = nullptr;
+
+// Only the standard streams are remembered, since they live as long as the
+// program; a stream of its own (a pipe's temporary file) is nobody else's
+// destination.
+void outputGoesTo(FILE* stream) {
+  if (stream == pendingStream) return;
+  flushPendingOutput();
+  if (stream == stdout || stream == stderr) pendingStream = stream;
+}
+
+void outputGoesTo(HandleWriter* writer) {
+  if (writer == pendingWriter) return;
+  flushPendingOutput();
+  pendingWriter = writer;
+}
+
+}  // namespace
+
+void flushPendingOutput() {
+  FILE* stream = pendingStream;
+  HandleWriter* writer = pendingWriter;
+  pendingStream = nullptr;
+  pendingWriter = nullptr;
+  if (stream != nullptr) fflush(stream);
+  if (writer != nullptr) writer->flush();
+}
+
+void reportSystemError(const char* name) {
+  const char* message = std::strerror(errno);
+  if (name != nullptr && *name != '\0') conErr.write(name).write(": ");
+  conErr.write(message).put('\n');
+}
+
 // ---- StdioWriter -------------------------------------------------------------
 
 Writer& StdioWriter::write(const char* s) {
-  if (stream != nullptr && s != nullptr) fputs(s, stream);
+  if (stream == nullptr || s == nullptr) return *this;
+  outputGoesTo(stream);
+  fputs(s, stream);
   return *this;
 }
 
 Writer& StdioWriter::put(char c) {
-  if (stream != nullptr) fputc(static_cast<unsigned char>(c), stream);
+  if (stream == nullptr) return *this;
+  outputGoesTo(stream);
+  fputc(static_cast<unsigned char>(c), stream);
   return *this;
 }
 
@@ -33,7 +79,10 @@ StdioWriter conErr(stderr);
 
 // ---- HandleWriter ------------------------------------------------------------
 
-HandleWriter::HandleWriter(const char* name, const char* mode) : handle(openFile(name, mode)) {}
+// What is pending may be bound for this very file: it must be there before
+// the file's end is found for appending.
+HandleWriter::HandleWriter(const char* name, const char* mode)
+    : handle((flushPendingOutput(), openFile(name, mode))) {}
 
 HandleWriter::HandleWriter(int openHandle, int blockSize) : handle(openHandle) {
   if (blockSize <= DefaultBlock) return;
@@ -50,6 +99,7 @@ HandleWriter::~HandleWriter() {
 }
 
 int HandleWriter::close() {
+  if (pendingWriter == this) pendingWriter = nullptr;
   if (handle == -1) return -1;
   flush();
   if (host::closeHandle(handle) != 0) failed = true;
@@ -79,12 +129,14 @@ int HandleWriter::isTerminal() { return handle != -1 ? host::isDevice(handle) : 
 // Bytes for a handle that is not open are dropped.
 void HandleWriter::store(char c) {
   if (handle == -1) return;
+  outputGoesTo(this);
   buffer[fill++] = c;
   if (fill == block) flush();
 }
 
 void HandleWriter::storeRun(const char* p, int count) {
   if (handle == -1) return;
+  outputGoesTo(this);
   while (count > 0) {
     int part = count < block - fill ? count : block - fill;
     std::memcpy(buffer + fill, p, static_cast<size_t>(part));

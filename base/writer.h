@@ -37,6 +37,18 @@ class StdioWriter : public Writer {
 extern StdioWriter conOut;
 extern StdioWriter conErr;
 
+// Output keeps the order in which it was written, whatever standard output,
+// standard error and the files of redirections are (one file, a pipe, the
+// terminal): the one destination that may hold buffered output is flushed
+// when output goes to another one, when a file is opened for output, when a
+// standard handle is switched and before a program starts. Writes to one
+// destination in a row stay buffered.
+void flushPendingOutput();
+
+// The C library's message for errno after `name` and ": ", on conErr, as
+// perror writes it.
+void reportSystemError(const char* name);
+
 // A buffered writer on a DOS handle; LF goes out as CR LF. The destructor
 // flushes and closes.
 class HandleWriter : public Writer {
@@ -60,6 +72,7 @@ class HandleWriter : public Writer {
   int handleValue() const { return handle; }
 
  private:
+  friend void flushPendingOutput();
   void store(char c);
   void storeRun(const char* p, int count);
   void flush();

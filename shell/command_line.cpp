@@ -172,7 +172,7 @@ int substituteAt(Shell& shell, String& out, const char*& p, const char* overflow
   if (*p != '`' || limit == 0) return 0;
   ++p;
   if (substituteCommand(shell, limit, out, p) != 0) {
-    fputs(overflow, stderr);
+    conErr.write(overflow);
     return -1;
   }
   if (*p == '`') ++p;

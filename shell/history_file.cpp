@@ -25,7 +25,7 @@ int firstSaved(int count) {
 }
 
 void reportFailure(const char* name, int failure) {
-  fprintf(stderr, "%s: history not saved: %s\n", name, std::strerror(failure));
+  conErr.write(name).write(": history not saved: ").write(std::strerror(failure)).put('\n');
 }
 
 // Writes the entries from `first` on into a new file and renames it over
@@ -55,13 +55,13 @@ void HistoryFile::load(History& history) {
   if (name == nullptr) return;
   FileReader reader;
   if (reader.open(name) != 0) {
-    std::perror(name);
+    reportSystemError(name);
   } else {
     // The stamp of what is read, taken before reading it.
     loadedStamp = host::stampOfHandle(host::streamHandle(reader.file()));
     history.loadFrom(reader);
     // A directory opens but cannot be read.
-    if (ferror(reader.file())) std::perror(name);
+    if (ferror(reader.file())) reportSystemError(name);
   }
   loadedName = name;
   loadedCount = history.entryCount();

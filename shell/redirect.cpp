@@ -135,7 +135,7 @@ int connectPipe(Shell& shell, String target, const StreamChanges& changes) {
   if (mergeErrors) target.eraseFirst();
   auto* pipe = new PipeWriter(target);
   if (!pipe->isOpen()) {
-    perror(target.trim().text());
+    reportSystemError(target.trim().text());
     delete pipe;
     return -1;
   }
@@ -164,12 +164,12 @@ Writer* openRedirection(const char*& cursor) {
   String name;
   const char* mode = readOutputTarget(cursor, name);
   if (name.empty()) {
-    fputs("syntax error near unexpected token `newline'\n", stderr);
+    conErr.write("syntax error near unexpected token `newline'\n");
     return nullptr;
   }
   auto* writer = new HandleWriter(name.text(), mode);
   if (writer->handleValue() == -1) {
-    perror(name.text());
+    reportSystemError(name.text());
     delete writer;
     return nullptr;
   }

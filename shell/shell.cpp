@@ -140,7 +140,7 @@ int ScriptShell::addArgument(const Object& value) {
 
 NestingLevel::NestingLevel() : refused_(nestingDepth >= NestingLimit) {
   if (refused_) {
-    fputs("!!! too deep nesting shell !!!\n", stderr);
+    conErr.write("!!! too deep nesting shell !!!\n");
     return;
   }
   ++nestingDepth;
@@ -187,7 +187,7 @@ static int expandHistoryReferences(Shell& shell) {
   if (history == nullptr) return 0;
   String expanded;
   if (expandHistory(*history, shell.pending, expanded) != 0) {
-    fputs(expanded.text(), stderr);
+    conErr.write(expanded.text());
     if (own != nullptr) own->dropNewest();
     return 1;
   }

@@ -63,6 +63,36 @@ TEST(StdioWriter, CharacterDeviceIsATerminal) {
   fclose(stream);
 }
 
+// Standard output is a log and a built-in appends to that log: each one's
+// bytes arrive in the order written, and writes to one of them in a row stay
+// buffered.
+TEST(OutputOrder, BufferedOutputIsFlushedWhenAnotherWriterWrites) {
+  TempDir dir;
+  std::string path = dir.file("log");
+  std::string whileBuffered, beforeAppending, afterThird;
+  fflush(stdout);
+  {
+    HandleCapture capture(1, path, O_WRONLY | O_CREAT | O_APPEND);
+    StdioWriter log(stdout);
+    log.write("first ");
+    log.write("line\n");
+    whileBuffered = dir.read("log");
+    {
+      HandleWriter appended(path.c_str(), "a");
+      beforeAppending = dir.read("log");
+      appended.write("second\n");
+      log.write("third\n");
+      afterThird = dir.read("log");
+    }
+    log.write("fourth\n");
+    fflush(stdout);
+  }
+  EXPECT_EQ(whileBuffered, "");
+  EXPECT_EQ(beforeAppending, "first line\n");
+  EXPECT_EQ(afterThird, "first line\nsecond\r\n");
+  EXPECT_EQ(dir.read("log"), "first line\nsecond\r\nthird\nfourth\n");
+}
+
 // ---- HandleWriter ---------------------------------------------------------------
 
 TEST(HandleWriter, PutStoresBytesAndLineFeedsAsCrLf) {
