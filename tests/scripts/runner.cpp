@@ -203,8 +203,29 @@ std::string showLines(const std::string& title, const std::string& text, int dif
   return out;
 }
 
+// "@N@" in an expected text stands for a run of decimal digits (the
+// number of a temporary file, say).
+const std::string kAnyNumber = "@N@";
+
+bool matchesWithNumbers(const std::string& expected, const std::string& actual) {
+  size_t e = 0, a = 0;
+  while (true) {
+    size_t hole = expected.find(kAnyNumber, e);
+    std::string literal = expected.substr(e, hole == std::string::npos ? std::string::npos : hole - e);
+    if (actual.compare(a, literal.size(), literal) != 0) return false;
+    a += literal.size();
+    if (hole == std::string::npos) return a == actual.size();
+    size_t digits = a;
+    while (digits < actual.size() && actual[digits] >= '0' && actual[digits] <= '9') ++digits;
+    if (digits == a) return false;
+    a = digits;
+    e = hole + kAnyNumber.size();
+  }
+}
+
 std::string compareText(const std::string& what, const std::string& expected, const std::string& actual) {
   if (expected == actual) return "";
+  if (expected.find(kAnyNumber) != std::string::npos && matchesWithNumbers(expected, actual)) return "";
   size_t diff = 0;
   while (diff < expected.size() && diff < actual.size() && expected[diff] == actual[diff]) ++diff;
   int line = static_cast<int>(std::count(expected.begin(), expected.begin() + diff, '\n'));
