@@ -52,7 +52,7 @@ static int redirectOutput(const String& name, const char* mode, HandleSave& save
 int redirectFile(const String& name, const char* mode, HandleSave& save) {
   bool reading = mode != nullptr && mode[0] == 'r';
   int result = reading ? redirectInput(name, save) : redirectOutput(name, mode, save);
-  if (result != 0) conErr.write(name.text()).write(": can't open temporary file.\n");
+  if (result != 0) reportTemporaryOpenFailure(name);
   return result;
 }
 
@@ -111,6 +111,22 @@ const String& temporaryFileName() {
 }
 
 bool temporaryFileCreated() { return lastNameCreated; }
+
+void reportTemporaryOpenFailure(const String& name) {
+  conErr.write(name.text()).write(": can't open temporary file.\n");
+}
+
+void reportTemporaryWriteFailure(const String& name) {
+  conErr.write(name.text()).write(": can't write temporary file.\n");
+}
+
+int closeTemporaryFile(FILE* file, const String& name) {
+  bool lost = ferror(file) != 0;
+  if (fclose(file) != 0) lost = true;
+  if (!lost) return 0;
+  reportTemporaryWriteFailure(name);
+  return -1;
+}
 
 // ---- DOS file calls --------------------------------------------------------
 

@@ -2,6 +2,8 @@
 // calls the streams rely on.
 #pragma once
 
+#include <cstdio>
+
 #include "base/string.h"
 
 // Redirects one standard handle (0, 1 or 2) and undoes it later.
@@ -25,6 +27,14 @@ const String& temporaryFileName();
 // True when the last temporaryFileName call created its file; otherwise the
 // name must not be opened for writing (it may belong to someone else).
 bool temporaryFileCreated();
+// "<name>: can't open temporary file.\n" and "<name>: can't write temporary
+// file.\n" (part of what was written did not reach it: a full disk, a
+// file-size limit) on conErr.
+void reportTemporaryOpenFailure(const String& name);
+void reportTemporaryWriteFailure(const String& name);
+// Closes a temporary file the shell wrote into: 0, or -1 after the write
+// failure message when part of what was written is lost.
+int closeTemporaryFile(FILE* file, const String& name);
 
 // DOS handle or -1; mode "r", "w" (truncate) or "a" (append).
 int openFile(const char* name, const char* mode);

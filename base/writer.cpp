@@ -169,11 +169,12 @@ PipeWriter::PipeWriter(const String& commandLine)
 
 PipeWriter::~PipeWriter() {
   if (stream == nullptr) return;
-  fclose(stream);
+  FILE* file = stream;
   stream = nullptr;
   HandleSave input(0);
-  // Without its input the command would read the keyboard instead.
-  if (redirectFile(tempName, "r", input) == 0) {
+  // Output cut short must not reach the command as if it were whole, and
+  // without its input the command would read the keyboard instead.
+  if (closeTemporaryFile(file, tempName) == 0 && redirectFile(tempName, "r", input) == 0) {
     host::runInterpreter(command.text());
     restore(input);
   }

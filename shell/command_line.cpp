@@ -45,17 +45,25 @@ void runCaptured(Shell& shell, const String& command) {
   shell.in = in;
 }
 
-// Runs the command with standard output in the file. False when the file
-// could not be opened: then nothing runs and nothing is redirected.
+// Runs the command with standard output in the file. False after the
+// message when the file could not be opened (then nothing runs and nothing
+// is redirected) or when part of what built-ins wrote into it is lost.
 bool runIntoFile(Shell& shell, const String& command, const String& name) {
   int handle = openFile(name.text(), "w");
-  if (handle == -1) return false;
+  if (handle == -1) {
+    reportTemporaryOpenFailure(name);
+    return false;
+  }
   HandleSave output(1);
   redirectTo(output, handle);
   closeHandle(handle);
+  clearerr(stdout);
   runCaptured(shell, command);
+  bool lost = fflush(stdout) != 0 || ferror(stdout) != 0;
+  clearerr(stdout);
   restore(output);
-  return true;
+  if (lost) reportTemporaryWriteFailure(name);
+  return !lost;
 }
 
 // Appends the file's words one blank apart; -1 as soon as `out` reaches
@@ -94,14 +102,30 @@ void readEndWord(const char*& p, String& word, bool& quoted) {
   }
 }
 
+// Without a file the lines are read all the same, so that none of them is
+// ever run as a command.
 void writeDocumentLines(Shell& shell, FILE* file, const String& endWord,
                         bool quoted) {
   String line;
   while (shell.readLine(line) >= 0 && line != endWord) {
+    if (file == nullptr) continue;
     if (!quoted) expandVariables(shell, line);
     fputs(line.text(), file);
     if (!line.endsWith("\n")) fputc('\n', file);
   }
+}
+
+// The file of a here-document, kept in the shell's list so that it is
+// removed after the command; null when it could not be made.
+FILE* openDocumentFile(Shell& shell, const String& name) {
+  if (!temporaryFileCreated()) return nullptr;
+  auto* kept = new String(name);
+  if (shell.tempFiles.append(kept) != 0) {
+    delete kept;
+    host::removeFile(name.text());
+    return nullptr;
+  }
+  return host::openStream(name.text(), "w");
 }
 
 }  // namespace
@@ -130,7 +154,10 @@ int substituteCommand(Shell& shell, int limit, String& out, const char*& cursor)
   // redirectTo flushes standard output before it points it at the file.
   String name(temporaryFileName());
   // A name whose file we did not create may be someone else's.
-  if (!temporaryFileCreated()) return 0;
+  if (!temporaryFileCreated()) {
+    reportTemporaryOpenFailure(name);
+    return 0;
+  }
   int result = 0;
   if (runIntoFile(shell, command, name)) result = appendWords(name, limit, out);
   host::removeFile(name.text());
@@ -199,21 +226,16 @@ void readHereDocument(Shell& shell, char separator, String& out,
   bool quoted;
   readEndWord(cursor, endWord, quoted);
   String name(temporaryFileName());
-  if (!temporaryFileCreated()) return;
-  auto* kept = new String(name);
-  if (shell.tempFiles.append(kept) != 0) {
-    delete kept;
-    host::removeFile(name.text());
-    return;
-  }
-  FILE* file = host::openStream(name.text(), "w");
-  if (!file) return;
+  FILE* file = openDocumentFile(shell, name);
+  if (file == nullptr) reportTemporaryOpenFailure(name);
   String prompt(endWord);
   prompt.append(">");
   shell.pushPrompt(prompt.text());
   writeDocumentLines(shell, file, endWord, quoted);
   shell.popPrompt();
-  fclose(file);
+  // A document that could not be stored whole is dropped, as when its
+  // file cannot be made.
+  if (file == nullptr || closeTemporaryFile(file, name) != 0) return;
   out.append(separator);
   // A TEMP with a blank in it must not split the name.
   appendCommandWord(out, name);
