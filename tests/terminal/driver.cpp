@@ -5,8 +5,11 @@
 #include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
+#include <termios.h>
+#include <utmp.h>
 
 #include <chrono>
+#include <cstdio>
 #include <functional>
 #include <iostream>
 #include <set>
@@ -76,14 +79,36 @@ class Terminal {
     winsize size = {};
     size.ws_row = static_cast<unsigned short>(rows_);
     size.ws_col = static_cast<unsigned short>(cols_);
-    pid_ = forkpty(&master_, nullptr, nullptr, &size);
-    if (pid_ < 0) throw CaseError("forkpty failed: " + std::string(strerror(errno)));
+    int slave = -1;
+    if (openpty(&master_, &slave, nullptr, nullptr, &size) != 0)
+      throw CaseError("openpty failed: " + std::string(strerror(errno)));
+    // The mode before the shell can touch it: it must find it so at the end.
+    tcgetattr(slave, &startMode_);
+    pid_ = fork();
+    if (pid_ < 0) throw CaseError("fork failed: " + std::string(strerror(errno)));
     if (pid_ == 0) {
+      close(master_);
+      if (login_tty(slave) != 0) _exit(127);
       if (job) launchAsJob(*job, argv, env, cwd);
       execInSandbox(argv, env, cwd);
     }
+    close(slave);
     fcntl(master_, F_SETFD, FD_CLOEXEC);
   }
+
+  // "" while the terminal's mode is the one it started with, else both
+  // modes in the form of stty -g. The terminal is still open only when the
+  // case did not hang it up.
+  std::string modeChange() const {
+    struct termios now;
+    if (master_ < 0 || tcgetattr(master_, &now) != 0) return "";
+    std::string before = modeText(startMode_), after = modeText(now);
+    if (before == after) return "";
+    return "the terminal's mode is not the one it started with:\n    before: " + before +
+           "\n    after:  " + after + "\n";
+  }
+
+  void sendSignal(int signalNumber) { kill(pid_, signalNumber); }
 
   // Reads what arrives within `wait`; true when something did.
   bool pump(Ms wait) {
@@ -180,7 +205,21 @@ class Terminal {
     return true;
   }
 
+  static std::string modeText(const struct termios& mode) {
+    char text[64];
+    snprintf(text, sizeof text, "%x:%x:%x:%x", static_cast<unsigned>(mode.c_iflag),
+             static_cast<unsigned>(mode.c_oflag), static_cast<unsigned>(mode.c_cflag),
+             static_cast<unsigned>(mode.c_lflag));
+    std::string out = text;
+    for (int i = 0; i < NCCS; ++i) {
+      snprintf(text, sizeof text, ":%x", static_cast<unsigned>(mode.c_cc[i]));
+      out += text;
+    }
+    return out;
+  }
+
   int rows_, cols_;
+  struct termios startMode_ = {};
   int master_ = -1;
   pid_t pid_ = -1;
   bool hungUp_ = false;
@@ -218,7 +257,8 @@ std::string lastOutput(const std::string& output) {
 // ---- the case -------------------------------------------------------------
 
 const std::set<std::string> kSetupKinds = {"size", "args", "env", "file", "job"};
-const std::set<std::string> kStepKinds = {"send", "screen", "contains", "colour", "hangup", "exit"};
+const std::set<std::string> kStepKinds = {"send",   "screen", "contains", "colour",
+                                          "hangup", "signal", "exit"};
 // Kinds that take an argument after their name (and must have one).
 const std::set<std::string> kKindsWithArgument = {"file", "colour"};
 
@@ -261,10 +301,23 @@ Case classify(const std::vector<Section>& sections) {
     if (kind == "job") setOnce(c.job, section);
     if (kind == "file") c.files.push_back(&section);
     if (kind == "exit") c.exit = &section;
-    if (kind == "send" || kind == "screen" || kind == "contains" || kind == "colour" || kind == "hangup")
+    if (kind == "send" || kind == "screen" || kind == "contains" || kind == "colour" ||
+        kind == "hangup" || kind == "signal")
       c.steps.push_back(&section);
   }
   return c;
+}
+
+// "TERM", "SIGTERM" or "15".
+int signalNumber(const std::string& name, int line) {
+  std::string bare = name.compare(0, 3, "SIG") == 0 ? name.substr(3) : name;
+  for (int number = 1; number < NSIG; ++number) {
+    const char* abbreviation = sigabbrev_np(number);
+    if (abbreviation != nullptr && bare == abbreviation) return number;
+  }
+  int number = parseInt(bare, line);
+  if (number < 1 || number >= NSIG) throw CaseError(atLine(line, "no signal '" + name + "'"));
+  return number;
 }
 
 // An empty text when the step passed, else what went wrong.
@@ -278,6 +331,10 @@ std::string runStep(const Section& step, Terminal& terminal, const Sandbox& box)
   }
   if (step.kind == "hangup") {
     terminal.hangUp();
+    return "";
+  }
+  if (step.kind == "signal") {
+    terminal.sendSignal(signalNumber(singleLine(step), step.line));
     return "";
   }
   if (step.kind == "screen") {
@@ -327,6 +384,8 @@ int runInSandbox(const Case& c, Sandbox& box, const std::string& casePath) {
   // After a failed step the shell is in no known state: its ending says nothing.
   Terminal::Ending ending = terminal.finish(!failures.empty());
   if (failures.empty()) failures = checkEnding(c, ending, box);
+  std::string modeChange = terminal.modeChange();
+  if (failures.empty() && !modeChange.empty()) failures.push_back(modeChange);
   if (failures.empty()) {
     box.remove();
     return 0;
