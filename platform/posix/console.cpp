@@ -40,8 +40,11 @@ const int Keyboard = STDIN_FILENO;
 struct termios normalMode;
 volatile sig_atomic_t rawModeOn = 0;
 
-// Bytes that were typed ahead while the terminal was in its normal mode,
-// where Enter arrived as LF; they are still to be read.
+// Keys that came while no line was edited wait in the terminal's queue:
+// first those that came in raw mode after the end of the last line (as
+// they were typed), then those typed in the normal mode while a program
+// ran, where Enter became LF. How many of each are still to be read.
+int rawLeftBytes = 0;
 int typedAheadBytes = 0;
 
 detail::KeyDecoder decoder;
@@ -81,6 +84,12 @@ void restoreOnEveryExit() {
     action.sa_flags = SA_RESETHAND;
     sigaction(signalNumber, &action, nullptr);
   }
+}
+
+// Bytes in the terminal's queue, not yet read.
+int queuedBytes() {
+  int queued = 0;
+  return ioctl(Keyboard, FIONREAD, &queued) == 0 ? queued : 0;
 }
 
 detail::TerminalKeys terminalKeys(const struct termios& mode) {
@@ -155,8 +164,9 @@ int readTerminalKey() {
       if (keys.empty()) return -1;
       break;
     }
-    bool typedInNormalMode = !rawModeOn || typedAheadBytes > 0;
-    if (typedAheadBytes > 0) --typedAheadBytes;
+    bool typedInNormalMode = !rawModeOn || (rawLeftBytes == 0 && typedAheadBytes > 0);
+    if (rawLeftBytes > 0) --rawLeftBytes;
+    else if (typedAheadBytes > 0) --typedAheadBytes;
     if (typedInNormalMode && byte == '\n') byte = '\r';
     decoder.feed(byte, keys);
   }
@@ -189,13 +199,16 @@ void beginLineInput() {
     rawModeOn = 0;
     return;
   }
-  int queued = 0;
-  typedAheadBytes = ioctl(Keyboard, FIONREAD, &queued) == 0 ? queued : 0;
+  int queued = queuedBytes();
+  rawLeftBytes = rawLeftBytes < queued ? rawLeftBytes : queued;
+  typedAheadBytes = queued - rawLeftBytes;
 }
 
 void endLineInput() {
-  restoreNormalMode();
+  if (!rawModeOn) return;
+  rawLeftBytes = queuedBytes();
   typedAheadBytes = 0;
+  restoreNormalMode();
 }
 
 int readConsoleByte() {

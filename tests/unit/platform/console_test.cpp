@@ -162,15 +162,23 @@ TEST(Console, TerminalSequencesArriveAsDosKeys) {
   later.join();
 }
 
-// Keys typed while a program ran, in the normal mode, where Enter came as LF.
+// Keys typed while a program ran, in the normal mode, where Enter came as
+// LF, still end their line; keys left from raw mode stay as they were typed.
 TEST(Console, KeysTypedAheadKeepTheirEnter) {
   TerminalOnStdin terminal;
   ASSERT_TRUE(terminal.ready());
+  host::beginLineInput();
+  terminal.type("x\r\n");
+  EXPECT_EQ(readBytes(2), (std::vector<int>{'x', 0x0D}));
+  host::endLineInput();
   terminal.type("ls\r");
   struct pollfd line = {terminal.slave(), POLLIN, 0};
   ASSERT_EQ(poll(&line, 1, 3000), 1);
+  int queued = 0;
+  for (int i = 0; i < 300 && (ioctl(terminal.slave(), FIONREAD, &queued) != 0 || queued < 4); ++i)
+    usleep(10000);
   host::beginLineInput();
-  EXPECT_EQ(readBytes(3), (std::vector<int>{'l', 's', 0x0D}));
+  EXPECT_EQ(readBytes(4), (std::vector<int>{0x0A, 'l', 's', 0x0D}));
   terminal.type("\n");
   EXPECT_EQ(host::readConsoleByte(), 0x0A);
 }
