@@ -1,24 +1,23 @@
 #include "shell/interactive.h"
 
-#include "base/paths.h"
+#include "base/env.h"
+#include "base/name_tables.h"
 #include "platform/host.h"
 #include "shell/history_file.h"
 
-// A continuation or block prompt when one is pending, else the directory.
-static void showPrompt(const Shell& shell) {
-  if (const String* top = shell.topPrompt()) {
-    conOut.write(top->text());
-  } else {
-    String directory;
-    readCurrentDirectory(directory);
-    conOut.write(directory.text()).put('>');
-  }
-  fflush(stdout);
+// A continuation or block prompt when one is pending; else the option
+// "prompt", else the variable PROMPT (empty gives the default prompt).
+static const char* promptTemplate(const Shell& shell) {
+  if (const String* top = shell.topPrompt()) return top->text();
+  if (const char* option = optionText("prompt")) return option;
+  const char* variable = getEnv("PROMPT");
+  return variable != nullptr ? variable : "";
 }
 
 int InteractiveShell::readLine(String& line) {
-  if (host::isDevice(host::streamHandle(stdin))) showPrompt(*this);
-  return ::readLine(*in, line);
+  lineEditor.prompt = promptTemplate(*this);
+  line.release();
+  return lineEditor.editLine(line);
 }
 
 int runInteractivePhase() {

@@ -1,16 +1,20 @@
 // The shell of the prompt and the phase that runs it after start-up.
 #pragma once
 
+#include "editor/console_editor.h"
 #include "shell/shell.h"
 
-// For now its lines are plain lines of standard input; the line editor
-// takes over once it lands.
+// Its lines come from the keyboard through the line editor, which owns the
+// history of the lines entered.
 class InteractiveShell : public Shell {
  public:
   InteractiveShell() : Shell(nullptr) {}
   int readLine(String& line) override;
+  History* history() override { return lineEditor.history; }
   int atEnd() override { return 0; }
   const char* className() override { return "ishell"; }
+
+  ConsoleLineEditor lineEditor;
 };
 
 // Ignores Ctrl-C from here on, runs the prompt until its input ends or a

@@ -87,15 +87,18 @@ TEST_F(KeyMapTest, DefaultBindings) {
   for (int key = 0; key < KeyMapSize; ++key) EXPECT_NE(keyMap[key], nullptr) << key;
 }
 
-TEST_F(KeyMapTest, BindingByNumberChecksTheRangeAndTheName) {
-  if (lookupKeyName("24") != 24) GTEST_SKIP() << "key numbers are not read yet";
+TEST_F(KeyMapTest, BindingChecksTheKeyAndTheCommandName) {
   struct Case {
     const char* key;
     const char* command;
     int result;
     int boundKey;  // -1: nothing may change
   };
-  for (const Case& c : {Case{"24", "kill-line", 0, 24}, Case{"511", "bye", 0, 511},
+  for (const Case& c : {Case{"ctrl_x", "kill-line", 0, 24}, Case{"Ctrl_X", "yank", 0, 24},
+                        Case{"UP", "none", 0, 0x148}, Case{"f1", "bye", 0, 0x13B},
+                        Case{"F13", "bye", -3, -1}, Case{"F1", "Bye", -1, -1},
+                        Case{"F13", "Bye", -1, -1}, Case{"CTRL_", "bye", -3, -1},
+                        Case{"24", "kill-line", 0, 24}, Case{"511", "bye", 0, 511},
                         Case{"339", "none", 0, 0x153}, Case{"9", "possible-completions", 0, 9},
                         Case{"512", "bye", -3, -1}, Case{"33088", "bye", -3, -1},
                         Case{"-5", "bye", -3, -1}, Case{"-1", "bye", -3, -1},
@@ -125,7 +128,6 @@ TEST_F(KeyMapTest, DoubleByteKeysAlwaysInsert) {
 }
 
 TEST_F(KeyMapTest, InitialisingAgainKeepsBindings) {
-  if (lookupKeyName("24") != 24) GTEST_SKIP() << "key numbers are not read yet";
   ASSERT_EQ(bindKey("24", "kill-line"), 0);
   initKeyMap();
   EXPECT_EQ(commandFor(24), edit::killLine);
