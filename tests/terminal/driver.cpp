@@ -152,6 +152,15 @@ class Terminal {
     return true;
   }
 
+  // A new window size; the shell gets SIGWINCH from the terminal.
+  void resize(int rows, int cols) {
+    winsize size = {};
+    size.ws_row = static_cast<unsigned short>(rows);
+    size.ws_col = static_cast<unsigned short>(cols);
+    if (master_ >= 0) ioctl(master_, TIOCSWINSZ, &size);
+    screen.resize(rows, cols);
+  }
+
   // Closes the terminal, as a user who closes the window does.
   void hangUp() {
     if (master_ >= 0) close(master_);
@@ -258,7 +267,7 @@ std::string lastOutput(const std::string& output) {
 
 const std::set<std::string> kSetupKinds = {"size", "args", "env", "file", "job"};
 const std::set<std::string> kStepKinds = {"send",   "screen", "contains", "colour",
-                                          "hangup", "signal", "exit"};
+                                          "hangup", "signal", "resize", "exit"};
 // Kinds that take an argument after their name (and must have one).
 const std::set<std::string> kKindsWithArgument = {"file", "colour"};
 
@@ -271,13 +280,19 @@ struct Case {
   std::vector<const Section*> files, steps;
 };
 
-void parseSize(const Section& section, Case& c) {
+// "rows cols" of a size or resize section.
+std::pair<int, int> parseRowsAndCols(const Section& section) {
   std::vector<std::string> words = splitShellWords(singleLine(section), section.line);
-  if (words.size() != 2) throw CaseError(atLine(section.line, "size takes: rows cols"));
-  c.rows = parseInt(words[0], section.line);
-  c.cols = parseInt(words[1], section.line);
-  if (c.rows < 1 || c.cols < 2 || c.rows > 500 || c.cols > 500)
+  if (words.size() != 2) throw CaseError(atLine(section.line, section.kind + " takes: rows cols"));
+  int rows = parseInt(words[0], section.line);
+  int cols = parseInt(words[1], section.line);
+  if (rows < 1 || cols < 2 || rows > 500 || cols > 500)
     throw CaseError(atLine(section.line, "size out of range"));
+  return {rows, cols};
+}
+
+void parseSize(const Section& section, Case& c) {
+  std::tie(c.rows, c.cols) = parseRowsAndCols(section);
 }
 
 void setOnce(const Section*& slot, const Section& section) {
@@ -301,8 +316,9 @@ Case classify(const std::vector<Section>& sections) {
     if (kind == "job") setOnce(c.job, section);
     if (kind == "file") c.files.push_back(&section);
     if (kind == "exit") c.exit = &section;
+    if (kind == "resize") parseRowsAndCols(section);
     if (kind == "send" || kind == "screen" || kind == "contains" || kind == "colour" ||
-        kind == "hangup" || kind == "signal")
+        kind == "hangup" || kind == "signal" || kind == "resize")
       c.steps.push_back(&section);
   }
   return c;
@@ -335,6 +351,12 @@ std::string runStep(const Section& step, Terminal& terminal, const Sandbox& box)
   }
   if (step.kind == "signal") {
     terminal.sendSignal(signalNumber(singleLine(step), step.line));
+    return "";
+  }
+  if (step.kind == "resize") {
+    std::pair<int, int> size = parseRowsAndCols(step);
+    terminal.resize(size.first, size.second);
+    terminal.settle();
     return "";
   }
   if (step.kind == "screen") {
@@ -426,17 +448,42 @@ const ModelCase kModelCases[] = {
     {"bell and other controls show nothing", 3, 10, {"a\x07\x01" "b"}, {"ab"}, 0, 2},
 };
 
+struct ResizeCase {
+  const char* name;
+  const char* before;
+  int rows, cols;
+  const char* after;
+  std::vector<std::string> visible;
+  int cursorRow, cursorCol;
+};
+
+const ResizeCase kResizeCases[] = {
+    {"narrower cuts the rows", "abcdefgh\r\nxy", 3, 4, "z", {"abcd", "xyz"}, 1, 3},
+    {"the cursor's column is kept inside", "abcdefgh", 3, 4, "z", {"abcz"}, 0, 3},
+    {"fewer rows drop the top", "1\r\n2\r\n3", 2, 10, "!", {"2", "3!"}, 1, 2},
+    {"more rows and columns", "ab", 4, 20, "\x1b[4;20Hz", {"ab", "", "", "                   z"}, 3, 19},
+};
+
 int selfTest() {
   int failures = 0;
+  auto expect = [&](const char* name, const Screen& screen, const std::vector<std::string>& visible, int row,
+                    int col) {
+    if (screen.visibleRows() == visible && screen.cursorRow() == row && screen.cursorCol() == col) return;
+    ++failures;
+    std::cout << "FAIL model: " << name << " (expected cursor " << row << "," << col << ")\n"
+              << showRows("expected", visible, screen.visibleRows()) << showScreen(screen, visible);
+  };
   for (const ModelCase& c : kModelCases) {
     Screen screen(c.rows, c.cols);
     for (const std::string& bytes : c.feeds) screen.feed(bytes);
-    if (screen.visibleRows() == c.visible && screen.cursorRow() == c.cursorRow &&
-        screen.cursorCol() == c.cursorCol)
-      continue;
-    ++failures;
-    std::cout << "FAIL model: " << c.name << " (expected cursor " << c.cursorRow << "," << c.cursorCol << ")\n"
-              << showRows("expected", c.visible, screen.visibleRows()) << showScreen(screen, c.visible);
+    expect(c.name, screen, c.visible, c.cursorRow, c.cursorCol);
+  }
+  for (const ResizeCase& c : kResizeCases) {
+    Screen screen(3, 10);
+    screen.feed(c.before);
+    screen.resize(c.rows, c.cols);
+    screen.feed(c.after);
+    expect(c.name, screen, c.visible, c.cursorRow, c.cursorCol);
   }
   Screen screen(4, 10);
   screen.feed("one  \r\ntwo three\r\n");
@@ -460,7 +507,7 @@ int selfTest() {
   colored.feed("\r\x1b[K\x1b[mx");
   check(uncoloredLines(colored, "", "x\n").empty() && colored.colorAt(0, 1).empty(), "erasing clears colours");
   if (failures) return 1;
-  std::cout << "self-test passed (" << std::size(kModelCases) << " model cases)\n";
+  std::cout << "self-test passed (" << std::size(kModelCases) + std::size(kResizeCases) << " model cases)\n";
   return 0;
 }
 

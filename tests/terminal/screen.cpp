@@ -9,6 +9,19 @@ Screen::Screen(int rows, int cols)
       cells_(rows, std::string(cols, ' ')),
       colors_(rows, std::vector<std::string>(cols)) {}
 
+void Screen::resize(int rows, int cols) {
+  int dropped = std::max(0, row_ + 1 - rows);
+  cells_.erase(cells_.begin(), cells_.begin() + dropped);
+  cells_.resize(rows, std::string(cols, ' '));
+  for (std::string& line : cells_) line.resize(cols, ' ');
+  colors_.erase(colors_.begin(), colors_.begin() + dropped);
+  colors_.resize(rows, std::vector<std::string>(cols));
+  for (std::vector<std::string>& line : colors_) line.resize(cols);
+  rowCount_ = rows;
+  colCount_ = cols;
+  moveTo(row_ - dropped, col_);
+}
+
 void Screen::feed(const std::string& bytes) {
   for (unsigned char c : bytes) {
     switch (state_) {

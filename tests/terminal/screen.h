@@ -12,6 +12,10 @@ class Screen {
   // Bytes as the terminal receives them; a sequence may be cut anywhere.
   void feed(const std::string& bytes);
 
+  // A new size, as a terminal without reflow takes it: rows and columns cut
+  // or padded, the top rows dropped when the cursor's row would be lost.
+  void resize(int rows, int cols);
+
   const std::vector<std::string>& rows() const { return cells_; }
   // The parameters of the colour sequence in force when the cell was
   // written, "" for none. The model keeps the last sequence as a whole
