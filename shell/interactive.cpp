@@ -25,9 +25,9 @@ int runInteractivePhase() {
   host::ignoreHangup();
   InteractiveShell shell;
   HistoryFile historyFile;
-  if (History* history = shell.history()) historyFile.load(*history);
+  historyFile.load(*shell.history());
   runShell(shell);
-  if (History* history = shell.history()) historyFile.save(*history);
+  historyFile.save(*shell.history());
   conOut.write("\nGood bye!\n");
   return 0;
 }
