@@ -1,5 +1,6 @@
 #include "base/string.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstddef>
 #include <cstdlib>
@@ -263,8 +264,19 @@ int String::reserve(int n) {
   return 0;
 }
 
+// Past the 32 KB of a 16-bit length a block that must grow at least
+// doubles: 16 spare bytes a time would make a text of megabytes built a
+// byte at a time cost time in proportion to its length squared.
+static const int DoublingCapacity = 32768;
+
 // Makes the block private and able to hold `needed` bytes.
-bool String::writableBlock(int needed) { return reserve(needed) == 0; }
+bool String::writableBlock(int needed) {
+  if (makeUnique() < 0) return false;
+  int capacity = rep == &emptyRep ? 0 : rep->capacity;
+  if (capacity >= DoublingCapacity && capacity < needed && capacity < INT_MAX / 4)
+    needed = std::max(needed, 2 * capacity);
+  return reserve(needed) == 0;
+}
 
 // ---- Modification ---------------------------------------------------------
 

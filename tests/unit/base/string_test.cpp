@@ -168,6 +168,21 @@ TEST(StringGrowth, AFullBlockGrowsToTheNeededLengthPlusSixteen) {
   EXPECT_EQ(0, s.text()[s.length()]);
 }
 
+// Past 32 KB, beyond any 16-bit length, a block at least doubles: a text of
+// a megabyte built a byte at a time is moved a few dozen times, not 65,000.
+TEST(StringGrowth, ALargeBlockAtLeastDoubles) {
+  String s(std::string(32768, 'a').c_str());
+  EXPECT_EQ(32768 + 16, capacityOf(s));
+  int moves = 0;
+  for (int i = 0; i < 1 << 20; ++i) {
+    int before = capacityOf(s);
+    s.append('b');
+    moves += capacityOf(s) != before;
+  }
+  EXPECT_EQ(32768 + (1 << 20), s.length());
+  EXPECT_LE(moves, 8);
+}
+
 TEST(StringGrowth, EraseLastKeepsAnEmptyHeapBlockThatAppendsReuse) {
   String s("x");
   const StringRep* block = s.representation();
