@@ -193,7 +193,11 @@ int builtinPwd(Shell& shell, const String&) {
   return 0;
 }
 
-int builtinCd(Shell& shell, const String& args) {
+// The blank before a redirection stays in the argument text ("cd sub >
+// log"); a directory name never ends with one, as on DOS.
+int builtinCd(Shell& shell, const String& arguments) {
+  String args(arguments);
+  args.trim();
   String target;
   bool baseMode = false;
   if (args.empty()) {
@@ -229,6 +233,7 @@ int builtinCd(Shell& shell, const String& args) {
 
 int builtinPushd(Shell& shell, const String& arguments) {
   String args(arguments);
+  args.trim();  // as for cd
   PushMode mode = readPushOption(args);
   bool done;
   if (args.empty())
