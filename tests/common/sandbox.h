@@ -185,6 +185,9 @@ class Sandbox {
   sigset_t none;
   sigemptyset(&none);
   sigprocmask(SIG_SETMASK, &none, nullptr);
+  // Only the standard handles go to the program: one the test process
+  // inherited would show up as the shell's own.
+  for (int fd = 3; fd < 1024; ++fd) close(fd);
   std::vector<char*> args, vars;
   for (const std::string& word : argv) args.push_back(const_cast<char*>(word.c_str()));
   for (const std::string& var : env) vars.push_back(const_cast<char*>(var.c_str()));
