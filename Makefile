@@ -2,6 +2,7 @@
 BUILD      := build
 ASAN_BUILD := build-asan
 FUZZ_BUILD := build-fuzz
+VALGRIND_BUILD := build-valgrind
 # Seconds each fuzz target runs: `make fuzz`, and the short pass of CI.
 FUZZ_SECONDS ?= 60
 FUZZ_SHORT_SECONDS ?= 3
@@ -12,7 +13,7 @@ PREFIX     ?= /usr/local
 BINDIR     := $(DESTDIR)$(PREFIX)/bin
 MANDIR     := $(DESTDIR)$(PREFIX)/share/man/man1
 
-.PHONY: all build run check test asan bench fuzz fuzz-build fuzz-short install uninstall clean
+.PHONY: all build run check test asan check-valgrind bench fuzz fuzz-build fuzz-short install uninstall clean
 
 all: build
 
@@ -40,6 +41,18 @@ asan: $(ASAN_BUILD)/Makefile
 # Every test in a normal build, then again with the sanitizers.
 check: test asan
 
+# The script tests with the shell under valgrind's memcheck; any error it
+# finds fails the case (exit code 99). Slow, so not part of check. The
+# binary is linked dynamically: memcheck cannot watch a static one's heap.
+$(VALGRIND_BUILD)/Makefile:
+	cmake -S . -B $(VALGRIND_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZYXSH_STATIC=OFF
+
+check-valgrind: $(VALGRIND_BUILD)/Makefile
+	cmake --build $(VALGRIND_BUILD) -j $(JOBS)
+	cd $(VALGRIND_BUILD) && \
+	  SCRIPT_RUNNER_WRAPPER="$$(command -v valgrind) --error-exitcode=99 -q --leak-check=full --errors-for-leak-kinds=definite" \
+	  SCRIPT_RUNNER_TIMEOUT=300 ctest --output-on-failure -j $(JOBS) -R '^script/'
+
 bench: build
 	bench/run.sh $(BUILD)/zyxsh
 
@@ -66,4 +79,4 @@ uninstall:
 	rm -f $(BINDIR)/zyxsh $(MANDIR)/zyxsh.1
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(VALGRIND_BUILD)

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <iostream>
 #include <map>
@@ -17,7 +18,31 @@ using namespace cases;
 
 namespace {
 
-const int kTimeoutMs = 10000;
+// Ten seconds per case, or SCRIPT_RUNNER_TIMEOUT seconds (for a slow wrapper).
+int timeoutMs() {
+  static const int ms = [] {
+    const char* seconds = std::getenv("SCRIPT_RUNNER_TIMEOUT");
+    int value = seconds ? std::atoi(seconds) : 0;
+    return (value > 0 ? value : 10) * 1000;
+  }();
+  return ms;
+}
+
+// SCRIPT_RUNNER_WRAPPER, split at blanks, goes in front of the shell's
+// command line: "valgrind --error-exitcode=99 -q" runs every case under
+// memcheck. The setup commands run as they are, and so does a shell that a
+// case starts itself.
+const char* wrapper() {
+  const char* words = std::getenv("SCRIPT_RUNNER_WRAPPER");
+  return words && *words ? words : nullptr;
+}
+
+std::vector<std::string> wrapped(std::vector<std::string> argv) {
+  if (!wrapper()) return argv;
+  std::vector<std::string> words = splitShellWords(wrapper(), 0);
+  argv.insert(argv.begin(), words.begin(), words.end());
+  return argv;
+}
 
 struct ProcessResult {
   std::string out, err;
@@ -59,7 +84,7 @@ bool writeSome(int fd, const std::string& input, size_t& done) {
 
 void pumpStreams(pid_t pid, int& inFd, int& outFd, int& errFd, const std::string& input,
                  ProcessResult& result) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kTimeoutMs);
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs());
   size_t written = 0;
   if (input.empty()) closeFd(inFd);
   bool exited = false;
@@ -255,10 +280,29 @@ std::vector<std::string> compareFiles(const Case& c, const Sandbox& box) {
   return failures;
 }
 
+// The exit code a wrapper gives when it found an error (valgrind's
+// --error-exitcode).
+const int kWrapperError = 99;
+
+// Under a wrapper the shell's output and environment carry the wrapper's
+// traces, and a program that cannot start may not be told apart from one
+// that ends with 127, so only what the wrapper reports counts, besides a
+// crash, a hang and files left in TEMP.
+std::vector<std::string> wrapperFailures(const Sandbox& box, const ProcessResult& run) {
+  std::vector<std::string> failures;
+  if (run.code == kWrapperError || isCrash(run.signalNumber) || run.timedOut)
+    failures.push_back("the wrapper reports (" + describeStatus(run.code, run.signalNumber) + "):\n" +
+                       showLines("stderr", run.err, -1));
+  std::string leftovers = tempLeftovers(box);
+  if (!leftovers.empty()) failures.push_back(leftovers);
+  return failures;
+}
+
 std::vector<std::string> compareRun(const Case& c, const Sandbox& box, const ProcessResult& run) {
+  if (wrapper()) return wrapperFailures(box, run);
   std::vector<std::string> failures;
   if (run.timedOut)
-    failures.push_back("killed: still running after " + std::to_string(kTimeoutMs / 1000) + " s\n");
+    failures.push_back("killed: still running after " + std::to_string(timeoutMs() / 1000) + " s\n");
   if (run.outputHeld)
     failures.push_back("the shell ended but a process it started kept its output open\n");
   for (const char* stream : {"stdout", "stderr"}) {
@@ -288,7 +332,7 @@ int runInSandbox(const Case& c, Sandbox& box, const std::string& casePath) {
   std::vector<std::string> env = box.environment(find(c, "env"));
   std::string setup = setupFailure(c, box, env);
   if (!setup.empty()) return failCase(casePath, {setup}, &box);
-  std::vector<std::string> argv = box.arguments(find(c, "args"));
+  std::vector<std::string> argv = wrapped(box.arguments(find(c, "args")));
   ProcessResult run = runProcess(argv, env, box.work(), box.substitute(contentOf(c, "stdin")), c.limits);
   std::vector<std::string> failures = compareRun(c, box, run);
   if (failures.empty()) {
