@@ -35,12 +35,23 @@ std::vector<int> keyStream(const uint8_t* data, size_t size) {
   return keys;
 }
 
+// Killing and yanking a line doubles it in three keys, so a few hundred
+// keys could ask for gigabytes: the input ends once the line is long.
+class FuzzEditor : public CompletingEditor {
+ public:
+  using CompletingEditor::CompletingEditor;
+  int getKey() override {
+    if (buffer.length > 65536) pending.clear();
+    return CompletingEditor::getKey();
+  }
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   yankBuffer.release();
-  CompletingEditor editor(2 + data[0] % 40);
+  FuzzEditor editor(2 + data[0] % 40);
   editor.files = {"abase\\", "a b", "bx", "b\x01y", "\x82\xa0z", "\"q", "~x y\\",
                   std::string(30, 'x')};
   editor.commands = {"abc", "a b c", "xx"};

@@ -16,7 +16,9 @@ for target in "$BUILD"/tests/fuzz/*_fuzz; do
   seeds="$HERE/corpus/$name"
   [ -d "$seeds" ] || seeds=
   echo "fuzz: $name for ${SECONDS_EACH}s"
-  if ! "$target" -max_total_time="$SECONDS_EACH" -timeout=10 -rss_limit_mb=2048 \
+  # A brace expansion just under its 16 MB bound takes some 12 s in this
+  # build; a unit running 30 s is a hang.
+  if ! "$target" -max_total_time="$SECONDS_EACH" -timeout=30 -rss_limit_mb=2048 \
       -max_len=4096 -print_final_stats=0 -artifact_prefix="$BUILD/findings/$name-" \
       "$corpus" $seeds >"$BUILD/findings/$name.log" 2>&1; then
     tail -40 "$BUILD/findings/$name.log"
