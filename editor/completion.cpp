@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "base/characters.h"
 #include "base/dictionary.h"
 #include "base/dir_iterator.h"
 #include "base/env.h"
