@@ -222,8 +222,8 @@ int readConsoleByte();
 
 typedef void (*InterruptHandler)(int);
 
-void ignoreInterrupt();                  // Ctrl-C ignored from now on
-void defaultInterrupt();                 // Ctrl-C ends the shell
+void ignoreInterrupt();                  // Ctrl-C and Ctrl-\ ignored from now on
+void defaultInterrupt();                 // Ctrl-C and Ctrl-\ end the shell
 // Ctrl-C calls `handler`; a system call it interrupts is restarted. Returns
 // the handling it replaces (a handler, or the ignored or default state),
 // which a later catchInterrupt puts back.

@@ -23,9 +23,17 @@ InterruptHandler setInterrupt(InterruptHandler handler) { return setHandler(SIGI
 
 }  // namespace
 
-void ignoreInterrupt() { setInterrupt(SIG_IGN); }
+// The terminal's quit key (Ctrl-\) interrupts as Ctrl-C does: a program it
+// ends must not take the shell with it.
+void ignoreInterrupt() {
+  setInterrupt(SIG_IGN);
+  setHandler(SIGQUIT, SIG_IGN);
+}
 
-void defaultInterrupt() { setInterrupt(SIG_DFL); }
+void defaultInterrupt() {
+  setInterrupt(SIG_DFL);
+  setHandler(SIGQUIT, SIG_DFL);
+}
 
 InterruptHandler catchInterrupt(InterruptHandler handler) { return setInterrupt(handler); }
 

@@ -21,6 +21,17 @@ TEST(Signals, InterruptCanBeCaughtIgnoredAndDefaulted) {
   EXPECT_EQ(now.sa_handler, SIG_DFL);
 }
 
+// A program ended with Ctrl-\ must not end the shell too.
+TEST(Signals, TheQuitKeyIsIgnoredAndDefaultedWithCtrlC) {
+  struct sigaction now;
+  host::ignoreInterrupt();
+  sigaction(SIGQUIT, nullptr, &now);
+  EXPECT_EQ(now.sa_handler, SIG_IGN);
+  host::defaultInterrupt();
+  sigaction(SIGQUIT, nullptr, &now);
+  EXPECT_EQ(now.sa_handler, SIG_DFL);
+}
+
 TEST(Signals, CatchingGivesBackWhatItReplaced) {
   host::ignoreInterrupt();
   EXPECT_EQ(host::catchInterrupt(countInterrupt), SIG_IGN);
