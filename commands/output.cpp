@@ -3,6 +3,7 @@
 #include "base/env.h"
 #include "commands/builtins.h"
 #include "editor/keymap.h"
+#include "platform/host.h"
 
 int builtinPrint(Shell& shell, const String& args) {
   shell.out->write(args.text()).put('\n');
@@ -76,11 +77,20 @@ void forEachItem(const char* list, Use use) {
   } while (separator != 0);
 }
 
+// PATH holds its elements in the host's form, so an item typed in DOS form
+// ("C:\BIN") is compared and stored as the host has it ("/BIN"); the items
+// of any other variable are taken as they are.
+String itemForm(const String& name, const String& item) {
+  if (name != "PATH") return item;
+  return String(host::toHostPath(item.text()).c_str());
+}
+
 // The items of `list` not yet in `items` (ASCII case ignored).
-void addNewItems(Vector& items, const char* list) {
+void addNewItems(Vector& items, const String& name, const char* list) {
   if (list == nullptr) return;
-  forEachItem(list, [&items](const String& item) {
-    if (indexNoCase(items, item) < 0) appendText(items, item);
+  forEachItem(list, [&items, &name](const String& item) {
+    String form = itemForm(name, item);
+    if (indexNoCase(items, form) < 0) appendText(items, form);
   });
 }
 
@@ -121,16 +131,16 @@ int builtinSet(Shell& shell, const String& args) {
     putEnv(name.append('=').text());
   } else if (name.endsWith("+")) {
     name.eraseLast();
-    addNewItems(items, value);
-    addNewItems(items, getEnv(name.text()));
+    addNewItems(items, name, value);
+    addNewItems(items, name, getEnv(name.text()));
     putList(name, items);
   } else if (name.endsWith("-")) {
     name.eraseLast();
     const char* current = getEnv(name.text());
     if (current == nullptr) return 0;
-    addNewItems(items, current);
-    forEachItem(value, [&items](const String& item) {
-      int found = indexNoCase(items, item);
+    addNewItems(items, name, current);
+    forEachItem(value, [&items, &name](const String& item) {
+      int found = indexNoCase(items, itemForm(name, item));
       if (found >= 0) delete items.removeAt(found);
     });
     putList(name, items);

@@ -119,13 +119,13 @@ TEST(StringSharing, AWriteIsNeverSeenThroughAnotherCopy) {
 }
 
 TEST(StringSharing, ANoOpTrimOrMappingKeepsTheTextShared) {
-  String original("ab\x81a");  // the "a" after a lead byte is never mapped
+  String original("ab\x81" "a");  // the "a" after a lead byte is never mapped
   String copy(original);
   copy.trim();
   copy.mapChars(toLowerAscii);
   copy.mapChars(toUpperAscii);  // changes the first "a" only
-  EXPECT_EQ("AB\x81a", bytes(copy));
-  EXPECT_EQ("ab\x81a", bytes(original));
+  EXPECT_EQ("AB\x81" "a", bytes(copy));
+  EXPECT_EQ("ab\x81" "a", bytes(original));
   String shared(original);
   shared.trim();
   shared.mapChars(toLowerAscii);
