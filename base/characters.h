@@ -1,11 +1,36 @@
 // What a character is: the one character walk of the whole system. The
-// shell's text functions and the host layer's conversions of paths and
-// command lines all step with characterSize, so a byte that belongs to a
-// character (a double-byte trail byte equal to "\" or "|", say) never acts
-// as a character of its own anywhere. Another encoding is added here,
-// behind the same entry point. Free of the rest of base/, so that
-// platform/ can use it too.
+// shell's text functions, the line editor and the host layer's conversions
+// of paths and command lines all step with characterSize, so a byte that
+// belongs to a character (a double-byte trail byte equal to "\" or "|",
+// say) never acts as a character of its own anywhere.
+//
+// Two encodings: Shift-JIS, where a lead byte and the byte after it form a
+// character and every byte takes one column, and UTF-8, where a character
+// is a grapheme cluster (a base and its combining marks, an emoji with its
+// joiners and modifiers) of 0, 1 or 2 columns. The host picks one from its
+// locale at start-up. Free of the rest of base/, so that platform/ can use
+// it too.
 #pragma once
+
+enum class TextEncoding { ShiftJis, Utf8 };
+
+namespace detail {
+// Read by the inline walk below; set through setTextEncoding.
+extern bool utf8Text;
+int utf8CharacterSize(const char* p);
+}  // namespace detail
+
+// Shift-JIS until the host chooses.
+inline TextEncoding textEncoding() {
+  return detail::utf8Text ? TextEncoding::Utf8 : TextEncoding::ShiftJis;
+}
+void setTextEncoding(TextEncoding encoding);
+
+// The encoding a locale gives, read as every terminal program reads it:
+// LC_ALL, else LC_CTYPE, else LANG, unset or empty ones skipped. A name
+// whose code set is UTF-8 ("C.UTF-8", "en_US.utf8") gives UTF-8; any other
+// name, and no name at all, gives Shift-JIS.
+TextEncoding encodingOfLocale(const char* lcAll, const char* lcCtype, const char* lang);
 
 // A Shift-JIS lead byte (0x81-0x9F, 0xE0-0xFC) forms one character with
 // the byte after it.
@@ -13,8 +38,39 @@ inline bool isLeadByte(int c) {
   return static_cast<unsigned char>((c ^ 0x20) + 0x5F) < 0x3C;
 }
 
-// How many bytes the character at p has: 2 for a lead byte followed by a
-// trail byte, else 1. Every walk over text steps with it.
+// How many bytes the character at p has. Every walk over text steps with
+// it. Shift-JIS: 2 for a lead byte followed by a trail byte, else 1.
+// UTF-8: the bytes of the grapheme cluster; a control character and a byte
+// that is not valid UTF-8 are characters of their own.
 inline int characterSize(const char* p) {
-  return (isLeadByte(static_cast<unsigned char>(p[0])) && p[1]) ? 2 : 1;
+  const auto c = static_cast<unsigned char>(p[0]);
+  if (!detail::utf8Text) return (isLeadByte(c) && p[1]) ? 2 : 1;
+  if (c < 0x20 || c == 0x7F) return 1;
+  // Nothing but a non-ASCII byte can extend an ASCII character.
+  if (c < 0x80 && static_cast<unsigned char>(p[1]) < 0x80) return 1;
+  return detail::utf8CharacterSize(p);
 }
+
+// One character as the walk cuts it, with what a screen makes of it.
+struct CharacterShape {
+  int size;      // bytes, at least 1
+  int width;     // columns a terminal gives it when it is written as it is
+  // Shown as U+FFFD, one column wide, by the line editor: a byte that is
+  // not UTF-8, a control or format character a terminal may act on or not
+  // show, and marks with no base before them (a terminal would put them
+  // on the character before).
+  bool standIn;
+};
+
+// The character at p within the first `available` bytes (a NUL ends the
+// text sooner); `available` must be at least 1. A control character
+// (below 0x20, and DEL) is one byte one column wide in both encodings: the
+// editor shows it as "^" and a letter, a listing writes it as it is.
+CharacterShape characterShape(const char* p, int available);
+
+// Columns a text takes when it is written as it is: the widths of its
+// characters added up (the bytes of a Shift-JIS text).
+int textWidth(const char* text);
+
+// The stand-in a screen shows for a character whose shape says standIn.
+constexpr const char* StandInCharacter = "\xEF\xBF\xBD";

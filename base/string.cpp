@@ -407,10 +407,11 @@ int String::mapChars(int (*fn)(int)) {
   char* t = rep->text;
   int out = unchanged;
   for (int i = unchanged; t[i];) {
-    if (characterSize(t + i) == 2) {
-      t[out++] = t[i];
-      t[out++] = t[i + 1];
-      i += 2;
+    const int size = characterSize(t + i);
+    if (size > 1) {
+      std::memmove(t + out, t + i, size);
+      out += size;
+      i += size;
       continue;
     }
     int mapped = fn(static_cast<unsigned char>(t[i++]));

@@ -16,9 +16,11 @@ namespace host {
 // ---- Start-up -------------------------------------------------------------
 
 // Called once by the entry function: opens the null device on a standard
-// handle that is closed, sets TEMP (from TMPDIR, else /tmp) when neither
-// TEMP nor TMP is set, and makes the shell itself immune to the terminal's
-// stop key so that only a running child is affected by it.
+// handle that is closed, picks the text encoding from the locale (UTF-8
+// when LC_ALL, else LC_CTYPE, else LANG names a UTF-8 locale, else
+// Shift-JIS), sets TEMP (from TMPDIR, else /tmp) when neither TEMP nor TMP
+// is set, and makes the shell itself immune to the terminal's stop key so
+// that only a running child is affected by it.
 void initHost();
 
 // ---- Environment ----------------------------------------------------------

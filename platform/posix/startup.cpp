@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "base/characters.h"
 #include "platform/host.h"
 
 namespace host {
@@ -32,6 +33,8 @@ void openClosedStandardHandles() {
 
 void initHost() {
   openClosedStandardHandles();
+  // Text is walked in the encoding of the locale, as the terminal shows it.
+  setTextEncoding(encodingOfLocale(getenv("LC_ALL"), getenv("LC_CTYPE"), getenv("LANG")));
   // Temporary files must never land in the root directory.
   if (getEnv("TEMP") == nullptr && getEnv("TMP") == nullptr) {
     const char* tmpdir = getEnv("TMPDIR");
