@@ -249,10 +249,13 @@ int listWidth() {
   return width >= 20 && width <= 255 ? width : host::screenWidth();
 }
 
+// Columns a name and its mark take on the screen.
+int shownWidth(const FileStatus& item, char mark) { return textWidth(item.name.text()) + (mark != 0 ? 1 : 0); }
+
 int cellWidth(const Vector& list, const std::vector<char>& marks) {
   int widest = 1;
   for (int i = 0; i < list.count(); ++i) {
-    int width = static_cast<FileStatus*>(list.at(i))->name.length() + (marks[i] != 0 ? 1 : 0);
+    int width = shownWidth(*static_cast<FileStatus*>(list.at(i)), marks[i]);
     if (width > widest) widest = width;
   }
   return widest;
@@ -275,7 +278,7 @@ void printColumns(const Listing& listing, const Vector& list) {
     const FileStatus& item = *static_cast<FileStatus*>(list.at(i));
     String& line = *lines.stringAt(i % rows);
     appendColored(line, listing, item, marks[i]);
-    for (int shown = item.name.length() + (marks[i] != 0 ? 1 : 0); shown < cell; ++shown) line.append(' ');
+    for (int shown = shownWidth(item, marks[i]); shown < cell; ++shown) line.append(' ');
   }
   for (int r = 0; r < lines.count(); ++r) {
     String& line = *lines.stringAt(r);

@@ -152,13 +152,21 @@ int builtinSet(Shell& shell, const String& args) {
 
 // ---- xptest --------------------------------------------------------------------
 
-// Writes the text back through the double-byte walk: each character's high
-// and then low byte, where append(char) leaves out 0x00 and 0xFF.
+// Writes the text back through the character walk: each character's high
+// and then low byte, where append(char) leaves out 0x00 and 0xFF. A single
+// byte is its own value, sign-extended, a double-byte character lead * 256
+// + trail; a longer UTF-8 character gives its bytes in order (none of them
+// is 0xFF).
 int builtinXptest(Shell& shell, const String& args) {
   String echoed;
   for (const char* p = args.text(); *p; p += characterSize(p)) {
+    const int size = characterSize(p);
+    if (size > 2) {
+      echoed.append(p, size);
+      continue;
+    }
     const auto lead = static_cast<unsigned char>(p[0]);
-    const int16_t character = characterSize(p) == 2
+    const int16_t character = size == 2
                                   ? static_cast<int16_t>(lead << 8 | static_cast<unsigned char>(p[1]))
                                   : static_cast<int16_t>(static_cast<signed char>(lead));
     echoed.append(static_cast<char>(character >> 8)).append(static_cast<char>(character & 0xFF));

@@ -253,17 +253,7 @@ int shownWidth(const String& text) { return EditBuffer::displayWidth(text.text()
 
 // Appends a text in the form the line shows it: a control byte as "^" and
 // its letter, so that a name never moves the cursor of the terminal.
-void appendShown(String& out, const String& text) {
-  for (const char* p = text.text(); *p != '\0'; ++p) {
-    const int c = static_cast<unsigned char>(*p);
-    if (!EditBuffer::isControlByte(c)) {
-      out.append(*p);
-      continue;
-    }
-    out.append('^');
-    out.append(EditBuffer::controlLetter(c));
-  }
-}
+void appendShown(String& out, const String& text) { EditBuffer::appendShown(out, text.text()); }
 
 void padTo(String& text, int columns) {
   for (int n = shownWidth(text); n < columns; ++n) text.append(' ');
@@ -344,7 +334,7 @@ class CompletionMenu {
     int shown = 0;
     for (;;) {
       shown = editor.showTemp(text(index), shown);
-      const int key = editor.getKey();
+      const int key = editor.nextKey();
       const EditCommand command = key < 0 ? nullptr : commandFor(key);
       if (isNextCommand(command)) {
         index = index + 1 < count ? index + 1 : 0;
@@ -427,11 +417,17 @@ void insertCompletion(int wordLength, const String& text, LineEditor& editor) {
   EditBuffer& buffer = editor.buffer;
   const int start = editor.pos - wordLength;
   const int oldColumn = editor.cursorColumn();
+  const int columnsBefore = buffer.columns(start, buffer.length);
   const int change = buffer.replaceRange(start, wordLength, text.text());
   if (change == EditBuffer::NoRoom) return;
   editor.pos += change;
+  if (buffer.rejoined()) {
+    editor.repaint(oldColumn);
+    return;
+  }
   // Columns the line became shorter by, to be blanked behind it.
-  int extra = change < 0 ? -change : 1;
+  const int shorter = columnsBefore - buffer.columns(start, buffer.length);
+  int extra = shorter > 0 ? shorter : 1;
   if (buffer.columns(editor.left, editor.pos) >= editor.width) {
     editor.moveLeft(oldColumn);
     editor.left = buffer.retreatColumns(editor.pos, editor.width);

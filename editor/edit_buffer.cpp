@@ -57,7 +57,7 @@ int EditBuffer::makeRoom(int at, int n) {
   return 0;
 }
 
-void EditBuffer::removeRange(int at, int n) {
+void EditBuffer::removeBytes(int at, int n) {
   if (n <= 0 || at < 0 || at >= length) return;
   if (n > length - at) n = length - at;
   std::memmove(chars + at, chars + at + n, length - at - n);
@@ -66,7 +66,15 @@ void EditBuffer::removeRange(int at, int n) {
   terminate();
 }
 
+void EditBuffer::removeRange(int at, int n) {
+  unitsRejoined = false;
+  if (n <= 0 || at < 0 || at >= length) return;
+  removeBytes(at, n);
+  resegment(at, at);
+}
+
 int EditBuffer::insertKey(int key, int at) {
+  unitsRejoined = false;
   if (key <= 0 || (key >= 0x100 && key < 0x200)) return 0;
   if (key >= 0x200) {
     const char pair[] = {static_cast<char>(key >> 8), static_cast<char>(key), '\0'};
@@ -77,6 +85,7 @@ int EditBuffer::insertKey(int key, int at) {
 }
 
 int EditBuffer::deleteAt(int at) {
+  unitsRejoined = false;
   if (at < 0 || at >= length) return 0;
   int n = unitSize(at);
   removeRange(at, n);
@@ -84,19 +93,80 @@ int EditBuffer::deleteAt(int at) {
 }
 
 void EditBuffer::truncate(int n) {
+  unitsRejoined = false;
   if (chars == nullptr || n < 0 || n > length) return;
   length = n;
   terminate();
+  resegment(n, n);
+}
+
+int EditBuffer::transposeUnits(int at) {
+  unitsRejoined = false;
+  if (at < 0 || at >= length) return at;
+  const int first = unitSize(at);
+  const int second = at + first < length ? unitSize(at + first) : 0;
+  if (second == 0) return at;
+  const int both = first + second;
+  char* bytes = static_cast<char*>(std::malloc(both));
+  auto* kinds = static_cast<unsigned char*>(std::malloc(both));
+  if (bytes != nullptr && kinds != nullptr) {
+    std::memcpy(bytes, chars + at + first, second);
+    std::memcpy(bytes + second, chars + at, first);
+    std::memcpy(kinds, cellKinds + at + first, second);
+    std::memcpy(kinds + second, cellKinds + at, first);
+    std::memcpy(chars + at, bytes, both);
+    std::memcpy(cellKinds + at, kinds, both);
+    resegment(at, at + both);
+  }
+  std::free(bytes);
+  std::free(kinds);
+  return at + both;
+}
+
+int EditBuffer::displayLength(const char* s) {
+  int n = 0;
+  for (; s != nullptr && *s != '\0'; ++s) n += isControlByte(static_cast<unsigned char>(*s)) ? 2 : 1;
+  return n;
+}
+
+EditBuffer::Shown EditBuffer::shownAt(const char* p) {
+  const int c = static_cast<unsigned char>(*p);
+  if (isControlByte(c)) return {1, 2, false};
+  if (textEncoding() != TextEncoding::Utf8) {
+    const int size = formsPair(p) ? 2 : 1;
+    return {size, size, false};
+  }
+  const CharacterShape shape = characterShape(p, 1 << 30);
+  return {shape.size, shape.standIn ? 1 : shape.width, shape.standIn};
+}
+
+void EditBuffer::appendShown(String& out, const char* p, const Shown& shown) {
+  const int c = static_cast<unsigned char>(*p);
+  if (isControlByte(c)) out.append('^').append(controlLetter(c));
+  else if (shown.standIn) out.append(StandInCharacter);
+  else out.append(p, shown.size);
 }
 
 int EditBuffer::displayWidth(const char* s) {
   int width = 0;
-  for (; s != nullptr && *s != '\0'; ++s)
-    width += isControlByte(static_cast<unsigned char>(*s)) ? 2 : 1;
+  for (const char* p = s; p != nullptr && *p != '\0';) {
+    const Shown shown = shownAt(p);
+    width += shown.columns;
+    p += shown.size;
+  }
   return width;
 }
 
+void EditBuffer::appendShown(String& out, const char* s) {
+  for (const char* p = s; p != nullptr && *p != '\0';) {
+    const Shown shown = shownAt(p);
+    appendShown(out, p, shown);
+    p += shown.size;
+  }
+}
+
 void EditBuffer::storeDisplayForm(const char* s, int at) {
+  const bool pairs = textEncoding() != TextEncoding::Utf8;
   while (*s != '\0') {
     int c = static_cast<unsigned char>(*s);
     if (isControlByte(c)) {
@@ -106,7 +176,7 @@ void EditBuffer::storeDisplayForm(const char* s, int at) {
       cellKinds[at + 1] = SecondHalf;
       at += 2;
       s += 1;
-    } else if (formsPair(s)) {
+    } else if (pairs && formsPair(s)) {
       chars[at] = s[0];
       chars[at + 1] = s[1];
       cellKinds[at] = FirstHalf;
@@ -123,23 +193,27 @@ void EditBuffer::storeDisplayForm(const char* s, int at) {
 }
 
 int EditBuffer::insertText(const char* s, int at) {
+  unitsRejoined = false;
   if (s == nullptr || *s == '\0') return 0;
-  int width = displayWidth(s);
-  if (makeRoom(at, width) != 0) return 0;
+  int n = displayLength(s);
+  if (makeRoom(at, n) != 0) return 0;
   storeDisplayForm(s, at);
-  return width;
+  resegment(at, at + n);
+  return n;
 }
 
 int EditBuffer::replaceRange(int at, int oldCount, const char* s) {
+  unitsRejoined = false;
   if (chars == nullptr || at < 0 || at > length) return NoRoom;
   if (oldCount > length - at) oldCount = length - at;
   if (oldCount < 0) oldCount = 0;
   if (s == nullptr) s = "";
-  int width = displayWidth(s);
-  int change = width - oldCount;
+  int n = displayLength(s);
+  int change = n - oldCount;
   if (change > 0 && makeRoom(at + oldCount, change) != 0) return NoRoom;
-  if (change < 0) removeRange(at + width, -change);
+  if (change < 0) removeBytes(at + n, -change);
   storeDisplayForm(s, at);
+  resegment(at, at + n);
   return change;
 }
 
@@ -166,12 +240,105 @@ int EditBuffer::copyOut(int from, int count, String& out) const {
   return out.length();
 }
 
+// ---- The character model ------------------------------------------------------
+
 int EditBuffer::unitSize(int at) const {
-  if (at < 0 || at + 1 >= length) return 1;
-  return cellKinds[at] == FirstHalf && cellKinds[at + 1] == SecondHalf ? 2 : 1;
+  if (at < 0 || at >= length) return 1;
+  int end = at + 1;
+  if (cellKinds[at] == FirstHalf && end < length && cellKinds[end] == SecondHalf) ++end;
+  while (end < length && cellKinds[end] == Continuation) ++end;
+  return end - at;
 }
 
 int EditBuffer::unitSizeBefore(int at) const {
-  if (at < 2 || at > length) return 1;
-  return cellKinds[at - 1] == SecondHalf && cellKinds[at - 2] == FirstHalf ? 2 : 1;
+  if (at <= 0 || at > length) return 1;
+  int start = at - 1;
+  while (start > 0 && cellKinds[start] == Continuation) --start;
+  if (start > 0 && cellKinds[start] == SecondHalf && cellKinds[start - 1] == FirstHalf) --start;
+  return at - start;
+}
+
+bool EditBuffer::isUnitStart(int at) const {
+  if (at >= length) return true;
+  const int kind = cellKinds[at];
+  return kind != Continuation && (kind != SecondHalf || at == 0 || cellKinds[at - 1] != FirstHalf);
+}
+
+int EditBuffer::boundaryAtOrAfter(int at) const {
+  if (at <= 0) return 0;
+  while (at < length && !isUnitStart(at)) ++at;
+  return at;
+}
+
+int EditBuffer::columnStart(int at) const {
+  if (at >= length) return at;
+  while (at > 0 && cellKinds[at] == Continuation) --at;
+  return at;
+}
+
+int EditBuffer::columns(int from, int to) const {
+  if (to < from) return -columns(to, from);
+  int n = 0;
+  const int end = to < length ? to : length;
+  for (int i = from < 0 ? 0 : from; i < end; ++i)
+    if (fillsColumn(cellKinds[i])) ++n;
+  if (to > length) n += to - (from > length ? from : length);
+  return n;
+}
+
+int EditBuffer::advanceColumns(int from, int n) const {
+  int i = from;
+  for (int counted = 0; counted < n; ++i) {
+    if (i >= length) return i + (n - counted);
+    if (i >= 0 && fillsColumn(cellKinds[i])) ++counted;
+  }
+  while (i >= 0 && i < length && cellKinds[i] == Continuation) ++i;
+  return i;
+}
+
+int EditBuffer::retreatColumns(int to, int n) const {
+  int i = to;
+  for (int counted = 0; counted < n;) {
+    if (i <= 0) return i - (n - counted);
+    --i;
+    if (i >= length || fillsColumn(cellKinds[i])) ++counted;
+  }
+  return i;
+}
+
+int EditBuffer::nextControlUnit(int at) const {
+  while (at < length && !controlUnitAt(at)) ++at;
+  return at;
+}
+
+// Kinds follow from the shape of each character; a control unit keeps its
+// own. The walk starts at the unit before the change (which may grow into
+// it), or earlier at bytes that were not UTF-8 and may now begin a
+// character, and stops at the first ASCII character behind the change that
+// began a unit before it: from there on nothing depends on what changed.
+void EditBuffer::resegment(int changeStart, int changeEnd) {
+  unitsRejoined = false;
+  if (textEncoding() != TextEncoding::Utf8 || chars == nullptr) return;
+  int i = changeStart > 0 ? changeStart - unitSizeBefore(changeStart) : 0;
+  while (i > 0 && i > changeStart - 4 && cellKinds[i - 1] == StandIn) --i;
+  int control = nextControlUnit(i);
+  while (i < length) {
+    if (i == control) {
+      i += 2;
+      control = nextControlUnit(i);
+      continue;
+    }
+    if (i >= changeEnd && cellKinds[i] == SingleCell && static_cast<unsigned char>(chars[i]) < 0x80) break;
+    const CharacterShape shape = characterShape(chars + i, control - i);
+    const int width = shape.standIn || shape.size < 2 ? 1 : shape.width;
+    const CellKind first = shape.standIn ? StandIn : width == 1 ? SingleCell : FirstHalf;
+    for (int k = 0; k < shape.size; ++k) {
+      const CellKind kind = k == 0 ? first : (k == 1 && width == 2) ? SecondHalf : Continuation;
+      const bool kept = i + k < changeStart || i + k >= changeEnd;
+      if (kept && cellKinds[i + k] != kind) unitsRejoined = true;
+      cellKinds[i + k] = kind;
+    }
+    i += shape.size;
+  }
+  if (!isUnitStart(changeStart) || !isUnitStart(changeEnd)) unitsRejoined = true;
 }

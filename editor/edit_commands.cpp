@@ -1,7 +1,6 @@
 #include "editor/edit_commands.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "editor/line_editor.h"
 
@@ -33,16 +32,53 @@ bool fewerThanTwoUnits(const EditBuffer& buffer) {
   return buffer.length == 0 || buffer.unitSize(0) == buffer.length;
 }
 
+// Bytes that follow a UTF-8 lead byte: 1 to 3, 0 for a byte that leads
+// nothing.
+int continuationCount(int lead) {
+  if (lead >= 0xC2 && lead <= 0xDF) return 1;
+  if (lead >= 0xE0 && lead <= 0xEF) return 2;
+  if (lead >= 0xF0 && lead <= 0xF4) return 3;
+  return 0;
+}
+
+// Stores a key at the cursor; returns the bytes stored. In UTF-8 the bytes
+// of one character arrive as keys of their own: a lead byte takes the
+// continuation bytes that follow it, so the character goes in whole, and
+// the first key that does not continue it is held for the next command.
+// What arrived of a character cut short goes in as it is.
+int storeKey(int key, LineEditor& editor) {
+  EditBuffer& buffer = editor.buffer;
+  const int expected = textEncoding() == TextEncoding::Utf8 && key < 0x100 ? continuationCount(key) : 0;
+  if (expected == 0) return buffer.insertKey(key, editor.pos);
+  char bytes[5] = {static_cast<char>(key)};
+  int count = 1;
+  while (count <= expected) {
+    const int next = editor.nextKey();
+    if (next < 0x80 || next > 0xBF) {
+      editor.holdKey(next);
+      break;
+    }
+    bytes[count++] = static_cast<char>(next);
+  }
+  bytes[count] = '\0';
+  return buffer.insertText(bytes, editor.pos);
+}
+
 }  // namespace
 
 namespace edit {
 
 int insertSelf(int key, LineEditor& editor) {
   EditBuffer& buffer = editor.buffer;
-  int stored = buffer.insertKey(key, editor.pos);
+  const int column = editor.cursorColumn();
+  int stored = storeKey(key, editor);
   if (stored == 0) return EditContinue;
   int old = editor.pos;
   editor.pos += stored;
+  if (buffer.rejoined()) {
+    editor.repaint(column);
+    return EditContinue;
+  }
   int end = editor.pos + buffer.unitSize(editor.pos);
   if (buffer.columns(editor.left, end) > editor.width) {
     editor.moveLeft(buffer.columns(editor.left, old));
@@ -57,7 +93,7 @@ int insertSelf(int key, LineEditor& editor) {
 }
 
 int quote(int, LineEditor& editor) {
-  int key = editor.getKey();
+  int key = editor.nextKey();
   if (key < 0) return EditEnd;
   return insertSelf(key, editor);
 }
@@ -108,7 +144,16 @@ int forwardWord(int, LineEditor& editor) {
 }
 
 int deleteChar(int, LineEditor& editor) {
-  editor.redrawTail(editor.buffer.deleteAt(editor.pos));
+  EditBuffer& buffer = editor.buffer;
+  const int column = editor.cursorColumn();
+  const int removed = buffer.columns(editor.pos, editor.pos + buffer.unitSize(editor.pos));
+  if (buffer.deleteAt(editor.pos) == 0) {
+    editor.redrawTail(0);
+  } else if (buffer.rejoined()) {
+    editor.repaint(column);
+  } else {
+    editor.redrawTail(removed);
+  }
   return EditContinue;
 }
 
@@ -138,13 +183,16 @@ int killLine(int, LineEditor& editor) {
 }
 
 int killToBeginning(int, LineEditor& editor) {
+  EditBuffer& buffer = editor.buffer;
   int removed = editor.pos;
+  int removedColumns = buffer.columns(0, removed);
   editor.moveLeft(editor.cursorColumn());
   editor.killToYank(0, removed);
-  editor.buffer.removeRange(0, removed);
+  buffer.removeRange(0, removed);
   editor.pos = 0;
   editor.left = 0;
-  editor.redrawTail(removed);
+  if (buffer.rejoined()) editor.repaint(0);
+  else editor.redrawTail(removedColumns);
   return EditContinue;
 }
 
@@ -153,16 +201,19 @@ int unixWordRubout(int, LineEditor& editor) {
   EditBuffer& buffer = editor.buffer;
   int start = previousWordStart(buffer, editor.pos);
   int removed = editor.pos - start;
+  int removedColumns = buffer.columns(start, editor.pos);
   if (editor.left < start) {
-    editor.moveLeft(buffer.columns(start, editor.pos));
+    editor.moveLeft(removedColumns);
   } else {
     editor.moveLeft(editor.cursorColumn());
     editor.left = start;
   }
+  const int column = buffer.columns(editor.left, start);
   editor.killToYank(start, editor.pos);
   buffer.removeRange(start, removed);
   editor.pos = start;
-  editor.redrawTail(removed);
+  if (buffer.rejoined()) editor.repaint(column);
+  else editor.redrawTail(removedColumns);
   return EditContinue;
 }
 
@@ -188,18 +239,13 @@ int swapChar(int key, LineEditor& editor) {
   if (editor.pos == 0 || fewerThanTwoUnits(buffer)) return EditContinue;
   if (editor.pos == buffer.length) backwardChar(key, editor);
   backwardChar(key, editor);
-  int at = editor.pos;
-  int size = buffer.unitSize(at);
-  char bytes[2];
-  unsigned char kinds[2];
-  std::memcpy(bytes, buffer.chars + at, size);
-  std::memcpy(kinds, buffer.cellKinds + at, size);
-  buffer.removeRange(at, size);
-  // The removal left room for the unit, so it goes back in without growing.
-  int behind = at + buffer.unitSize(at);
-  buffer.makeRoom(behind, size);
-  std::memcpy(buffer.chars + behind, bytes, size);
-  std::memcpy(buffer.cellKinds + behind, kinds, size);
+  const int column = editor.cursorColumn();
+  const int behind = buffer.transposeUnits(editor.pos);
+  if (buffer.rejoined()) {
+    editor.pos = behind;
+    editor.repaint(column);
+    return EditContinue;
+  }
   editor.redrawTail(0);
   forwardChar(key, editor);
   forwardChar(key, editor);

@@ -119,7 +119,7 @@ int vzSearch(int key, LineEditor& editor) {
   for (;;) {
     String rest = search.rest();
     shown = editor.showTemp(rest, shown);
-    int next = editor.getKey();
+    int next = editor.nextKey();
     EditCommand command = next >= 0 ? commandFor(next) : nullptr;
     if (command == edit::vzPreviousHistory || command == edit::vzNextHistory) {
       if (search.step(command == edit::vzPreviousHistory)) continue;

@@ -87,7 +87,9 @@ int readKey() {
     int scan = nextByte();
     return scan < 0 ? -1 : 0x100 + scan;
   }
-  if (!isLeadByte(b)) return b;
+  // In UTF-8 every byte is a key of its own; the editor puts the bytes of
+  // a character together.
+  if (textEncoding() == TextEncoding::Utf8 || !isLeadByte(b)) return b;
   int trail = nextByte();
   if (trail < 0) return b;
   if (isTrailByte(trail)) return b * 256 + trail;

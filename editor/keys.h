@@ -1,7 +1,8 @@
 // Key codes from the console and the names users give keys in `bindkey`.
 //
 // A key code is a 16-bit number: 1-255 one byte, 0x100 + scan code for an
-// extended key, lead * 256 + trail for a double-byte character.
+// extended key, lead * 256 + trail for a double-byte character. In UTF-8
+// the bytes of a character are keys of their own, in the order typed.
 #pragma once
 
 #include <cstdint>

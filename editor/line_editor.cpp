@@ -12,24 +12,51 @@ LineEditor::LineEditor() : history(new History) { initKeyMap(); }
 
 LineEditor::~LineEditor() { delete history; }
 
+int LineEditor::nextKey() {
+  if (heldKey == NoHeldKey) return getKey();
+  const int key = heldKey;
+  heldKey = NoHeldKey;
+  return key;
+}
+
+void LineEditor::holdKey(int key) { heldKey = key; }
+
 void LineEditor::setWidth(int columns) { width = std::max(columns, MinimumWidth); }
 
 // ---- The window ----------------------------------------------------------------
+
+void LineEditor::drawUnit(int at, int size) {
+  if (buffer.kindAt(at) == StandIn) {
+    for (const char* p = StandInCharacter; *p != '\0'; ++p) putChar(*p);
+    return;
+  }
+  for (int i = at; i < at + size; ++i) putChar(buffer.chars[i]);
+}
 
 int LineEditor::drawRange(int from, int to) {
   from = std::max(from, left);
   to = std::min(to, windowEnd());
   if (to <= from) return 0;
-  for (int i = from; i < to; ++i) {
+  int i = from;
+  // The first half of this unit lies left of the window.
+  if (i < buffer.length && buffer.kindAt(i) == SecondHalf) {
+    putChar('^');
+    i += buffer.unitSize(i);
+  }
+  while (i < to) {
     if (i >= buffer.length) {
       putChar(' ');
-    } else if (i == from && buffer.kindAt(i) == SecondHalf) {
-      putChar('^');
-    } else if (i == to - 1 && buffer.kindAt(i) == FirstHalf) {
-      putChar('$');
-    } else {
-      putChar(buffer.chars[i]);
+      ++i;
+      continue;
     }
+    const int size = buffer.unitSize(i);
+    if (i + size > to) {
+      // Its second half lies right of the window.
+      putChar('$');
+      break;
+    }
+    drawUnit(i, size);
+    i += size;
   }
   return buffer.columns(from, to);
 }
@@ -78,18 +105,33 @@ void LineEditor::moveRightBy(int n) {
 }
 
 int LineEditor::insertAtCursor(const String& s) {
+  const int column = cursorColumn();
   int n = buffer.insertText(s.text(), pos);
   if (n <= 0) return 0;
-  if (pos + n < windowEnd()) {
-    pos += drawRange(pos, pos + n);
+  if (buffer.rejoined()) {
+    pos += n;
+    repaint(column);
+  } else if (buffer.columns(left, pos + n) < width) {
+    drawRange(pos, pos + n);
+    pos += n;
     redrawTail(0);
   } else {
-    moveLeft(cursorColumn());
+    moveLeft(column);
     pos += n;
     left = buffer.retreatColumns(pos, width);
     drawRange(left, pos);
   }
   return n;
+}
+
+void LineEditor::repaint(int column) {
+  moveLeft(column);
+  pos = buffer.boundaryAtOrAfter(pos);
+  left = std::min(buffer.columnStart(left), pos);
+  const int end = pos + buffer.unitSize(pos);
+  if (buffer.columns(left, end) > width) left = buffer.retreatColumns(end, width);
+  drawRange(left, pos);
+  redrawTail(width);
 }
 
 void LineEditor::replaceLine(const String& s) {
@@ -105,34 +147,26 @@ void LineEditor::replaceLine(const String& s) {
 
 int LineEditor::showTemp(const String& s, int previous) {
   moveLeft(previous);
-  int textWidth = EditBuffer::displayWidth(s.text());
-  if (pos + textWidth > windowEnd()) {
+  const int textWidth = EditBuffer::displayWidth(s.text());
+  if (cursorColumn() + textWidth > width) {
     moveLeft(cursorColumn());
-    left = std::max(0, buffer.retreatColumns(pos + textWidth, width));
+    left = textWidth >= width ? pos : std::max(0, buffer.retreatColumns(pos, width - textWidth));
     drawRange(left, pos);
   }
+  // Whole characters only, as many as the window has room for.
+  const int room = width - cursorColumn();
   int shown = 0;
-  int position = pos;
-  int end = windowEnd();
   for (const char* p = s.text(); *p != '\0';) {
-    int c = static_cast<unsigned char>(*p);
-    bool control = EditBuffer::isControlByte(c);
-    // A control byte is shown in two columns; a double-byte character is
-    // never shown in halves.
-    int columns = control ? 2 : characterSize(p);
-    if (shown + columns > width || position + columns > end) break;
-    if (control) {
-      putChar('^');
-      putChar(EditBuffer::controlLetter(c));
-      p += 1;
-    } else {
-      for (int i = 0; i < columns; ++i) putChar(*p++);
-    }
-    shown += columns;
-    position += columns;
+    const EditBuffer::Shown character = EditBuffer::shownAt(p);
+    if (shown + character.columns > room) break;
+    String piece;
+    EditBuffer::appendShown(piece, p, character);
+    for (int i = 0; i < piece.length(); ++i) putChar(piece[i]);
+    shown += character.columns;
+    p += character.size;
   }
   int count = shown;
-  for (; position < end && count < previous && count < width; ++position, ++count) putChar(' ');
+  for (; count < room && count < previous && count < width; ++count) putChar(' ');
   moveLeft(count - shown);
   return shown;
 }
@@ -225,9 +259,10 @@ int LineEditor::editLine(String& line) {
     drawRange(left, buffer.length);
   }
   lastKey = 0;
+  heldKey = NoHeldKey;
   int result;
   for (;;) {
-    int key = getKey();
+    int key = nextKey();
     result = key < 0 ? EditEnd : dispatchKey(key, *this);
     if (result == EditAccept || result == EditEnd) break;
     lastKey = static_cast<uint16_t>(key);

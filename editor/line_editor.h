@@ -4,11 +4,12 @@
 // a test editor can put a screen model behind them.
 //
 // The window starts where the prompt left the cursor and is `width` columns
-// wide; window column k shows buffer byte `left` + k and the terminal cursor
-// stands in the column of `pos`. One more column follows the window, so the
-// cursor may stand behind its last column without the terminal wrapping.
-// While editing, nothing but bytes and moveLeft is written: no newline, no
-// cursor addressing.
+// wide; it shows the units from buffer position `left` on (the buffer says
+// how many columns each takes) and the terminal cursor stands in the column
+// of `pos`. One more column follows the window, so the cursor may stand
+// behind its last column without the terminal wrapping. While editing,
+// nothing but bytes and moveLeft is written: no newline, no cursor
+// addressing.
 #pragma once
 
 #include <cstdint>
@@ -28,6 +29,11 @@ class LineEditor : public Object {
 
   // The next key code, or -1 when the input has ended.
   virtual int getKey() = 0;
+  // The key held back by holdKey, else getKey(); commands read keys with it.
+  int nextKey();
+  // Gives a key read too far back to the next nextKey: a byte after the
+  // lead byte of a UTF-8 character that does not continue it, say.
+  void holdKey(int key);
   // Writes one byte at the cursor.
   virtual void putChar(char c) = 0;
   // Moves the terminal cursor n columns left; nothing for n <= 0.
@@ -57,13 +63,17 @@ class LineEditor : public Object {
   // Draws buffer bytes [from, to) clipped to the window, "^" and "$" for
   // units the window edges cut; returns the columns the cursor moved.
   int drawRange(int from, int to);
+  // After a change that joined or split units (EditBuffer::rejoined), with
+  // the terminal cursor in window column `column`: the window is drawn
+  // again from its left edge, `pos` moved behind a unit it now falls in.
+  void repaint(int column);
   int drawSpaces(int n);
   // Draws from the cursor to the window's end, blanks `extra` more columns
   // (what the line became shorter by), and goes back to the cursor.
   void redrawTail(int extra);
   void moveLeftBy(int n);
   void moveRightBy(int n);
-  // Inserts a text at the cursor and shows it; returns its display width.
+  // Inserts a text at the cursor and shows it; returns the bytes stored.
   int insertAtCursor(const String& s);
   // Replaces the whole line and puts the cursor at its end.
   void replaceLine(const String& s);
@@ -93,8 +103,13 @@ class LineEditor : public Object {
   int left = 0;
   int width = 80;
   uint16_t lastKey = 0;
+  // What holdKey gave back; NoHeldKey when nothing.
+  static constexpr int NoHeldKey = -2;
+  int heldKey = NoHeldKey;
 
  private:
+  // Writes the unit at `at` of `size` bytes.
+  void drawUnit(int at, int size);
   void beginHistoryEntry();
   void finishHistoryEntry(const String& line);
   void dropHistoryEntry();

@@ -14,15 +14,28 @@ const char* const weekdayNames[7] = {
     " (\x96\xd8)", " (\x8b\xe0)", " (\x93\x79)",
 };
 
+const char* const utf8WeekdayNames[7] = {
+    " (\xe6\x97\xa5)", " (\xe6\x9c\x88)", " (\xe7\x81\xab)", " (\xe6\xb0\xb4)",
+    " (\xe6\x9c\xa8)", " (\xe9\x87\x91)", " (\xe5\x9c\x9f)",
+};
+
 int visibleWidth(const char* text) {
+  const bool utf8 = textEncoding() == TextEncoding::Utf8;
   int columns = 0;
   bool inEscape = false;
-  for (const char* p = text; p != nullptr && *p != '\0'; ++p) {
+  for (const char* p = text; p != nullptr && *p != '\0';) {
     char c = *p;
     if (c == '\x1b') inEscape = true;
+    if (!inEscape && utf8 && static_cast<unsigned char>(c) >= 0x80) {
+      const CharacterShape shape = characterShape(p, 1 << 30);
+      columns += shape.width;
+      p += shape.size;
+      continue;
+    }
     if (!inEscape) ++columns;
     if (isAsciiLetter(static_cast<unsigned char>(c))) inEscape = false;
     if (c == '\n') columns = 0;
+    ++p;
   }
   return columns;
 }
@@ -42,7 +55,8 @@ void appendDate(String& out, const struct tm& now) {
   appendTwoDigits(out, now.tm_mon + 1);
   out.append('-');
   appendTwoDigits(out, now.tm_mday);
-  if (now.tm_wday >= 0 && now.tm_wday < 7) out.append(weekdayNames[now.tm_wday]);
+  const char* const* names = textEncoding() == TextEncoding::Utf8 ? utf8WeekdayNames : weekdayNames;
+  if (now.tm_wday >= 0 && now.tm_wday < 7) out.append(names[now.tm_wday]);
 }
 
 void appendTime(String& out, const struct tm& now) {

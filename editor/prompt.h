@@ -6,11 +6,14 @@
 
 #include "base/string.h"
 
-// " (" + the day's double-byte character + ")", indexed by tm_wday.
+// " (" + the day's double-byte character + ")", indexed by tm_wday; the
+// same characters in UTF-8 for a UTF-8 host.
 extern const char* const weekdayNames[7];
+extern const char* const utf8WeekdayNames[7];
 
 // Columns the last line of a text takes: escape sequences up to their
-// final letter take none, a line feed starts the count again.
+// final letter take none, a line feed starts the count again; a UTF-8
+// character takes its width.
 int visibleWidth(const char* text);
 
 // Appends the template with its "$" codes replaced; `now` serves $D and $T.

@@ -1,8 +1,10 @@
 // A LineEditor for tests: keys come from a list, and what the editor writes
-// lands in a model of the edit window's screen row. Before every key it
-// checks that the screen and the buffer are in step: the cursor stands in
-// the column of `pos`, every window column shows what the buffer says it
-// should, and nothing was ever written past the window or moved left of it.
+// lands in a model of the edit window's screen row (one byte per cell, or
+// UTF-8 characters in cells as a UTF-8 terminal places them when the text
+// is UTF-8). Before every key it checks that the screen and the buffer are
+// in step: the cursor stands in the column of `pos`, every window column
+// shows what the buffer says it should, and nothing was ever written past
+// the window or moved left of it.
 #pragma once
 
 // A fault is a test failure; a fuzz target defines SCREEN_EDITOR_FAULT
@@ -19,6 +21,7 @@
 
 #include "editor/keymap.h"
 #include "editor/line_editor.h"
+#include "tests/common/cell_row.h"
 
 namespace keys {
 enum : int {
@@ -31,10 +34,11 @@ enum : int {
 };
 }  // namespace keys
 
-// The key codes of a text, each byte one key (a lead byte and the byte
-// after it one double-byte key when `pairs`).
+// The key codes of a text, each byte one key (in Shift-JIS a lead byte and
+// the byte after it one double-byte key when `pairs`).
 inline std::vector<int> keysOf(const std::string& text, bool pairs = true) {
   std::vector<int> out;
+  pairs = pairs && textEncoding() == TextEncoding::ShiftJis;
   for (size_t i = 0; i < text.size(); ++i) {
     int c = static_cast<unsigned char>(text[i]);
     if (pairs && isLeadByte(c) && i + 1 < text.size()) {
@@ -82,11 +86,13 @@ class ScreenEditor : public LineEditor {
       listed += c;
       return;
     }
-    if (cursor < 0 || cursor >= width) {
-      fault("wrote '" + std::string(1, c) + "' at column " + std::to_string(cursor));
+    if (!utf8) {
+      putCell(std::string(1, c), {}, 1);
+      return;
     }
-    if (cursor >= 0 && cursor < static_cast<int>(row.size())) row[cursor] = c;
-    ++cursor;
+    std::vector<int32_t> points;
+    decoder.feed(static_cast<unsigned char>(c), points);
+    for (int32_t point : points) putCodePoint(point);
   }
   void moveLeft(int n) override {
     if (n <= 0) return;
@@ -94,46 +100,56 @@ class ScreenEditor : public LineEditor {
     if (cursor < 0) fault("moved " + std::to_string(-cursor) + " columns left of the window");
   }
   void beginLine() override {
-    row.assign(400, ' ');
-    cursor = 0;
+    freshRow();
     showPrompt();
   }
   int showPrompt() override {
     if (listing) {
-      row.assign(400, ' ');
-      cursor = 0;
+      freshRow();
       listing = false;
     }
     ++promptsShown;
     setWidth(windowWidth);
     return width + 1;
   }
-  void clearScreen() override {
-    row.assign(400, ' ');
-    cursor = 0;
-  }
+  void clearScreen() override { freshRow(); }
 
   // The window columns as shown, trailing blanks dropped.
   std::string window() const {
-    std::string shown = row.substr(0, width);
+    std::string shown = row.text(0, width);
     return shown.substr(0, shown.find_last_not_of(' ') + 1);
   }
-  // What the window should show for the buffer as it is.
+  // What the window should show for the buffer as it is: its units from
+  // `left` on, as many as fit, "^" for one whose first half lies left of
+  // the window and "$" for one whose second half lies right of it.
   std::string expectedWindow() const {
     std::string shown;
-    for (int k = 0; k < width; ++k) {
-      int i = left + k;
-      if (i >= buffer.length) {
-        shown += ' ';
-      } else if (k == 0 && buffer.kindAt(i) == SecondHalf) {
-        shown += '^';
-      } else if (k == width - 1 && buffer.kindAt(i) == FirstHalf) {
+    int k = 0;
+    int i = left;
+    if (i < buffer.length && buffer.kindAt(i) == SecondHalf) {
+      shown += '^';
+      k = 1;
+      i += unitBytes(i);
+    }
+    while (k < width && i < buffer.length) {
+      int size = unitBytes(i);
+      int columns = buffer.kindAt(i) == FirstHalf ? 2 : 1;
+      if (k + columns > width) {
         shown += '$';
-      } else {
-        shown += buffer.chars[i];
+        break;
       }
+      shown += buffer.kindAt(i) == StandIn ? std::string("\xEF\xBF\xBD") : std::string(buffer.chars + i, size);
+      k += columns;
+      i += size;
     }
     return shown.substr(0, shown.find_last_not_of(' ') + 1);
+  }
+  // The bytes of the unit at i, read from the kinds.
+  int unitBytes(int i) const {
+    int end = i + 1;
+    if (buffer.kindAt(i) == FirstHalf && end < buffer.length && buffer.kindAt(end) == SecondHalf) ++end;
+    while (end < buffer.length && buffer.kindAt(end) == Continuation) ++end;
+    return end - i;
   }
   std::string text() const {
     return buffer.chars ? std::string(buffer.chars, buffer.length) : std::string();
@@ -144,7 +160,9 @@ class ScreenEditor : public LineEditor {
     std::ostringstream state;
     state << "pos " << pos << " left " << left << " length " << buffer.length << " width " << width;
     if (left < 0 || left > pos || pos > buffer.length) fault("window out of range: " + state.str());
-    if (pos < buffer.length && buffer.kindAt(pos) == SecondHalf) fault("cursor inside a unit: " + state.str());
+    if (pos < buffer.length && (buffer.kindAt(pos) == SecondHalf || buffer.kindAt(pos) == Continuation))
+      fault("cursor inside a unit: " + state.str());
+    if (left < buffer.length && buffer.kindAt(left) == Continuation) fault("window edge inside a column: " + state.str());
     if (cursor != cursorColumn()) {
       fault("terminal cursor at column " + std::to_string(cursor) + ", " + state.str());
     }
@@ -175,7 +193,9 @@ class ScreenEditor : public LineEditor {
   }
 
   std::deque<int> pending;
-  std::string row = std::string(400, ' ');
+  bool utf8 = textEncoding() == TextEncoding::Utf8;
+  cells::CellRow row = cells::CellRow(400);
+  cells::Utf8Decoder decoder;
   int cursor = 0;
   int windowWidth;
   int promptsShown = 0;
@@ -185,6 +205,31 @@ class ScreenEditor : public LineEditor {
   std::vector<std::string> faults;
 
  private:
+  void freshRow() {
+    row = cells::CellRow(400);
+    decoder = cells::Utf8Decoder();
+    cursor = 0;
+  }
+  // A code point that continues the character left of the cursor joins it
+  // (widening it perhaps); any other takes cells of its own.
+  void putCodePoint(int32_t point) {
+    bool widened = false;
+    if (row.join(point, cursor - 1, widened)) {
+      if (widened && cursor >= width) fault("a character widened past the window at column " + std::to_string(cursor));
+      if (widened) ++cursor;
+      return;
+    }
+    int columns = cells::CellRow::clusterWidth({point});
+    if (columns > 0) putCell(cells::encodeUtf8(point), {point}, columns);
+  }
+  void putCell(const std::string& text, const std::vector<int32_t>& points, int columns) {
+    if (cursor < 0 || cursor + columns > width) {
+      fault("wrote '" + text + "' at column " + std::to_string(cursor));
+    }
+    if (cursor >= 0 && cursor + columns <= row.size()) row.place(text, points, cursor, columns);
+    cursor += columns;
+  }
+
   void fault(const std::string& what) {
     if (faults.size() < 5) SCREEN_EDITOR_FAULT(what);
     faults.push_back(what);
