@@ -117,6 +117,8 @@ int EditBuffer::transposeUnits(int at) {
     std::memcpy(chars + at, bytes, both);
     std::memcpy(cellKinds + at, kinds, both);
     resegment(at, at + both);
+    // The two may have become one, or parts of others.
+    if (!isUnitStart(at + second)) unitsRejoined = true;
   }
   std::free(bytes);
   std::free(kinds);

@@ -85,6 +85,7 @@ struct Cell {
   std::string text = " ";
   std::vector<int32_t> codePoints{' '};
   int width = 1;  // 2 for the left half of a wide character, 0 for its right half
+  int32_t breakState = 0;  // of the cluster rules after the last code point
 };
 
 class CellRow {
@@ -122,16 +123,15 @@ class CellRow {
     if (at(col).width == 0 && col > 0) --col;
     Cell& cell = cells_[static_cast<size_t>(col)];
     if (cell.codePoints.empty()) return false;
-    utf8proc_int32_t state = 0;
-    for (size_t k = 1; k < cell.codePoints.size(); ++k)
-      utf8proc_grapheme_break_stateful(cell.codePoints[k - 1], cell.codePoints[k], &state);
+    utf8proc_int32_t state = cell.breakState;
     if (utf8proc_grapheme_break_stateful(cell.codePoints.back(), c, &state)) return false;
+    cell.breakState = state;
     cell.codePoints.push_back(c);
     cell.text += encodeUtf8(c);
-    if (cell.width == 1 && clusterWidth(cell.codePoints) == 2 && col + 1 < size()) {
+    if (cell.width == 1 && (utf8proc_charwidth(c) > 0 || c == 0xFE0F) && clusterWidth(cell.codePoints) == 2 && col + 1 < size()) {
       splitAt(col + 1, 1);
       cell.width = 2;
-      cells_[static_cast<size_t>(col) + 1] = Cell{"", {}, 0};
+      cells_[static_cast<size_t>(col) + 1] = Cell{"", {}, 0, 0};
       widened = true;
     }
     return true;
@@ -141,8 +141,8 @@ class CellRow {
   // wide characters it covers are blanked.
   void place(const std::string& text, const std::vector<int32_t>& codePoints, int col, int width) {
     splitAt(col, width);
-    cells_[static_cast<size_t>(col)] = Cell{text, codePoints, width};
-    if (width == 2) cells_[static_cast<size_t>(col) + 1] = Cell{"", {}, 0};
+    cells_[static_cast<size_t>(col)] = Cell{text, codePoints, width, 0};
+    if (width == 2) cells_[static_cast<size_t>(col) + 1] = Cell{"", {}, 0, 0};
   }
 
   void blank(int from, int to) {

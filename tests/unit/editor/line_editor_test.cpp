@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <random>
 #include <string>
 #include <vector>
 
@@ -21,13 +20,6 @@ std::vector<int> seq(const std::string& text, std::vector<int> more = {}) {
   return out;
 }
 
-std::vector<int> operator+(std::vector<int> a, const std::vector<int>& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
-
-std::vector<int> times(int n, int key) { return std::vector<int>(n, key); }
-
 std::string str(const String& s) { return std::string(s.text(), s.length()); }
 
 // A command for tests on a key of its own: the map is global, so every test
@@ -40,17 +32,6 @@ class BoundKey {
  private:
   int key;
   EditCommand saved;
-};
-
-struct Scenario {
-  const char* name;
-  int width;
-  std::vector<int> keys;
-  std::string line;    // the logical line when the keys have run
-  int pos;
-  int left;
-  std::string window;  // trailing blanks dropped
-  const char* yanked;  // null: not checked
 };
 
 const std::string dbc = "\x82\xa0";  // one double-byte character
@@ -141,21 +122,7 @@ const Scenario scenarios[] = {
 };
 
 TEST(LineEditorScenario, KeysGiveTheLineTheCursorAndTheScreen) {
-  for (const Scenario& s : scenarios) {
-    SCOPED_TRACE(s.name);
-    ScreenEditor e(s.width);
-    yankBuffer.release();
-    e.add(s.keys);
-    EXPECT_EQ(e.run(), -1);
-    EXPECT_EQ(e.last.logical, s.line);
-    EXPECT_EQ(e.last.pos, s.pos);
-    EXPECT_EQ(e.last.left, s.left);
-    EXPECT_EQ(e.last.window, s.window);
-    if (s.yanked != nullptr) {
-      EXPECT_EQ(str(yankBuffer), s.yanked);
-    }
-  }
-  yankBuffer.release();
+  for (const Scenario& s : scenarios) runScenario(s);
 }
 
 // ---- A whole line ---------------------------------------------------------------
@@ -384,19 +351,11 @@ TEST(LineEditorOperations, WordBeforeTheCursor) {
 // ---- Random keys ------------------------------------------------------------------
 
 TEST(LineEditorRandomKeys, ScreenAndBufferStayInStep) {
-  const std::vector<int> pool = {'a', 'b', ' ', ' ', 'x', '"', 0x82A0, 0x889F, 0xB1, 0x82,
-                                 Left, Left, Right, Home, End, Backspace, Delete, Del, CtrlA,
-                                 CtrlB, CtrlE, CtrlF, CtrlK, CtrlL, CtrlT, CtrlU, CtrlW, CtrlY,
-                                 Escape, AltF, AltB, CtrlLeft, CtrlRight, CtrlV, Tab, Up, F1};
-  for (unsigned seed = 1; seed <= 40; ++seed) {
-    SCOPED_TRACE(seed);
-    std::mt19937 random(seed);
-    ScreenEditor e(2 + seed % 13);
-    for (int i = 0; i < 3000; ++i) e.add(pool[random() % pool.size()]);
-    e.run();
-    ASSERT_TRUE(e.faults.empty());
-  }
-  yankBuffer.release();
+  runRandomKeys({{'a'}, {'b'}, {' '}, {' '}, {'x'}, {'"'}, {0x82A0}, {0x889F}, {0xB1}, {0x82},
+                 {Left}, {Left}, {Right}, {Home}, {End}, {Backspace}, {Delete}, {Del}, {CtrlA},
+                 {CtrlB}, {CtrlE}, {CtrlF}, {CtrlK}, {CtrlL}, {CtrlT}, {CtrlU}, {CtrlW}, {CtrlY},
+                 {Escape}, {AltF}, {AltB}, {CtrlLeft}, {CtrlRight}, {CtrlV}, {Tab}, {Up}, {F1}},
+                2);
 }
 
 }  // namespace

@@ -12,9 +12,11 @@
 #ifndef SCREEN_EDITOR_FAULT
 #include <gtest/gtest.h>
 #define SCREEN_EDITOR_FAULT(what) ADD_FAILURE() << (what)
+#define SCREEN_EDITOR_TESTS
 #endif
 
 #include <deque>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -49,6 +51,13 @@ inline std::vector<int> keysOf(const std::string& text, bool pairs = true) {
   }
   return out;
 }
+
+inline std::vector<int> operator+(std::vector<int> a, const std::vector<int>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+inline std::vector<int> times(int n, int key) { return std::vector<int>(n, key); }
 
 class ScreenEditor : public LineEditor {
  public:
@@ -235,3 +244,51 @@ class ScreenEditor : public LineEditor {
     faults.push_back(what);
   }
 };
+
+// Keys for an editor, and what they should leave.
+struct Scenario {
+  const char* name;
+  int width;
+  std::vector<int> keys;
+  std::string line;    // the logical line when the keys have run
+  int pos;
+  int left;
+  std::string window;  // trailing blanks dropped
+  const char* yanked;  // null: not checked
+};
+
+#ifdef SCREEN_EDITOR_TESTS
+// Runs the keys in a fresh editor and checks the line, the cursor, the
+// window, the yank buffer and that screen and buffer stayed in step.
+inline void runScenario(const Scenario& s) {
+  SCOPED_TRACE(s.name);
+  ScreenEditor e(s.width);
+  yankBuffer.release();
+  e.add(s.keys);
+  EXPECT_EQ(e.run(), -1);
+  EXPECT_EQ(e.last.logical, s.line);
+  EXPECT_EQ(e.last.pos, s.pos);
+  EXPECT_EQ(e.last.left, s.left);
+  EXPECT_EQ(e.last.window, s.window);
+  if (s.yanked != nullptr) {
+    EXPECT_EQ(std::string(yankBuffer.text(), yankBuffer.length()), s.yanked);
+  }
+  EXPECT_TRUE(e.faults.empty());
+  yankBuffer.release();
+}
+
+// Keys drawn at random from a pool of key sequences, 3000 for each of 40
+// seeds, in windows from `narrowest` columns on: screen and buffer must
+// stay in step throughout.
+inline void runRandomKeys(const std::vector<std::vector<int>>& pool, int narrowest) {
+  for (unsigned seed = 1; seed <= 40; ++seed) {
+    SCOPED_TRACE(seed);
+    std::mt19937 random(seed);
+    ScreenEditor e(narrowest + static_cast<int>(seed % 13));
+    for (int i = 0; i < 3000; ++i) e.add(pool[random() % pool.size()]);
+    e.run();
+    ASSERT_TRUE(e.faults.empty()) << e.faults.front();
+  }
+  yankBuffer.release();
+}
+#endif
