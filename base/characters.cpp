@@ -93,9 +93,10 @@ CharacterShape utf8Shape(const char* p, int available) {
   }
   if (pictograph && presentation) width = 2;
   width = std::min(width, 2);
-  // Nothing to show, or marks without a base: the screen would put them on
-  // whatever stands before.
-  const bool standIn = width == 0 || continuesCharacter(property->boundclass);
+  // Marks without a base, or a first code point that shows nothing of its
+  // own (a format character put before a number): the screen would put
+  // them on whatever stands before.
+  const bool standIn = utf8proc_charwidth(first) == 0 || continuesCharacter(property->boundclass);
   return {size, width, standIn};
 }
 

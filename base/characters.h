@@ -57,8 +57,9 @@ struct CharacterShape {
   int width;     // columns a terminal gives it when it is written as it is
   // Shown as U+FFFD, one column wide, by the line editor: a byte that is
   // not UTF-8, a control or format character a terminal may act on or not
-  // show, and marks with no base before them (a terminal would put them
-  // on the character before).
+  // show, and a character that begins with marks or anything else that
+  // shows nothing of its own (a terminal would put it on the character
+  // before).
   bool standIn;
 };
 

@@ -434,11 +434,14 @@ void insertCompletion(int wordLength, const String& text, LineEditor& editor) {
     editor.drawRange(editor.left, editor.pos);
   } else if (start < editor.left) {
     editor.moveLeft(oldColumn);
-    // A shorter text may end left of the window: it then starts there.
-    if (editor.pos < editor.left) {
-      editor.left = editor.pos;
-      extra = editor.width;
-    }
+    // The window now shows other text from its edge on, to be blanked
+    // behind it; a shorter text may end left of the window, which then
+    // starts there. The edge stays on a column of the new text.
+    extra = editor.width;
+    if (editor.pos < editor.left) editor.left = editor.pos;
+    editor.left = buffer.columnStart(editor.left);
+    if (buffer.columns(editor.left, editor.pos) > editor.width)
+      editor.left = buffer.retreatColumns(editor.pos, editor.width);
     editor.drawRange(editor.left, editor.pos);
   } else {
     editor.moveLeft(oldColumn - buffer.columns(editor.left, start));

@@ -314,15 +314,17 @@ int EditBuffer::nextControlUnit(int at) const {
 }
 
 // Kinds follow from the shape of each character; a control unit keeps its
-// own. The walk starts at the unit before the change (which may grow into
-// it), or earlier at bytes that were not UTF-8 and may now begin a
-// character, and stops at the first ASCII character behind the change that
-// began a unit before it: from there on nothing depends on what changed.
+// own. Bytes just before the change that were not UTF-8 may now begin a
+// character with what follows, and the unit before them may grow into the
+// change or join that character: the walk starts at that unit, and stops
+// at the first ASCII character behind the change that began a unit before
+// it, since from there on nothing depends on what changed.
 void EditBuffer::resegment(int changeStart, int changeEnd) {
   unitsRejoined = false;
   if (textEncoding() != TextEncoding::Utf8 || chars == nullptr) return;
-  int i = changeStart > 0 ? changeStart - unitSizeBefore(changeStart) : 0;
+  int i = changeStart;
   while (i > 0 && i > changeStart - 4 && cellKinds[i - 1] == StandIn) --i;
+  if (i > 0) i -= unitSizeBefore(i);
   int control = nextControlUnit(i);
   while (i < length) {
     if (i == control) {

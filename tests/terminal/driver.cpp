@@ -8,8 +8,10 @@
 #include <termios.h>
 #include <utmp.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <iostream>
 #include <set>
@@ -67,7 +69,7 @@ long long msSince(Clock::time_point start) {
 // The shell on the slave side of a pseudo-terminal, its output fed to a Screen.
 class Terminal {
  public:
-  Terminal(int rows, int cols) : screen(rows, cols), rows_(rows), cols_(cols) {}
+  Terminal(int rows, int cols, bool utf8) : screen(rows, cols, utf8), rows_(rows), cols_(cols) {}
   ~Terminal() {
     if (master_ >= 0) close(master_);
   }
@@ -389,12 +391,28 @@ std::vector<std::string> checkEnding(const Case& c, const Terminal::Ending& endi
   return failures;
 }
 
+// A terminal hands its own locale to the shell it starts: the one the
+// environment names (LC_ALL, else LC_CTYPE, else LANG) tells whether the
+// terminal is a UTF-8 one.
+bool namesUtf8Terminal(const std::vector<std::string>& env) {
+  for (const char* name : {"LC_ALL=", "LC_CTYPE=", "LANG="}) {
+    for (const std::string& entry : env) {
+      if (entry.compare(0, strlen(name), name) != 0 || entry.size() == strlen(name)) continue;
+      std::string value = entry.substr(strlen(name));
+      for (char& ch : value) ch = static_cast<char>(tolower(static_cast<unsigned char>(ch)));
+      return value.find("utf-8") != std::string::npos || value.find("utf8") != std::string::npos;
+    }
+  }
+  return false;
+}
+
 int runInSandbox(const Case& c, Sandbox& box, const std::string& casePath) {
   for (const Section* file : c.files) box.writeFixture(*file);
   std::vector<std::string> argv = box.arguments(c.args);
-  Terminal terminal(c.rows, c.cols);
+  std::vector<std::string> env = box.environment(c.env, {"TERM=xterm"});
+  Terminal terminal(c.rows, c.cols, namesUtf8Terminal(env));
   std::string job = c.job ? box.substitute(c.job->content) : std::string();
-  terminal.start(argv, box.environment(c.env, {"TERM=xterm"}), box.work(), c.job ? &job : nullptr);
+  terminal.start(argv, env, box.work(), c.job ? &job : nullptr);
   terminal.awaitStart();
   std::vector<std::string> failures;
   for (const Section* step : c.steps) {
@@ -425,6 +443,7 @@ struct ModelCase {
   std::vector<std::string> feeds;  // fed one after the other
   std::vector<std::string> visible;
   int cursorRow, cursorCol;
+  bool utf8 = false;
 };
 
 const ModelCase kModelCases[] = {
@@ -446,6 +465,23 @@ const ModelCase kModelCases[] = {
     {"cursor moves", 3, 10, {"abcd\x1b[3D\x1b[Bx\x1b[A\x1b[2Cy"}, {"abcdy", " x"}, 0, 5},
     {"tab", 3, 20, {"a\tb"}, {"a       b"}, 0, 9},
     {"bell and other controls show nothing", 3, 10, {"a\x07\x01" "b"}, {"ab"}, 0, 2},
+    {"bytes are cells of their own", 3, 10, {"\xe3\x81\x82"}, {"\xe3\x81\x82"}, 0, 3},
+    // A UTF-8 terminal.
+    {"a wide character takes two cells", 3, 10, {"a\xe3\x81\x82" "b"}, {"a\xe3\x81\x82" "b"}, 0, 4, true},
+    {"a character cut between feeds", 3, 10, {"\xe3", "\x81", "\x82"}, {"\xe3\x81\x82"}, 0, 2, true},
+    {"a mark joins the character before", 3, 10, {"e\xcc\x81x"}, {"e\xcc\x81x"}, 0, 2, true},
+    {"a mark after backspaces joins the cell left of the cursor", 3, 10, {"ab\b\xcc\x81"},
+     {"a\xcc\x81" "b"}, 0, 1, true},
+    {"a mark at the last column joins it", 3, 3, {"abc\xcc\x81"}, {"abc\xcc\x81"}, 0, 2, true},
+    {"a flag widens its cell", 3, 10, {"\xf0\x9f\x87\xaf\xf0\x9f\x87\xb5|"},
+     {"\xf0\x9f\x87\xaf\xf0\x9f\x87\xb5|"}, 0, 3, true},
+    {"a wide character wraps when one column is left", 3, 3, {"ab\xe3\x81\x82"},
+     {"ab", "\xe3\x81\x82"}, 1, 2, true},
+    {"backspace steps one column of a wide character", 3, 10, {"\xe3\x81\x82\b\b" "x"},
+     {"x"}, 0, 1, true},
+    {"writing over its right half blanks the left", 3, 10, {"\xe3\x81\x82\by"}, {" y"}, 0, 2, true},
+    {"ill-formed parts show U+FFFD", 3, 10, {"\xff\xe3\x81" "a\xed\xa0\x80"},
+     {"\xef\xbf\xbd\xef\xbf\xbd" "a\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd"}, 0, 6, true},
 };
 
 struct ResizeCase {
@@ -474,7 +510,7 @@ int selfTest() {
               << showRows("expected", visible, screen.visibleRows()) << showScreen(screen, visible);
   };
   for (const ModelCase& c : kModelCases) {
-    Screen screen(c.rows, c.cols);
+    Screen screen(c.rows, c.cols, c.utf8);
     for (const std::string& bytes : c.feeds) screen.feed(bytes);
     expect(c.name, screen, c.visible, c.cursorRow, c.cursorCol);
   }
@@ -506,6 +542,11 @@ int selfTest() {
   check(uncoloredLines(colored, "32;1", "plain\n").size() == 1, "a text in another colour is not found");
   colored.feed("\r\x1b[K\x1b[mx");
   check(uncoloredLines(colored, "", "x\n").empty() && colored.colorAt(0, 1).empty(), "erasing clears colours");
+  Screen wide(3, 20, true);
+  wide.feed("\xe3\x81\x82\x1b[31m\xe3\x81\x84\x1b[m");
+  check(uncoloredLines(wide, "31", "\xe3\x81\x84\n").empty() && wide.colorAt(0, 3) == "31",
+        "a wide character's colour in both its cells");
+  check(uncoloredLines(wide, "31", "\xe3\x81\x82\n").size() == 1, "the colour of the character before");
   if (failures) return 1;
   std::cout << "self-test passed (" << std::size(kModelCases) + std::size(kResizeCases) << " model cases)\n";
   return 0;

@@ -3,23 +3,30 @@
 #include <algorithm>
 #include <cstdlib>
 
-Screen::Screen(int rows, int cols)
+Screen::Screen(int rows, int cols, bool utf8)
     : rowCount_(rows),
       colCount_(cols),
-      cells_(rows, std::string(cols, ' ')),
+      utf8_(utf8),
+      cells_(rows, cells::CellRow(cols)),
       colors_(rows, std::vector<std::string>(cols)) {}
 
 void Screen::resize(int rows, int cols) {
   int dropped = std::max(0, row_ + 1 - rows);
   cells_.erase(cells_.begin(), cells_.begin() + dropped);
-  cells_.resize(rows, std::string(cols, ' '));
-  for (std::string& line : cells_) line.resize(cols, ' ');
+  cells_.resize(rows, cells::CellRow(cols));
+  for (cells::CellRow& line : cells_) line.resize(cols);
   colors_.erase(colors_.begin(), colors_.begin() + dropped);
   colors_.resize(rows, std::vector<std::string>(cols));
   for (std::vector<std::string>& line : colors_) line.resize(cols);
   rowCount_ = rows;
   colCount_ = cols;
   moveTo(row_ - dropped, col_);
+}
+
+std::vector<std::string> Screen::rows() const {
+  std::vector<std::string> out;
+  for (const cells::CellRow& row : cells_) out.push_back(row.text());
+  return out;
 }
 
 void Screen::feed(const std::string& bytes) {
@@ -46,12 +53,36 @@ void Screen::feed(const std::string& bytes) {
 }
 
 void Screen::text(unsigned char c) {
+  if (!utf8_) {
+    character(c);
+    return;
+  }
+  std::vector<int32_t> points;
+  decoder_.feed(c, points);
+  for (int32_t point : points) character(point);
+}
+
+// A code point (a byte, on a terminal that is not UTF-8) in the text.
+void Screen::character(int32_t c) {
   if (c == 0x1B) {
     state_ = State::Escape;
   } else if (c < 0x20 || c == 0x7F) {
-    control(c);
+    control(static_cast<unsigned char>(c));
+  } else if (!utf8_) {
+    put(std::string(1, static_cast<char>(c)), {}, 1);
+  } else if (c >= 0x80 && c < 0xA0) {
+    // A C1 control: nothing to show.
   } else {
-    put(c);
+    // A code point that goes on the character before the cursor joins its
+    // cell: the cursor's own when the last column was just written.
+    bool widened = false;
+    if (cells_[row_].join(c, wrapPending_ ? col_ : col_ - 1, widened)) {
+      if (widened && col_ + 1 < colCount_) ++col_;
+      else if (widened) wrapPending_ = true;
+      return;
+    }
+    int width = cells::CellRow::clusterWidth({c});
+    if (width > 0) put(cells::encodeUtf8(c), {c}, width);
   }
 }
 
@@ -113,15 +144,17 @@ void Screen::csi(unsigned char final) {
 }
 
 // Deferred wrap, as real terminals do: writing the last column leaves the
-// cursor there, and only the next printable byte moves to the next row.
-void Screen::put(unsigned char c) {
-  if (wrapPending_) {
+// cursor there, and only the next printable character moves to the next
+// row. A wide character that would not fit in the row goes to the next.
+void Screen::put(const std::string& text, const std::vector<int32_t>& codePoints, int width) {
+  if (width > colCount_) return;
+  if (wrapPending_ || col_ + width > colCount_) {
     moveTo(row_, 0);
     lineFeed();
   }
-  cells_[row_][col_] = static_cast<char>(c);
-  colors_[row_][col_] = color_;
-  if (col_ + 1 < colCount_) ++col_;
+  cells_[row_].place(text, codePoints, col_, width);
+  for (int k = 0; k < width; ++k) colors_[row_][col_ + k] = color_;
+  if (col_ + width < colCount_) col_ += width;
   else wrapPending_ = true;
 }
 
@@ -132,7 +165,7 @@ void Screen::lineFeed() {
     return;
   }
   cells_.erase(cells_.begin());
-  cells_.push_back(std::string(colCount_, ' '));
+  cells_.push_back(cells::CellRow(colCount_));
   colors_.erase(colors_.begin());
   colors_.push_back(std::vector<std::string>(colCount_));
 }
@@ -144,10 +177,9 @@ void Screen::moveTo(int row, int col) {
 }
 
 void Screen::eraseInLine(int mode) {
-  std::string& line = cells_[row_];
   int from = mode == 0 ? col_ : 0;
   int to = mode == 1 ? col_ + 1 : colCount_;
-  std::fill(line.begin() + from, line.begin() + to, ' ');
+  cells_[row_].blank(from, to);
   std::fill(colors_[row_].begin() + from, colors_[row_].begin() + to, std::string());
 }
 
@@ -158,7 +190,7 @@ void Screen::eraseInDisplay(int mode) {
   int from = mode == 0 ? row_ + 1 : 0;
   int to = mode == 1 ? row_ : rowCount_;
   for (int r = from; r < to; ++r) {
-    cells_[r].assign(colCount_, ' ');
+    cells_[r] = cells::CellRow(colCount_);
     colors_[r].assign(colCount_, std::string());
   }
   if (mode != 2) eraseInLine(mode);
@@ -170,7 +202,7 @@ static std::vector<std::string> trimRows(std::vector<std::string> rows) {
   return rows;
 }
 
-std::vector<std::string> Screen::visibleRows() const { return trimRows(cells_); }
+std::vector<std::string> Screen::visibleRows() const { return trimRows(rows()); }
 
 static std::vector<std::string> splitLines(const std::string& text) {
   std::vector<std::string> lines;
@@ -188,30 +220,34 @@ std::vector<std::string> expectedRows(const std::string& text) { return trimRows
 
 std::vector<std::string> missingLines(const Screen& screen, const std::string& wanted) {
   std::vector<std::string> missing;
+  const std::vector<std::string> rows = screen.rows();
   for (const std::string& line : splitLines(wanted)) {
     if (line.empty()) continue;
-    bool found = std::any_of(screen.rows().begin(), screen.rows().end(),
+    bool found = std::any_of(rows.begin(), rows.end(),
                              [&](const std::string& row) { return row.find(line) != std::string::npos; });
     if (!found) missing.push_back(line);
   }
   return missing;
 }
 
-// True when the text at `col` of `row` is written in `color` throughout.
-static bool coloredAt(const Screen& screen, int row, size_t col, size_t length, const std::string& color) {
-  for (size_t i = col; i < col + length; ++i)
-    if (screen.colorAt(row, static_cast<int>(i)) != color) return false;
+// True when the bytes [at, at + length) of `row` are written in `color`
+// throughout.
+static bool coloredAt(const Screen& screen, int row, size_t at, size_t length, const std::string& color) {
+  const std::vector<int> columns = screen.byteColumns(row);
+  for (size_t i = at; i < at + length; ++i)
+    if (screen.colorAt(row, columns[i]) != color) return false;
   return true;
 }
 
 std::vector<std::string> uncoloredLines(const Screen& screen, const std::string& color,
                                         const std::string& wanted) {
   std::vector<std::string> missing;
+  const std::vector<std::string> rows = screen.rows();
   for (const std::string& line : splitLines(wanted)) {
     if (line.empty()) continue;
     bool found = false;
-    for (int r = 0; r < static_cast<int>(screen.rows().size()) && !found; ++r) {
-      const std::string& row = screen.rows()[r];
+    for (int r = 0; r < static_cast<int>(rows.size()) && !found; ++r) {
+      const std::string& row = rows[r];
       for (size_t at = row.find(line); at != std::string::npos && !found; at = row.find(line, at + 1))
         found = coloredAt(screen, r, at, line.size(), color);
     }

@@ -1,13 +1,17 @@
 // A small model of the terminal the shell writes to: enough of an ANSI
-// console to tell what a user would see, nothing more.
+// console to tell what a user would see, nothing more. A UTF-8 terminal
+// places characters in cells as tests/common/cell_row.h describes; any
+// other holds one byte per cell.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "../common/cell_row.h"
+
 class Screen {
  public:
-  Screen(int rows, int cols);
+  Screen(int rows, int cols, bool utf8 = false);
 
   // Bytes as the terminal receives them; a sequence may be cut anywhere.
   void feed(const std::string& bytes);
@@ -16,7 +20,10 @@ class Screen {
   // or padded, the top rows dropped when the cursor's row would be lost.
   void resize(int rows, int cols);
 
-  const std::vector<std::string>& rows() const { return cells_; }
+  // The text of each row, every cell's character in turn.
+  std::vector<std::string> rows() const;
+  // For each byte of rows()[row], the column it is shown in.
+  std::vector<int> byteColumns(int row) const { return cells_[row].byteColumns(); }
   // The parameters of the colour sequence in force when the cell was
   // written, "" for none. The model keeps the last sequence as a whole
   // ("\e[1m\e[32m" leaves "32"); ESC[0m and ESC[m clear it.
@@ -31,18 +38,23 @@ class Screen {
   enum class State { Text, Escape, Csi, Osc, OscEscape };
 
   void text(unsigned char c);
+  void character(int32_t c);
   void control(unsigned char c);
   void escape(unsigned char c);
   void csi(unsigned char final);
   int param(size_t index, int fallback) const;
-  void put(unsigned char c);
+  // Writes a character of `width` columns at the cursor, wrapping first
+  // when the row has no room left for it.
+  void put(const std::string& text, const std::vector<int32_t>& codePoints, int width);
   void lineFeed();
   void moveTo(int row, int col);
   void eraseInLine(int mode);
   void eraseInDisplay(int mode);
 
   int rowCount_, colCount_;
-  std::vector<std::string> cells_;
+  bool utf8_;
+  cells::Utf8Decoder decoder_;
+  std::vector<cells::CellRow> cells_;
   std::vector<std::vector<std::string>> colors_;
   std::string color_;  // in force for the next character written
   int row_ = 0, col_ = 0;

@@ -98,6 +98,7 @@ TEST(CharacterWalk, Utf8TextsToCharactersAndWidths) {
       {"C1 control", "a\xc2\x85z", {A, {2, 0, true}, A}},
       {"zero width space", "\xe2\x80\x8b", {{3, 0, true}}},
       {"mark without a base", "\xcc\x81" "a", {{2, 0, true}, A}},
+      {"a sign that shows nothing before its digit", "\xd8\x80" "1", {{3, 1, true}}},
       {"controls stand alone, CR LF too", "\r\n\t\xcc\x81", {A, A, A, {2, 0, true}}},
       {"invalid byte", "a\xff" "b", {A, Bad, A}},
       {"lone continuation bytes", "\x80\xbf", {Bad, Bad}},

@@ -70,6 +70,7 @@ TEST_F(Utf8Test, TextIsStoredAsUnitsAndCopiedBackUnchanged) {
       {"\x01" + acute, "^A" + acute, "1243", 3},      // a control is no base
       {"\xc2\x85", "\xc2\x85", "43", 1},               // a C1 control
       {"\xe2\x80\x8b", "\xe2\x80\x8b", "433", 1},      // an invisible one
+      {"\xd8\x80" "1", "\xd8\x80" "1", "433", 1},       // a sign that shows nothing before its digit
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.kinds);
@@ -102,6 +103,7 @@ TEST_F(Utf8Test, UnitsAreWorkedOutAgainAroundAChange) {
       {"a letter beside another", "e", Insert, 1, "x", "ex", "00", false},
       {"a wide character between two", "ab", Insert, 1, hiraganaA, "a" + hiraganaA + "b", "01230", false},
       {"a lead byte before its continuation bytes", "\x81\x82", Insert, 0, "\xe3", hiraganaA, "123", true},
+      {"the last byte of a mark after its base", "e\xcc", Insert, 2, "\x81", "e" + acute, "033", true},
       {"a control taken from between base and mark", "e\x01" + acute, Remove, 1, "xx", "e" + acute, "033", true},
       {"a third regional indicator pairs with the first",
        flagLetter + flagLetter, Insert, 0, flagLetter, flagLetter + flagLetter + flagLetter, "123333330333", true},
@@ -344,6 +346,15 @@ TEST_F(Utf8Test, CompletingAUtf8Name) {
     EXPECT_EQ(editor.edit(seq(c.line, {Tab})), c.expected);
     EXPECT_TRUE(editor.faults.empty());
   }
+}
+
+// The word begins left of the window and the candidate taken from the menu
+// is narrower than the word: the window shows the new line from its edge.
+TEST_F(Utf8Test, AMenuCandidateNarrowerThanAWordCutByTheWindow) {
+  CompletingEditor editor(4);
+  editor.commands = {hiraganaA, "a" + acute};
+  EXPECT_EQ(editor.edit(seq("a" + acute + "*\xff\xff", {CtrlO, CtrlN, '*'})), hiraganaA + "*");
+  EXPECT_TRUE(editor.faults.empty());
 }
 
 }  // namespace
