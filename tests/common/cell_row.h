@@ -93,6 +93,11 @@ class CellRow {
   explicit CellRow(int columns = 0) : cells_(static_cast<size_t>(columns)) {}
 
   int size() const { return static_cast<int>(cells_.size()); }
+  // Cut or padded with blanks; a wide character cut in two goes.
+  void resize(int columns) {
+    if (columns < size() && columns > 0 && at(columns).width == 0) cells_[static_cast<size_t>(columns) - 1] = Cell();
+    cells_.resize(static_cast<size_t>(columns));
+  }
   const Cell& at(int col) const { return cells_[static_cast<size_t>(col)]; }
 
   // Columns of a grapheme cluster: those of its code points added up, at
