@@ -283,6 +283,9 @@ TEST(LineEditorOperations, TemporaryTextIsShownAndTakenAwayAgain) {
            Case{10, "01234567", "abcdef", "", "4567abcdef", "4567"},
            Case{10, "a", "\x01\x02", "x", "a^A^B", "ax"},
            Case{10, "abc", "defghijkl\x82\xa0", "", "defghijkl", ""},
+           // A lead byte before a control byte is a character of its own,
+           // as in the line: the control byte is never written as it is.
+           Case{10, "a", "\x82\x01z", "", "a\x82^Az", "a"},
        }) {
     SCOPED_TRACE(c.first);
     ScreenEditor e(c.width);
