@@ -136,17 +136,9 @@ std::vector<int> keyStream(const uint8_t* data, size_t size) {
   return keys;
 }
 
-// Kill and yank keys can double the line again and again; the input ends
-// once it is long.
-class BoundedEditor : public CompletingEditor {
- public:
-  using CompletingEditor::CompletingEditor;
-  int getKey() override { return buffer.length > 100000 ? -1 : CompletingEditor::getKey(); }
-};
-
 void checkEditor(const uint8_t* data, size_t size) {
   yankBuffer.release();
-  BoundedEditor editor(1 + data[0] % 24);
+  FuzzEditor editor(1 + data[0] % 24);
   editor.files = {"\xc3\xa9t\xc3\xa9", "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e", "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\xbf",
                   "e\xcc\x81x", "\xf0\x9f\x98\x80 a", "\xff\xfe"};
   editor.commands = {"\xe3\x81\x82", "a\xcc\x81"};

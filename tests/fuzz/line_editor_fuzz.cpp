@@ -35,17 +35,6 @@ std::vector<int> keyStream(const uint8_t* data, size_t size) {
   return keys;
 }
 
-// Killing and yanking a line doubles it in three keys, so a few hundred
-// keys could ask for gigabytes: the input ends once the line is long.
-class FuzzEditor : public CompletingEditor {
- public:
-  using CompletingEditor::CompletingEditor;
-  int getKey() override {
-    if (buffer.length > 65536) pending.clear();
-    return CompletingEditor::getKey();
-  }
-};
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -83,3 +83,14 @@ class CompletingEditor : public ScreenEditor {
   }
 };
 
+// For fuzz targets: killing and yanking a line doubles it in three keys, so
+// a few hundred keys could ask for gigabytes: the input ends once the line
+// is long.
+class FuzzEditor : public CompletingEditor {
+ public:
+  using CompletingEditor::CompletingEditor;
+  int getKey() override {
+    if (buffer.length > 65536) pending.clear();
+    return CompletingEditor::getKey();
+  }
+};
