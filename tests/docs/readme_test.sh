@@ -17,7 +17,8 @@
 # ```session   An interactive session in a 24 by 80 terminal, through the
 #              terminal-test driver, with PROMPT set to "$G$S" (a prompt of
 #              "> "). Optional "files: a b dir/c" lines create empty files,
-#              then one "keys: ..." line gives what is typed: text as it is
+#              "env: NAME=value" lines add to the environment (LANG=C.UTF-8,
+#              say), then one "keys: ..." line gives what is typed: text as it is
 #              and keys in angle brackets (<Enter>, <Tab>, <Esc>, <Up>,
 #              <Ctrl-O>, <Alt-F> ...). The rest of the block is the whole
 #              screen after those keys (trailing blanks do not count).
@@ -126,22 +127,21 @@ escape_keys() {
 run_session_block() {
   examples=$((examples + 1))
   case=$SCRATCH/session$1.case
-  {
-    echo "Session at README.md line $1."
-    echo "=== env"
-    echo 'PROMPT=$G$S'
-  } >"$case"
+  echo 'PROMPT=$G$S' >"$SCRATCH/env"
+  : >"$SCRATCH/files"
   keys=
   : >"$SCRATCH/screen"
   while IFS= read -r line; do
     case $line in
       'files: '*)
-        for name in ${line#files: }; do echo "=== file $name" >>"$case"; done
+        for name in ${line#files: }; do echo "=== file $name" >>"$SCRATCH/files"; done
         ;;
+      'env: '*) printf '%s\n' "${line#env: }" >>"$SCRATCH/env" ;;
       'keys: '*) keys=${line#keys: } ;;
       *) printf '%s\n' "$line" >>"$SCRATCH/screen" ;;
     esac
   done <"$SCRATCH/block"
+  { echo "Session at README.md line $1."; echo "=== env"; cat "$SCRATCH/env" "$SCRATCH/files"; } >"$case"
   # A lone Esc reaches the shell apart from the keys after it: escape_keys
   # ends a line after it, and each line is sent on its own.
   escape_keys "$keys" | while IFS= read -r part; do
