@@ -6,6 +6,9 @@ VALGRIND_BUILD := build-valgrind
 # Seconds each fuzz target runs: `make fuzz`, and the short pass of CI.
 FUZZ_SECONDS ?= 60
 FUZZ_SHORT_SECONDS ?= 3
+# No test may hang a run: one that passes its time limit is run again once
+# (a machine under heavy load can starve one), then counts as failed.
+CTEST      := ctest --output-on-failure -j $(JOBS) --timeout 600 --repeat after-timeout:2
 JOBS       := $(shell nproc 2>/dev/null || echo 2)
 # Where `make install` puts the binary and the manual page; DESTDIR is
 # prepended for staged installs.
@@ -27,7 +30,7 @@ run: build
 	./$(BUILD)/zyxsh
 
 test: build
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD) && $(CTEST)
 
 $(ASAN_BUILD)/Makefile:
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DZYXSH_SANITIZE=ON
@@ -36,7 +39,7 @@ asan: $(ASAN_BUILD)/Makefile
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=abort_on_error=0:halt_on_error=1 \
 	  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-	  ctest --output-on-failure -j $(JOBS)
+	  $(CTEST)
 
 # Every test in a normal build, then again with the sanitizers.
 check: test asan
