@@ -8,7 +8,7 @@ FUZZ_SECONDS ?= 60
 FUZZ_SHORT_SECONDS ?= 3
 # No test may hang a run: one that passes its time limit is run again once
 # (a machine under heavy load can starve one), then counts as failed.
-CTEST      := ctest --output-on-failure -j $(JOBS) --timeout 600 --repeat after-timeout:2
+CTEST       = ctest --output-on-failure -j $(JOBS) --timeout 600 --repeat after-timeout:2
 JOBS       := $(shell nproc 2>/dev/null || echo 2)
 # Where `make install` puts the binary and the manual page; DESTDIR is
 # prepended for staged installs.
