@@ -229,8 +229,7 @@ int EditBuffer::copyOut(int from, int count, String& out) const {
   if (logical == nullptr) return 0;
   int n = 0;
   for (int i = from; i < from + count; ++i) {
-    bool control = cellKinds[i] == FirstHalf && chars[i] == '^' && i + 1 < from + count &&
-                   cellKinds[i + 1] == SecondHalf;
+    bool control = i + 1 < from + count && controlUnitAt(i);
     if (control) {
       logical[n++] = controlLetter(static_cast<unsigned char>(chars[++i]));
     } else {

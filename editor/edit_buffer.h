@@ -137,9 +137,13 @@ class EditBuffer {
   void resegment(int changeStart, int changeEnd);
   // The first control unit at or after `at`, or `length`.
   int nextControlUnit(int at) const;
+  // A control unit's second byte is its letter, "@" to "_" or "?": a
+  // two-column UTF-8 character that begins with a literal "^" (a caret and
+  // a wide mark) has a byte of 0x80 or more there.
+  static bool isControlLetter(int c) { return (c >= 0x40 && c <= 0x5F) || c == '?'; }
   bool controlUnitAt(int at) const {
     return cellKinds[at] == FirstHalf && chars[at] == '^' && at + 1 < length &&
-           cellKinds[at + 1] == SecondHalf;
+           cellKinds[at + 1] == SecondHalf && isControlLetter(static_cast<unsigned char>(chars[at + 1]));
   }
   void terminate() { chars[length] = '\0'; cellKinds[length] = SingleCell; }
 

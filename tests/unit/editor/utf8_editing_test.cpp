@@ -71,6 +71,7 @@ TEST_F(Utf8Test, TextIsStoredAsUnitsAndCopiedBackUnchanged) {
       {"\xc2\x85", "\xc2\x85", "43", 1},               // a C1 control
       {"\xe2\x80\x8b", "\xe2\x80\x8b", "433", 1},      // an invisible one
       {"\xd8\x80" "1", "\xd8\x80" "1", "433", 1},       // a sign that shows nothing before its digit
+      {"^\xe3\x80\xaf", "^\xe3\x80\xaf", "1233", 2},       // a caret with a wide mark is no control
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.kinds);
