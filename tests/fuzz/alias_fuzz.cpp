@@ -5,6 +5,7 @@
 #include "tests/fuzz/fuzz_input.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  InputEncoding encoding(size);
   std::vector<String> parts = inputParts(data, size, 2);
   const String& replacement = parts[0];
   const String& args = parts[1];

@@ -3,6 +3,7 @@
 #include "tests/fuzz/fuzz_input.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  InputEncoding encoding(size);
   String text = inputText(data, size);
   String out;
   expandBraces(text.text(), out);

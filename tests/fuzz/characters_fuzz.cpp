@@ -1,10 +1,10 @@
-// The character walk: every walk over a text steps by characterSize, so
-// it must land on the terminator and never inside a pair, and what the
-// text functions find or cut must stand on character boundaries. The edit
-// buffer's display form must give the text back unchanged.
+// The text functions over the character walk, in both encodings: every
+// walk over a text steps by characterSize, so it must land on the
+// terminator, and what the text functions find, map or cut must stand on
+// character boundaries. (The walk itself and the edit buffer's units are
+// the encodings target's.)
 #include <vector>
 
-#include "editor/edit_buffer.h"
 #include "tests/fuzz/fuzz_input.h"
 
 namespace {
@@ -25,7 +25,7 @@ bool isBoundary(const std::vector<int>& starts, int at) {
 }
 
 void checkFinders(const String& text, const std::vector<int>& starts) {
-  for (const char* set : {"\\", "/\\:", "@", "\x82\xa0", " \t", "|<>"}) {
+  for (const char* set : {"\\", "/\\:", "@", "\x82\xa0", "\xc3\xa9", " \t", "|<>"}) {
     int first = findFirstOf(text.text(), set);
     int last = findLastOf(text.text(), set);
     FUZZ_CHECK((first < 0) == (last < 0));
@@ -33,14 +33,14 @@ void checkFinders(const String& text, const std::vector<int>& starts) {
   }
 }
 
-// Slashes and backslashes swap only where they stand as characters: a
-// trail byte keeps its value.
+// Slashes and backslashes swap only where they stand as characters of one
+// byte: a trail byte, or a backslash a mark is joined to, keeps its value.
 void checkMapping(const String& text, const std::vector<int>& starts) {
   String mapped(text);
   mapped.mapChars(backslashToSlash);
   FUZZ_CHECK(mapped.length() == text.length());
   for (int i = 0; i < text.length(); ++i) {
-    bool changes = text[i] == '\\' && isBoundary(starts, i);
+    bool changes = text[i] == '\\' && isBoundary(starts, i) && characterSize(text.text() + i) == 1;
     FUZZ_CHECK(mapped[i] == (changes ? '/' : text[i]));
   }
 }
@@ -55,31 +55,15 @@ void checkWords(const String& text) {
   FUZZ_CHECK(trimmed.length() <= text.length());
 }
 
-void checkEditBuffer(const String& text) {
-  EditBuffer buffer;
-  if (buffer.init() != 0) return;
-  buffer.insertText(text.text(), 0);
-  for (int i = 0; i < buffer.length; ++i) {
-    CellKind kind = buffer.kindAt(i);
-    if (kind == FirstHalf) FUZZ_CHECK(i + 1 < buffer.length && buffer.kindAt(i + 1) == SecondHalf);
-    if (kind == SecondHalf) FUZZ_CHECK(i > 0 && buffer.kindAt(i - 1) == FirstHalf);
-  }
-  for (int i = 0; i < buffer.length; i += buffer.unitSize(i))
-    FUZZ_CHECK(buffer.kindAt(i) != SecondHalf && buffer.unitSize(i) >= 1);
-  String back;
-  buffer.copyOut(0, buffer.length, back);
-  FUZZ_CHECK(back == text);
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  InputEncoding encoding(size);
   String text = inputText(data, size);
   std::vector<int> starts = boundaries(text.text());
   FUZZ_CHECK(starts.back() == text.length());
   checkFinders(text, starts);
   checkMapping(text, starts);
   checkWords(text);
-  checkEditBuffer(text);
   return 0;
 }

@@ -7,6 +7,16 @@
 #include <vector>
 
 #include "base/string.h"
+#include "tests/common/text_encoding.h"
+
+// The character walk the text functions follow for one input: UTF-8 for an
+// odd length, Shift-JIS for an even one. A NUL after the text changes the
+// length and not the text, so every text meets both walks.
+class InputEncoding : public TextEncodingScope {
+ public:
+  explicit InputEncoding(size_t size)
+      : TextEncodingScope(size % 2 != 0 ? TextEncoding::Utf8 : TextEncoding::ShiftJis) {}
+};
 
 // The input up to its first NUL, as the shell's C-string texts see it.
 inline String inputText(const uint8_t* data, size_t size) {

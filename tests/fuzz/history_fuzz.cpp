@@ -19,6 +19,7 @@ const History& fixedHistory() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  InputEncoding encoding(size);
   String line = inputText(data, size);
   String out;
   int result = expandHistory(fixedHistory(), line, out);

@@ -20,6 +20,7 @@ class CountingWriter : public Writer {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  InputEncoding encoding(size);
   String assignment("LS_COLORS=");
   assignment.append(inputText(data, size));
   host::putEnv(assignment.text());

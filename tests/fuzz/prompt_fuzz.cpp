@@ -3,6 +3,7 @@
 #include "tests/fuzz/fuzz_input.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  InputEncoding encoding(size);
   if (size == 0) return 0;
   String templ = inputText(data, size);
   struct tm now {};

@@ -4,6 +4,7 @@
 #include "tests/fuzz/fuzz_input.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  InputEncoding encoding(size);
   String text = inputText(data, size);
   const char* cursor = text.text();
   const char* end = cursor + text.length();

@@ -33,6 +33,7 @@ Shell& fixedShell() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  InputEncoding encoding(size);
   String text = inputText(data, size);
   expandVariables(fixedShell(), text);
   return 0;
