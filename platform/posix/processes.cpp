@@ -67,11 +67,17 @@ int exitCodeOf(int status) {
   return -1;
 }
 
-// The terminal's stop key stops every process of the child's group, the
+// The terminal's stop keys (SIGTSTP, and SIGTTIN or SIGTTOU for a job
+// that touched the terminal) stop every process of the child's group, the
 // programs an interpreter started as well as the interpreter: all of them
-// are continued, or the interpreter would wait for a stopped program.
-void continueJob(pid_t child) {
-  pid_t group = getpgid(child);
+// are continued, or the interpreter would wait for a stopped program. A
+// stop sent to the child alone (SIGSTOP) is answered for the child alone,
+// so a SIGCONT never reaches processes of the group that were not stopped
+// with it, where it would cancel a stop pending for them (a debugger's or
+// a leak checker's attach, say).
+void continueJob(pid_t child, int stopSignal) {
+  bool jobStop = stopSignal == SIGTSTP || stopSignal == SIGTTIN || stopSignal == SIGTTOU;
+  pid_t group = jobStop ? getpgid(child) : 0;
   if (group <= 0 || killpg(group, SIGCONT) != 0) kill(child, SIGCONT);
 }
 
@@ -87,7 +93,7 @@ int waitFor(pid_t child) {
       return -1;
     }
     if (WIFSTOPPED(status)) {
-      continueJob(child);
+      continueJob(child, WSTOPSIG(status));
       continue;
     }
     return exitCodeOf(status);
