@@ -28,6 +28,7 @@ WORDS = (
     "|| | |& ^ \" \" ` ` $0 $1 $2 $* $@ $$ $T $B $G $L $Q $P %PATH% %x% %HOME% ~ ~/ ... .. . "
     "{a,b} {x,y,z} a,b} x y z 1 0 -5 99999999999 echo cat true false > >> < << <= 2>&1 1>&2 "
     "2>&- 2> 1> out f g \\ / * ? ! !! !-1 !$ !* !:1 !?x? !pr \x82\xa0 \x81 \x95\\ CTRL_A UP TAB "
+    "\xc3\xa9 \xe3\x81\x82 \xcc\x81 \xf0\x9f\x98\x80 ^\xe3\x80\xaf \xff "
     "kill-line yank accept-line complete-next LS_COLORS=di=1 PATH=x TEMP=y"
 ).split(" ")
 # Terminal sequences and control keys; the shell reads a pipe as typed keys.
@@ -74,9 +75,9 @@ class Scratch:
             with open(os.path.join(self.work, name), "w") as f:
                 f.write("data\n")
 
-    def environment(self):
+    def environment(self, locale):
         return {"HOME": self.home, "TEMP": self.temp, "PATH": self.bin,
-                "COMSPEC": os.path.join(self.bin, "none"), "LANG": "C", "LC_ALL": "C", "TZ": "UTC",
+                "COMSPEC": os.path.join(self.bin, "none"), "LANG": "C", "LC_ALL": locale, "TZ": "UTC",
                 "ASAN_OPTIONS": "detect_leaks=0", "UBSAN_OPTIONS": "halt_on_error=1:print_stacktrace=1"}
 
 
@@ -85,6 +86,8 @@ def one_run(zyxsh, scratch, seed):
     rng = random.Random(seed)
     scratch.reset()
     mode = rng.choice(["keys", "keys", "script", "script", "line", "bytes"])
+    # The locale picks the character walk: Shift-JIS, or UTF-8.
+    locale = rng.choice(["C", "C.UTF-8"])
     args, stdin, script_text = [zyxsh, "-Dstandalone"], b"", None
     if mode == "keys":
         stdin = keys(rng)
@@ -97,7 +100,7 @@ def one_run(zyxsh, scratch, seed):
         args += ["-f", "s"]
         stdin = keys(rng)
     try:
-        run = subprocess.run(args, input=stdin, cwd=scratch.work, env=scratch.environment(),
+        run = subprocess.run(args, input=stdin, cwd=scratch.work, env=scratch.environment(locale),
                              capture_output=True, timeout=20, start_new_session=True)
         finding = None
         if -run.returncode in CRASHES:
@@ -121,7 +124,7 @@ def one_run(zyxsh, scratch, seed):
         if run is not None:
             with open(os.path.join(keep, "stderr"), "wb") as f:
                 f.write(run.stderr)
-        finding = "%s (%s), kept in %s" % (finding, mode, keep)
+        finding = "%s (%s, %s), kept in %s" % (finding, mode, locale, keep)
     return finding
 
 
