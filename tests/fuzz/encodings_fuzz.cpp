@@ -12,12 +12,7 @@
 
 #include "tests/common/text_encoding.h"
 #include "tests/fuzz/fuzz_input.h"
-
-[[noreturn]] inline void screenFault(const std::string& what) {
-  std::fprintf(stderr, "screen fault: %s\n", what.c_str());
-  std::abort();
-}
-#define SCREEN_EDITOR_FAULT(what) screenFault(what)
+#include "tests/fuzz/screen_fault.h"
 
 #include "editor/edit_buffer.h"
 #include "tests/unit/editor/completing_editor.h"
