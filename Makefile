@@ -18,6 +18,11 @@ MANDIR     := $(DESTDIR)$(PREFIX)/share/man/man1
 
 .PHONY: all build run check test asan check-valgrind bench fuzz fuzz-build fuzz-short install uninstall clean
 
+# What a step needs and the machine lacks is installed first (quiet and
+# quick when everything is there); the step itself runs in a second make,
+# so nothing is configured before the packages are in place.
+DEPS := tools/install-deps
+
 all: build
 
 $(BUILD)/Makefile:
@@ -26,7 +31,9 @@ $(BUILD)/Makefile:
 build: $(BUILD)/Makefile
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+run:
+	$(DEPS) build
+	$(MAKE) --no-print-directory build
 	./$(BUILD)/zyxsh
 
 test: build
@@ -42,7 +49,9 @@ asan: $(ASAN_BUILD)/Makefile
 	  $(CTEST)
 
 # Every test in a normal build, then again with the sanitizers.
-check: test asan
+check:
+	$(DEPS) check
+	$(MAKE) --no-print-directory test asan
 
 # The script tests with the shell under valgrind's memcheck; any error it
 # finds fails the case (exit code 99). Slow, so not part of check. The
@@ -56,7 +65,9 @@ check-valgrind: $(VALGRIND_BUILD)/Makefile
 	  SCRIPT_RUNNER_WRAPPER="$$(command -v valgrind) --error-exitcode=99 -q --leak-check=full --errors-for-leak-kinds=definite" \
 	  SCRIPT_RUNNER_TIMEOUT=300 ctest --output-on-failure -j $(JOBS) -R '^script/'
 
-bench: build
+bench:
+	$(DEPS) bench
+	$(MAKE) --no-print-directory build
 	bench/run.sh $(BUILD)/zyxsh
 
 # libFuzzer targets over the text functions (clang only).
@@ -67,10 +78,14 @@ $(FUZZ_BUILD)/Makefile:
 fuzz-build: $(FUZZ_BUILD)/Makefile
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
 
-fuzz: fuzz-build
+fuzz:
+	$(DEPS) fuzz
+	$(MAKE) --no-print-directory fuzz-build
 	tests/fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
-fuzz-short: fuzz-build
+fuzz-short:
+	$(DEPS) fuzz
+	$(MAKE) --no-print-directory fuzz-build
 	tests/fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SHORT_SECONDS)
 
 install: build
