@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "base/characters.h"
+#include "platform/text.h"
 #include "base/dictionary.h"
 #include "base/dir_iterator.h"
 #include "base/env.h"

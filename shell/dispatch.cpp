@@ -8,9 +8,8 @@
 #include "base/name_tables.h"
 #include "base/paths.h"
 #include "base/programs.h"
-#include "commands/blocks.h"
-#include "commands/builtins.h"
 #include "platform/host.h"
+#include "shell/blocks.h"
 #include "shell/command_line.h"
 #include "shell/expand.h"
 #include "shell/redirect.h"
@@ -19,46 +18,17 @@
 
 Dictionary builtinTable(256);
 
+// Constant-initialised, so that the built-in commands can hand in their list
+// from their own static initialisation, whatever the order of the files.
+static const BuiltinCommand* builtinList = nullptr;
+static int builtinCount = 0;
+
+void provideBuiltinCommands(const BuiltinCommand* commands, int count) {
+  builtinList = commands;
+  builtinCount = count;
+}
+
 namespace {
-
-struct BuiltinCommand {
-  const char* name;
-  CommandFunction function;
-};
-
-// Sorted by name; every built-in has its place here.
-const BuiltinCommand builtinCommands[] = {
-    {"alias", builtinAlias},
-    {"bindkey", builtinBindkey},
-    {"cd", builtinCd},
-    {"dirs", builtinDirs},
-    {"else", builtinElse},
-    {"endif", builtinEndif},
-    {"eval", builtinEval},
-    {"exit", builtinExit},
-    {"folder", builtinFolder},
-    {"foreach", builtinForeach},
-    {"goto", builtinGoto},
-    {"history", builtinHistory},
-    {"if", builtinIf},
-    {"list", builtinList},
-    {"ls", builtinList},
-    {"option", builtinOption},
-    {"popd", builtinPopd},
-    {"print", builtinPrint},
-    {"printerr", builtinPrinterr},
-    {"pushd", builtinPushd},
-    {"pwd", builtinPwd},
-    {"set", builtinSet},
-    {"shift", builtinShift},
-    {"source", builtinSource},
-    {"sub", builtinSub},
-    {"suffix", builtinSuffix},
-    {"unalias", builtinUnalias},
-    {"unoption", builtinUnoption},
-    {"unsuffix", builtinUnsuffix},
-    {"xptest", builtinXptest},
-};
 
 bool builtinsPending = true;
 
@@ -146,7 +116,8 @@ void runExternal(Shell& shell, const String& text) {
 void registerBuiltins() {
   if (!builtinsPending) return;
   builtinsPending = false;
-  for (const BuiltinCommand& command : builtinCommands) {
+  for (int i = 0; i < builtinCount; ++i) {
+    const BuiltinCommand& command = builtinList[i];
     String key(command.name);
     key.mapChars(toLowerAscii);
     storeBuiltin(key, command.function);

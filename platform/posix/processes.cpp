@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "base/characters.h"
+#include "platform/text.h"
 #include "platform/posix/direct_start.h"
 #include "platform/posix/internal.h"
 
