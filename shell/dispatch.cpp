@@ -76,17 +76,6 @@ void expandEscape(String& dst, const char*& p, const String& args,
   p += 2;
 }
 
-// 0 when an entry matches `candidate` (letter case aside); its last part is
-// then the entry's name as the directory holds it. -1 when none matches.
-int takeFoundName(String& candidate) {
-  const int AnyEntry = 0x37;
-  DirIterator search;
-  if (search.findFirst(candidate, AnyEntry) != 0) return -1;
-  candidate.truncate(findLastOf(candidate.text(), "\\/") + 1);
-  candidate.append(search.name);
-  return 0;
-}
-
 void removeTempFiles(Shell& shell, int first) {
   while (shell.tempFiles.count() > first) {
     Object* name = shell.tempFiles.removeAt(shell.tempFiles.count() - 1);
@@ -234,7 +223,7 @@ int searchPath(String& found, const char* name) {
     if (element.empty()) continue;
     String candidate(element);
     candidate.append('\\').append(name);
-    if (takeFoundName(candidate) == 0) {
+    if (takeEntryName(candidate) == 0) {
       found = candidate;
       return 0;
     }
