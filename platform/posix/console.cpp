@@ -97,6 +97,9 @@ detail::TerminalKeys terminalKeys(const struct termios& mode) {
   if (mode.c_cc[VERASE] != _POSIX_VDISABLE) keys.eraseByte = mode.c_cc[VERASE];
   const char* term = getenv("TERM");
   keys.rxvtFunctionKeys = term != nullptr && strncmp(term, "rxvt", 4) == 0;
+  // The console's own entry, "linux" and its variants ("linux-16color").
+  keys.escapeTabIsBackTab = term != nullptr && strncmp(term, "linux", 5) == 0 &&
+                            (term[5] == '\0' || term[5] == '-');
   return keys;
 }
 
