@@ -41,7 +41,8 @@ long long msSince(Clock::time_point start) {
 // the terminal's stop signal: the group of a terminal's first process has
 // no parent in its session, and the kernel drops stop signals sent to it.
 [[noreturn]] void launchAsJob(const std::string& prompt, const std::vector<std::string>& argv,
-                              const std::vector<std::string>& env, const std::string& cwd) {
+                              const std::vector<std::string>& env, const std::string& cwd,
+                              const std::string& argv0) {
   signal(SIGTTOU, SIG_IGN);  // handing the terminal over from the background
   signal(SIGHUP, SIG_IGN);   // a hang-up ends the job, which ends this process
   ssize_t ignored = write(1, prompt.data(), prompt.size());
@@ -50,7 +51,7 @@ long long msSince(Clock::time_point start) {
   if (job == 0) {
     setpgid(0, 0);
     tcsetpgrp(0, getpid());
-    execInSandbox(argv, env, cwd);
+    execInSandbox(argv, env, cwd, argv0);
   }
   if (job < 0) _exit(127);
   setpgid(job, job);  // both sides, as either may run first
@@ -75,9 +76,10 @@ class Terminal {
   }
 
   // The shell as the terminal's first process, or, given `job`, as a job of
-  // an interactive shell that first shows `job` on the terminal.
+  // an interactive shell that first shows `job` on the terminal; named
+  // `argv0` when that is not empty.
   void start(const std::vector<std::string>& argv, const std::vector<std::string>& env,
-             const std::string& cwd, const std::string* job) {
+             const std::string& cwd, const std::string* job, const std::string& argv0) {
     winsize size = {};
     size.ws_row = static_cast<unsigned short>(rows_);
     size.ws_col = static_cast<unsigned short>(cols_);
@@ -91,8 +93,8 @@ class Terminal {
     if (pid_ == 0) {
       close(master_);
       if (login_tty(slave) != 0) _exit(127);
-      if (job) launchAsJob(*job, argv, env, cwd);
-      execInSandbox(argv, env, cwd);
+      if (job) launchAsJob(*job, argv, env, cwd, argv0);
+      execInSandbox(argv, env, cwd, argv0);
     }
     close(slave);
     fcntl(master_, F_SETFD, FD_CLOEXEC);
@@ -267,7 +269,7 @@ std::string lastOutput(const std::string& output) {
 
 // ---- the case -------------------------------------------------------------
 
-const std::set<std::string> kSetupKinds = {"size", "args", "env", "file", "job"};
+const std::set<std::string> kSetupKinds = {"size", "argv0", "args", "env", "file", "job"};
 const std::set<std::string> kStepKinds = {"send",   "screen", "contains", "colour",
                                           "hangup", "signal", "resize", "exit"};
 // Kinds that take an argument after their name (and must have one).
@@ -275,6 +277,7 @@ const std::set<std::string> kKindsWithArgument = {"file", "colour"};
 
 struct Case {
   int rows = 24, cols = 80;
+  const Section* argv0 = nullptr;
   const Section* args = nullptr;
   const Section* env = nullptr;
   const Section* exit = nullptr;
@@ -313,6 +316,7 @@ Case classify(const std::vector<Section>& sections) {
       throw CaseError(atLine(section.line, "'" + kind + (section.arg.empty() ? "' needs an argument" : "' takes no argument")));
     if (c.exit) throw CaseError(atLine(section.line, "'exit' must be the last section"));
     if (kind == "size") setOnce(size, section), parseSize(section, c);
+    if (kind == "argv0") setOnce(c.argv0, section);
     if (kind == "args") setOnce(c.args, section);
     if (kind == "env") setOnce(c.env, section);
     if (kind == "job") setOnce(c.job, section);
@@ -412,7 +416,9 @@ int runInSandbox(const Case& c, Sandbox& box, const std::string& casePath) {
   std::vector<std::string> env = box.environment(c.env, {"TERM=xterm"});
   Terminal terminal(c.rows, c.cols, namesUtf8Terminal(env));
   std::string job = c.job ? box.substitute(c.job->content) : std::string();
-  terminal.start(argv, env, box.work(), c.job ? &job : nullptr);
+  std::string argv0 = c.argv0 ? box.substitute(singleLine(*c.argv0)) : std::string();
+  if (c.argv0 && argv0.empty()) throw CaseError(atLine(c.argv0->line, "argv0 needs a name"));
+  terminal.start(argv, env, box.work(), c.job ? &job : nullptr, argv0);
   terminal.awaitStart();
   std::vector<std::string> failures;
   for (const Section* step : c.steps) {
