@@ -185,6 +185,11 @@ int runScript(int argc, char** argv, int& index) {
     return EndFailure;
   }
   ScriptShell shell(name);
+  // Unreadable (no read right, a socket ...): the host says why.
+  if (shell.source.file() == nullptr) {
+    reportSystemError(name);
+    return EndFailure;
+  }
   for (int i = index + 1; i < argc; ++i) shell.addArgument(String(argv[i]));
   if (argv[index][2] != 'x' || skipToTagLine(shell)) runShell(shell);
   index = argc;
