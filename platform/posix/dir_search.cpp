@@ -54,19 +54,6 @@ bool matchFrom(const char* pattern, const char* name) {
   return *pattern == '\0';
 }
 
-// Names in the directory, "." and ".." always among them, in the order the
-// directory gives them.
-std::vector<std::string> listNames(const std::string& directory) {
-  std::vector<std::string> names;
-  DIR* dir = opendir(directory.c_str());
-  if (dir == nullptr) return names;
-  while (struct dirent* entry = readdir(dir)) names.push_back(entry->d_name);
-  closedir(dir);
-  for (const char* dots : {".", ".."})
-    if (std::find(names.begin(), names.end(), dots) == names.end()) names.push_back(dots);
-  return names;
-}
-
 bool allowedByMask(int attributes, int mask) {
   const int special = AttrHidden | AttrSystem | AttrDirectory;
   return (attributes & special & ~mask) == 0;
@@ -84,16 +71,82 @@ void splitPattern(const char* dosPattern, std::string& directory, std::string& n
 
 }  // namespace
 
-bool wildcardMatch(const char* pattern, const char* name) {
-  if (matchFrom(pattern, name)) return true;
-  // A trailing ".*" also matches a name without extension ("*.*" is all).
-  std::string text(pattern);
-  if (text.size() < 2 || text.compare(text.size() - 2, 2, ".*") != 0) return false;
-  text.resize(text.size() - 2);
-  return std::string(name).find('.') == std::string::npos && matchFrom(text.c_str(), name);
+namespace {
+
+bool isAscii(const char* text) {
+  for (; *text != '\0'; ++text)
+    if (static_cast<unsigned char>(*text) >= 0x80) return false;
+  return true;
 }
 
+// A pattern read once for a whole directory: the common "prefix*" that
+// completion asks for is a byte compare, and the retry of a trailing ".*"
+// is prepared instead of built for every name.
+class NamePattern {
+ public:
+  explicit NamePattern(const char* pattern) : pattern_(pattern) {
+    const size_t length = pattern_.size();
+    if (length >= 2 && pattern_.compare(length - 2, 2, ".*") == 0)
+      withoutDotStar_ = pattern_.substr(0, length - 2);
+    const size_t star = pattern_.find_first_of("*?");
+    if (star == length - 1 && pattern_[star] == '*' && withoutDotStar_.empty() &&
+        isAscii(pattern_.c_str()))
+      prefixLength_ = star;
+  }
+
+  bool matches(const char* name) const {
+    if (prefixLength_ != NoPrefix) {
+      const int quick = matchPrefix(name);
+      if (quick >= 0) return quick != 0;
+    }
+    if (matchFrom(pattern_.c_str(), name)) return true;
+    // A trailing ".*" also matches a name without extension ("*.*" is all).
+    return !withoutDotStar_.empty() && std::strchr(name, '.') == nullptr &&
+           matchFrom(withoutDotStar_.c_str(), name);
+  }
+
+ private:
+  static constexpr size_t NoPrefix = static_cast<size_t>(-1);
+
+  // 1 or 0 when the ASCII prefix decides, -1 when the full walk must: a
+  // byte of the name that is not ASCII, in the prefix or right after it,
+  // may belong to a character the walk cuts otherwise (a letter and its
+  // combining mark are one character).
+  int matchPrefix(const char* name) const {
+    for (size_t i = 0; i < prefixLength_; ++i) {
+      const char c = name[i];
+      if (static_cast<unsigned char>(c) >= 0x80) return -1;
+      if (upper(c) != upper(pattern_[i])) return 0;
+    }
+    return static_cast<unsigned char>(name[prefixLength_]) >= 0x80 ? -1 : 1;
+  }
+
+  std::string pattern_;
+  std::string withoutDotStar_;
+  size_t prefixLength_ = NoPrefix;
+};
+
+}  // namespace
+
+bool wildcardMatch(const char* pattern, const char* name) { return NamePattern(pattern).matches(name); }
+
 namespace {
+
+// Adds the entry `name` of `directory` to the search when the mask allows
+// it; with `withStatus` its status is read (only for a name that matched).
+void addEntry(DirSearch& search, const std::string& directory, const char* name,
+              int attributeMask, bool withStatus) {
+  FileInfo info;
+  if (withStatus) {
+    struct stat st;
+    if (!detail::statFollowing(directory + "/" + name, st)) return;
+    detail::fillInfo(name, st, info);
+    if (!allowedByMask(info.attributes, attributeMask)) return;
+  } else {
+    info.name = name;
+  }
+  search.entries.push_back(info);
+}
 
 // The matching entries, each with its status when `withStatus` (and then
 // only those the mask allows), else with its name alone.
@@ -101,19 +154,21 @@ DirSearch* startSearch(const char* dosPattern, int attributeMask, bool withStatu
   if (dosPattern == nullptr || namesOtherDrive(dosPattern)) return nullptr;
   std::string directory, namePattern;
   splitPattern(dosPattern, directory, namePattern);
+  const NamePattern pattern(namePattern.c_str());
   DirSearch* search = new DirSearch;
-  for (const std::string& name : listNames(directory)) {
-    if (!wildcardMatch(namePattern.c_str(), name.c_str())) continue;
-    FileInfo info;
-    if (withStatus) {
-      struct stat st;
-      if (!detail::statFollowing(directory + "/" + name, st)) continue;
-      detail::fillInfo(name, st, info);
-      if (!allowedByMask(info.attributes, attributeMask)) continue;
-    } else {
-      info.name = name;
+  // Each name is matched as it is read: nothing is kept of the others.
+  // "." and ".." are entries of every directory, even where it lists none.
+  bool dot = false, dotDot = false;
+  if (DIR* dir = opendir(directory.c_str())) {
+    while (const struct dirent* entry = readdir(dir)) {
+      const char* name = entry->d_name;
+      dot = dot || std::strcmp(name, ".") == 0;
+      dotDot = dotDot || std::strcmp(name, "..") == 0;
+      if (pattern.matches(name)) addEntry(*search, directory, name, attributeMask, withStatus);
     }
-    search->entries.push_back(info);
+    closedir(dir);
+    if (!dot && pattern.matches(".")) addEntry(*search, directory, ".", attributeMask, withStatus);
+    if (!dotDot && pattern.matches("..")) addEntry(*search, directory, "..", attributeMask, withStatus);
   }
   // Only the matches are put in byte order: a pattern that picks a few
   // names of a large directory costs no sort of the whole directory.
