@@ -77,10 +77,11 @@ bool isAsciiLetterOrDigit(unsigned char c) {
 }
 
 // A byte outside quotes that means nothing to the interpreter. "=" makes
-// an assignment of the first word, and only there.
-bool isPlainByte(unsigned char c, bool firstWord) {
+// the first word an assignment, and some interpreters expand "=name" at the
+// start of any word: `equalsActs` says the byte stands in such a place.
+bool isPlainByte(unsigned char c, bool equalsActs) {
   if (c >= 0x80 || isAsciiLetterOrDigit(c)) return true;
-  if (c == '=') return !firstWord;
+  if (c == '=') return !equalsActs;
   return std::strchr("/.,-_+:@%", c) != nullptr;
 }
 
@@ -102,9 +103,9 @@ void appendSingleQuoted(std::string& out, const std::string& text) {
 // "|") goes between single quotes whole: the interpreter reads it right
 // whether it walks bytes or characters. A control byte goes there too (a
 // backslash before a line feed would join two lines).
-void appendPlain(std::string& out, const std::string& character, bool firstWord) {
+void appendPlain(std::string& out, const std::string& character, bool equalsActs) {
   bool plain = true;
-  for (char c : character) plain = plain && isPlainByte(static_cast<unsigned char>(c), firstWord);
+  for (char c : character) plain = plain && isPlainByte(static_cast<unsigned char>(c), equalsActs);
   const auto c = static_cast<unsigned char>(character[0]);
   if (plain) {
     out += character;
@@ -127,7 +128,7 @@ void appendWord(std::string& out, const CommandWord& word, bool firstWord) {
         appendSingleQuoted(out, part.text);
         break;
       case WordPart::Plain:
-        appendPlain(out, part.text, firstWord);
+        appendPlain(out, part.text, firstWord || &part == &word.parts.front());
         break;
     }
   }

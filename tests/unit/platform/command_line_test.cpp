@@ -77,7 +77,7 @@ TEST(ProgramWords, TheProgramReceivesTheWordsOfTheLine) {
        "[a$(touch][PWNED)b][$(touch PWNED)][`touch][PWNED`][`touch PWNED`]"},
       {"one;two (x) #y a#b a&b a|b a<b a>b", "[one;two][(x)][#y][a#b][a&b][a|b][a<b][a>b]"},
       {"$HOME \"$HOME\" ${HOME} $$ \"!\" !x x! \"\\!\"", "[$HOME][$HOME][${HOME}][$$][!][!x][x!][/!]"},
-      {"~ ~/x a=~ x=1 {a,b} [ab] {} a]b", "[~][~/x][a=~][x=1][{a,b}][[ab]][{}][a]b]"},
+      {"~ ~/x a=~ x=1 =ls {a,b} [ab] {} a]b", "[~][~/x][a=~][x=1][=ls][{a,b}][[ab]][{}][a]b]"},
       {"'a\"b' \"it's\" \"'\" '' it's", "[a\"b][it's]['][][its]"},
       {"\"\" x \"\"\"\"", "[][x][]"},
       {"\"a\\\"b \"unclosed to the end", "[a/b][unclosed to the end]"},
@@ -162,6 +162,7 @@ TEST(InterpreterLine, StaysReadable) {
       {"echo a$(x)b one;two \"it's\"", "echo a\\$\\(x\\)b one\\;two 'it'\\''s'"},
       {"if A=b", "\\if A=b"},
       {"A=b", "A\\=b"},
+      {"x =y a=b", "x \\=y a=b"},
       {"echo\tx  y\n", "echo x y'\n'"},
       {"  ", ""},
   };

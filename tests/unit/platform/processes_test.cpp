@@ -1,6 +1,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -113,6 +114,17 @@ TEST(RunDirect, WordsAreTranslatedAndKeepTheirQuotes) {
   EXPECT_EQ(host::runDirect({"sh", "-c", "test \"$0\" = /x/y", "C:\\x\\y"}), 0);
   EXPECT_EQ(host::runDirect({"sh", "-c", "test \"$0\" = '\"a b\"'", "\"a b\""}), 0);
   EXPECT_EQ(host::runDirect({"sh", "-c", "test \"$0\" = '\"/q\"'", "\"C:\\q\""}), 0);
+}
+
+// Nothing of a direct start reaches an interpreter: the words arrive as
+// they are, and a file without "#!" is not handed to one.
+TEST(RunDirect, NothingReachesAnInterpreter) {
+  TempDir dir;
+  dir.write("nohashbang", "touch " + dir.file("ran") + "\n");
+  chmod(dir.file("nohashbang").c_str(), 0755);
+  EXPECT_EQ(host::runDirect({dir.file("nohashbang")}), -1);
+  EXPECT_NE(access(dir.file("ran").c_str(), F_OK), 0);
+  EXPECT_EQ(host::runDirect({"sh", "-c", "test \"$0\" = '$(x);y*'", "$(x);y*"}), 0);
 }
 
 TEST(Children, StartWithDefaultSignalsWhateverTheShellIgnores) {
