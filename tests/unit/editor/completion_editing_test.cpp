@@ -63,6 +63,80 @@ TEST(CompleteWord, QuotesSpacesAndDirectories) {
   }
 }
 
+// A name holding what the shell or the host's interpreter would act on
+// goes in double quotes, so that it reaches the program as it is; signs
+// that nothing acts on, and a trail byte equal to one that would, leave it
+// alone.
+TEST(CompleteWord, QuotesWhatWouldActOutsideQuotes) {
+  for (const char* name : {"a$(touch x)b", "a`b`", "a'b", "a;b", "a&b", "a(b)", "a#b", "a!b",
+                           "a<b", "a>b", "a|b", "a*b", "a?b", "a[b]", "a{b}", "a=b", "a\tb",
+                           "a\nb"}) {
+    CompletingEditor editor;
+    editor.files = {name};
+    EXPECT_EQ(editor.edit(typed("x a", {keys::Tab})), "x \"" + std::string(name) + "\" ") << name;
+  }
+  for (const char* name : {"a-b+c,d@e%f^g~h.txt", "a\x81|\x81`\x95\\", "a\x01"}) {
+    CompletingEditor editor;
+    editor.files = {name};
+    EXPECT_EQ(editor.edit(typed("x a", {keys::Tab})), "x " + std::string(name) + " ") << name;
+  }
+}
+
+// DOS quoting cannot write a double quote: a name holding one is completed
+// as far as the quote, and neither closed nor followed by a blank.
+TEST(CompleteWord, NameWithADoubleQuoteStopsBeforeIt) {
+  struct Case {
+    Names files;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {{"q\"x.txt"}, "x q"},
+      {{"qa\"x"}, "x qa"},
+      {{"qa\"x", "qab\"y"}, "x qa"},
+      {{"q b\"x"}, "x \"q b"},
+      {{"q$\"x"}, "x \"q$"},
+  };
+  for (const Case& c : cases) {
+    CompletingEditor editor;
+    editor.files = c.files;
+    EXPECT_EQ(editor.edit(typed("x q", {keys::Tab})), c.expected) << c.files[0];
+  }
+}
+
+// Candidates from each source, a line typed and the line expected.
+struct SourcesCase {
+  Names files, here, commands;
+  const char* line;
+  const char* expected;
+};
+
+std::string editWith(const SourcesCase& c, const std::vector<int>& keys) {
+  CompletingEditor editor;
+  editor.files = c.files;
+  editor.here = c.here;
+  editor.commands = c.commands;
+  std::string line = editor.edit(typed(c.line, keys));
+  EXPECT_TRUE(editor.faults.empty()) << c.line;
+  return line;
+}
+
+// The host's interpreter does not search the current directory: a first
+// word that only programs there complete goes in behind ".\", so that it
+// runs.
+TEST(CompleteWord, ProgramsOfTheCurrentDirectoryGoInBehindDotBackslash) {
+  const SourcesCase cases[] = {
+      {{}, {"run.sh"}, {}, "ru", ".\\run.sh "},
+      {{}, {"run.sh"}, {}, "run.sh", ".\\run.sh "},
+      {{}, {"run.sh", "run.py"}, {}, "r", ".\\run."},
+      {{}, {"my prog"}, {}, "m", "\".\\my prog\" "},
+      {{}, {"a;b"}, {}, "a", "\".\\a;b\" "},
+      // A name PATH offers as well runs without.
+      {{}, {"run.sh"}, {"run-parts"}, "r", "run"},
+      {{}, {"run.sh"}, {}, "x ru", "x ru"},
+  };
+  for (const SourcesCase& c : cases) EXPECT_EQ(editWith(c, {keys::Tab}), c.expected) << c.line;
+}
+
 TEST(CompleteWord, FirstWordUsesTheCommandSource) {
   CompletingEditor editor;
   editor.commands = {"grep"};
@@ -249,6 +323,22 @@ TEST(CycleCompletion, QuotedWordKeepsItsQuoteInTheMenu) {
   editor.files = {"my a", "my b"};
   EXPECT_EQ(editor.edit(typed("x \"my", {CtrlO, CtrlO, keys::Enter})), "x \"my b\"");
   EXPECT_EQ(editor.windows[editor.windows.size() - 3], "x \"my a [1/2]");
+}
+
+// The menu puts a name in as completion does: quoted as it needs, cut at
+// a double quote, behind ".\" when it is a program of the current
+// directory.
+TEST(CycleCompletion, MenuQuotesAsCompletionDoes) {
+  const SourcesCase cases[] = {
+      {{"a(1)", "a(2)"}, {}, {}, "x a", "x \"a(2)\""},
+      {{"a'1", "a'2"}, {}, {}, "x a", "x \"a'2\""},
+      {{"a\"1", "a\"2"}, {}, {}, "x a", "x a"},
+      {{"a b\"1", "a b\"2"}, {}, {}, "x a", "x \"a b"},
+      {{}, {"a1", "a2"}, {}, "a", ".\\a2"},
+      {{}, {"a 1", "a 2"}, {}, "a", "\".\\a 2\""},
+  };
+  for (const SourcesCase& c : cases)
+    EXPECT_EQ(editWith(c, {CtrlO, CtrlO, keys::Enter}), c.expected) << c.line;
 }
 
 TEST(CycleCompletion, ListingFromTheMenuShowsTheMenuAgain) {

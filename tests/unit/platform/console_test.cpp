@@ -215,9 +215,9 @@ TEST(Console, ChildProgramsStartInTheNormalMode) {
   TerminalOnStdin terminal;
   ASSERT_TRUE(terminal.ready());
   std::string normal = dir.file("normal"), child = dir.file("child");
-  ASSERT_EQ(host::runInterpreter(("stty -g > " + normal).c_str()), 0);
+  ASSERT_EQ(host::runInterpreter(("sh -c 'stty -g > " + normal + "'").c_str()), 0);
   host::beginLineInput();
-  ASSERT_EQ(host::runInterpreter(("stty -g > " + child).c_str()), 0);
+  ASSERT_EQ(host::runInterpreter(("sh -c 'stty -g > " + child + "'").c_str()), 0);
   EXPECT_EQ(terminal.mode().c_lflag & ICANON, 0u);
   host::endLineInput();
   EXPECT_FALSE(dir.read("normal").empty());
