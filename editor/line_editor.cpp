@@ -48,7 +48,7 @@ void LineEditor::placeWindow(Follow follow, int column) {
 }
 
 void LineEditor::startWindow() {
-  shown.reset(width);
+  onScreen.reset(width);
   placeWindow(Follow::Edit);
 }
 
@@ -221,13 +221,13 @@ void LineEditor::writeCells(int from, int to) {
 void LineEditor::refresh() {
   if (!buffer.allocated() || discarded) return;
   buildRow(wanted);
-  if (shown.size() != wanted.size()) shown.reset(wanted.size());
-  int at = shown.cursor;
+  if (onScreen.size() != wanted.size()) onScreen.reset(wanted.size());
+  int at = onScreen.cursor;
   int first = 0;
-  while (first < wanted.size() && wanted[first] == shown[first]) ++first;
+  while (first < wanted.size() && wanted[first] == onScreen[first]) ++first;
   if (first < wanted.size()) {
     int end = wanted.size();
-    while (wanted[end - 1] == shown[end - 1]) --end;
+    while (wanted[end - 1] == onScreen[end - 1]) --end;
     if (end < wanted.size() && wanted[end].columns == 0) ++end;
     const int from = std::min(first, at);
     moveLeft(at - from);
@@ -236,7 +236,7 @@ void LineEditor::refresh() {
   }
   if (wanted.cursor < at) moveLeft(at - wanted.cursor);
   else writeCells(at, wanted.cursor);
-  shown.swap(wanted);
+  onScreen.swap(wanted);
 }
 
 void LineEditor::killToYank(int from, int to) { buffer.copyOut(from, to - from, yankBuffer); }

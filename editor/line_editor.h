@@ -179,7 +179,7 @@ class LineEditor : public Object {
   String temp;
   int tempShown = 0;
   // What the terminal shows, and the row refresh builds (kept for its room).
-  WindowRow shown, wanted;
+  WindowRow onScreen, wanted;
   // The line was given up: nothing more is drawn.
   bool discarded = false;
   // What holdKey gave back; NoHeldKey when nothing.

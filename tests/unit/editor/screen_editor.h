@@ -149,35 +149,35 @@ class ScreenEditor : public LineEditor {
   // `left` on, as many as fit, "^" for one whose first half lies left of
   // the window and "$" for one whose second half lies right of it.
   std::string expectedWindow() const {
-    const EditBuffer& buffer = line();
-    const int width = windowColumns();
-    std::string shown;
+    const EditBuffer& edited = line();
+    const int columnsShown = windowColumns();
+    std::string expected;
     int k = 0;
     int i = windowLeft();
-    if (i < buffer.length && buffer.kindAt(i) == SecondHalf) {
-      shown += '^';
+    if (i < edited.length && edited.kindAt(i) == SecondHalf) {
+      expected += '^';
       k = 1;
       i += unitBytes(i);
     }
-    while (k < width && i < buffer.length) {
+    while (k < columnsShown && i < edited.length) {
       int size = unitBytes(i);
-      int columns = buffer.kindAt(i) == FirstHalf ? 2 : 1;
-      if (k + columns > width) {
-        shown += '$';
+      int columns = edited.kindAt(i) == FirstHalf ? 2 : 1;
+      if (k + columns > columnsShown) {
+        expected += '$';
         break;
       }
-      shown += buffer.kindAt(i) == StandIn ? std::string("\xEF\xBF\xBD") : std::string(buffer.chars + i, size);
+      expected += edited.kindAt(i) == StandIn ? std::string("\xEF\xBF\xBD") : std::string(edited.chars + i, size);
       k += columns;
       i += size;
     }
-    return shown.substr(0, shown.find_last_not_of(' ') + 1);
+    return expected.substr(0, expected.find_last_not_of(' ') + 1);
   }
   // The bytes of the unit at i, read from the kinds.
   int unitBytes(int i) const {
-    const EditBuffer& buffer = line();
+    const EditBuffer& edited = line();
     int end = i + 1;
-    if (buffer.kindAt(i) == FirstHalf && end < buffer.length && buffer.kindAt(end) == SecondHalf) ++end;
-    while (end < buffer.length && buffer.kindAt(end) == Continuation) ++end;
+    if (edited.kindAt(i) == FirstHalf && end < edited.length && edited.kindAt(end) == SecondHalf) ++end;
+    while (end < edited.length && edited.kindAt(end) == Continuation) ++end;
     return end - i;
   }
   std::string text() const {
@@ -185,19 +185,19 @@ class ScreenEditor : public LineEditor {
   }
 
   void checkInStep() {
-    const EditBuffer& buffer = line();
-    const int pos = cursor(), left = windowLeft(), width = windowColumns();
-    if (!buffer.allocated() || !checking) return;
+    const EditBuffer& edited = line();
+    const int at = cursor(), edge = windowLeft();
+    if (!edited.allocated() || !checking) return;
     std::ostringstream state;
-    state << "pos " << pos << " left " << left << " length " << buffer.length << " width " << width;
-    if (left < 0 || left > pos || pos > buffer.length) fault("window out of range: " + state.str());
-    if (pos < buffer.length && (buffer.kindAt(pos) == SecondHalf || buffer.kindAt(pos) == Continuation))
+    state << "pos " << at << " left " << edge << " length " << edited.length << " width " << windowColumns();
+    if (edge < 0 || edge > at || at > edited.length) fault("window out of range: " + state.str());
+    if (at < edited.length && (edited.kindAt(at) == SecondHalf || edited.kindAt(at) == Continuation))
       fault("cursor inside a unit: " + state.str());
-    if (left < buffer.length && buffer.kindAt(left) == Continuation) fault("window edge inside a column: " + state.str());
+    if (edge < edited.length && edited.kindAt(edge) == Continuation) fault("window edge inside a column: " + state.str());
     if (column != cursorColumn()) {
       fault("terminal cursor at column " + std::to_string(column) + ", " + state.str());
     }
-    if (cursorColumn() > width) fault("cursor behind the window: " + state.str());
+    if (cursorColumn() > windowColumns()) fault("cursor behind the window: " + state.str());
     if (window() != expectedWindow()) {
       fault("screen '" + window() + "' but buffer shows '" + expectedWindow() + "', " + state.str());
     }
