@@ -114,8 +114,8 @@ class LineEditor : public Object {
   void discardLine();
   // Shows s at the cursor without storing it, the window scrolled to make
   // room, and draws it at once; returns the columns shown (whole
-  // characters, as many as the window holds). Until hideTemp the line goes
-  // on behind it and the terminal cursor stands behind it.
+  // characters, as many as the window holds). Until hideTemp the line
+  // shows on past it and the terminal cursor stands behind it.
   int showTemp(const String& s);
   void hideTemp();
   // The cursor and the window, to be given back after a command moved the
@@ -134,7 +134,8 @@ class LineEditor : public Object {
   void wordBeforeCursor(String& out, int& start, int& count);
 
   // The prompt and the line again, after the screen was cleared or written
-  // over; the window follows the cursor if the prompt changed width.
+  // over; the window follows the cursor if the prompt changed width. What
+  // the window showed is forgotten, so the next refresh draws it whole.
   void redrawLine();
   // Writes what changed on the screen since the last refresh.
   void refresh();
