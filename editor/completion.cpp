@@ -412,11 +412,11 @@ class CompletionMenu {
   // listing comes; `index` is then the chosen one. The key, or Withdrawn or
   // InputEnded.
   int run(int& index) {
+    const LineEditor::View before = editor.view();
     hideWord();
     const int count = state.candidates.count();
-    int shown = 0;
     for (;;) {
-      shown = editor.showTemp(text(index), shown);
+      editor.showTemp(text(index));
       const int key = editor.nextKey();
       const EditCommand command = key < 0 ? nullptr : commandFor(key);
       if (isNextCommand(command)) {
@@ -425,10 +425,9 @@ class CompletionMenu {
         index = index > 0 ? index - 1 : count - 1;
       } else if (isListCommand(command)) {
         listCompletions(state, editor);
-        shown = 0;
       } else {
-        editor.hideTemp(shown);
-        showWord();
+        editor.hideTemp();
+        editor.restoreView(before);
         if (key < 0) return InputEnded;
         if (command == edit::killWholeLine || command == edit::abort) return Withdrawn;
         return key;
@@ -438,32 +437,17 @@ class CompletionMenu {
 
  private:
   // The cursor goes back to where the word starts (behind its opening
-  // quote), or to the window's edge when the word starts left of it; the
-  // bytes left of the edge are `hidden` and the menu leaves them out too.
+  // quote), or to the first character the window shows whole when the word
+  // starts left of it; the bytes left of there are `hidden` and the menu
+  // leaves them out too. When the menu is gone the line is shown from where
+  // it was before (a menu wider than the window scrolled it), as the user
+  // last saw it.
   void hideWord() {
-    back = state.length - (state.word[0] == '"' ? 1 : 0);
-    hidden = 0;
-    if (editor.pos - back < editor.left) {
-      hidden = back - (editor.pos - editor.left);
-      back = editor.pos - editor.left;
-    }
-    editor.moveLeft(editor.buffer.columns(editor.pos - back, editor.pos));
-    editor.pos -= back;
-    leftBefore = editor.left;
-  }
-
-  // Draws the word again, which brings the cursor back behind it; a unit
-  // the window's edge cuts shows its edge mark as before. A menu wider
-  // than the window scrolled it; the line is then shown from where it was
-  // before, as the user last saw it.
-  void showWord() {
-    editor.drawRange(editor.pos, editor.pos + back);
-    editor.pos += back;
-    if (editor.left == leftBefore) return;
-    editor.moveLeft(editor.cursorColumn());
-    editor.left = leftBefore;
-    editor.drawRange(editor.left, editor.pos);
-    editor.redrawTail(0);
+    const int end = editor.cursor();
+    const int start = end - state.length + (state.word[0] == '"' ? 1 : 0);
+    const int shownStart = std::max(start, editor.line().boundaryAtOrAfter(editor.windowLeft()));
+    hidden = shownStart - start;
+    if (shownStart < end) editor.moveCursor(shownStart);
   }
 
   String text(int index) const {
@@ -479,9 +463,7 @@ class CompletionMenu {
   CompletionState& state;
   LineEditor& editor;
   const int widest;
-  int back = 0;
   int hidden = 0;
-  int leftBefore = 0;
 };
 
 }  // namespace
@@ -497,40 +479,7 @@ int collectCandidates(CompletionState& state, LineEditor& editor) {
 }
 
 void insertCompletion(int wordLength, const String& text, LineEditor& editor) {
-  EditBuffer& buffer = editor.buffer;
-  const int start = editor.pos - wordLength;
-  const int oldColumn = editor.cursorColumn();
-  const int columnsBefore = buffer.columns(start, buffer.length);
-  const int change = buffer.replaceRange(start, wordLength, text.text());
-  if (change == EditBuffer::NoRoom) return;
-  editor.pos += change;
-  if (buffer.rejoined()) {
-    editor.repaint(oldColumn);
-    return;
-  }
-  // Columns the line became shorter by, to be blanked behind it.
-  const int shorter = columnsBefore - buffer.columns(start, buffer.length);
-  int extra = shorter > 0 ? shorter : 1;
-  if (buffer.columns(editor.left, editor.pos) >= editor.width) {
-    editor.moveLeft(oldColumn);
-    editor.left = buffer.retreatColumns(editor.pos, editor.width);
-    editor.drawRange(editor.left, editor.pos);
-  } else if (start < editor.left) {
-    editor.moveLeft(oldColumn);
-    // The window now shows other text from its edge on, to be blanked
-    // behind it; a shorter text may end left of the window, which then
-    // starts there. The edge stays on a column of the new text.
-    extra = editor.width;
-    if (editor.pos < editor.left) editor.left = editor.pos;
-    editor.left = buffer.columnStart(editor.left);
-    if (buffer.columns(editor.left, editor.pos) > editor.width)
-      editor.left = buffer.retreatColumns(editor.pos, editor.width);
-    editor.drawRange(editor.left, editor.pos);
-  } else {
-    editor.moveLeft(oldColumn - buffer.columns(editor.left, start));
-    editor.drawRange(start, editor.pos);
-  }
-  editor.redrawTail(extra);
+  editor.replaceText(editor.cursor() - wordLength, wordLength, text.text());
 }
 
 void completeWord(LineEditor& editor) {
@@ -580,6 +529,8 @@ void listCompletions(CompletionState& state, LineEditor& editor) {
     padTo(line, (k / rows) * column);
     appendShown(line, state.candidateAt(k)->shown());
   }
+  // The line above the listing shows what it holds.
+  editor.refresh();
   editor.putChar('\n');
   for (const String& line : lines) {
     for (const char* p = line.text(); *p != '\0'; ++p) editor.putChar(*p);

@@ -95,7 +95,7 @@ class FuzzEditor : public CompletingEditor {
  public:
   using CompletingEditor::CompletingEditor;
   int getKey() override {
-    if (buffer.length > 65536) pending.clear();
+    if (line().length > 65536) pending.clear();
     return CompletingEditor::getKey();
   }
 };
