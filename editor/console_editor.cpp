@@ -7,9 +7,21 @@
 #include "platform/host.h"
 
 int ConsoleLineEditor::getKey() {
-  fflush(stdout);
-  return readKey();
+  for (;;) {
+    fflush(stdout);
+    int key = readKey();
+    if (key != host::ConsoleChanged) return key;
+    // Stopped and continued: the screen may hold the parent shell's lines
+    // and raw mode is back; the prompt and the line are drawn again, from
+    // the start of the cursor's row.
+    if (host::takeConsoleChanges() & host::ConsoleContinued) {
+      putChar('\r');
+      redrawLine();
+    }
+  }
 }
+
+bool ConsoleLineEditor::keysAreTyped() const { return drawing; }
 
 void ConsoleLineEditor::putChar(char c) {
   if (drawing) conOut.put(c);

@@ -10,6 +10,7 @@ class ConsoleLineEditor : public LineEditor {
   ConsoleLineEditor() = default;
 
   int getKey() override;
+  bool keysAreTyped() const override;
   void putChar(char c) override;
   void moveLeft(int n) override;
   void beginLine() override;

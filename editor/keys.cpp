@@ -82,7 +82,7 @@ bool isTrailByte(int b) { return b >= 0x40 && b <= 0xFC && b != 0x7F; }
 
 int readKey() {
   int b = nextByte();
-  if (b < 0) return -1;
+  if (b < 0) return b;  // the end, or host::ConsoleChanged
   if (b == 0) {
     int scan = nextByte();
     return scan < 0 ? -1 : 0x100 + scan;

@@ -113,9 +113,9 @@ TEST(RunDirect, WordsAreTranslatedAndKeepTheirQuotes) {
 }
 
 TEST(Children, StartWithDefaultSignalsWhateverTheShellIgnores) {
-  host::ignoreInterrupt();
+  signal(SIGINT, SIG_IGN);
   EXPECT_EQ(host::runInterpreter("kill -INT $$"), 128 + SIGINT);
-  host::defaultInterrupt();
+  signal(SIGINT, SIG_DFL);
 
   sigset_t term, old;
   sigemptyset(&term);
