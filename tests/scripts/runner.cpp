@@ -125,10 +125,6 @@ ProcessResult runProcess(const std::vector<std::string>& argv, const std::vector
     dup2(pipes.in[0], 0);
     dup2(pipes.out[1], 1);
     dup2(pipes.err[1], 2);
-    // No core files in the sandbox, and the same messages for a program
-    // that dies of a signal whatever the machine's limit is.
-    rlimit noCore = {0, 0};
-    setrlimit(RLIMIT_CORE, &noCore);
     for (const Limit& limit : limits) {
       rlimit value = {limit.value, limit.value};
       setrlimit(limit.resource, &value);
