@@ -265,9 +265,10 @@ void clearInterrupt();
 const char* interruptReport();
 
 // From now on SIGHUP and SIGTERM, and a write to a terminal that has hung
-// up, ask the shell to end as at the end of input (history saved, "Good
-// bye!"): endRequested turns true, the key input ends, and a program the
-// shell waits for gets the signal too.
+// up (or a standard handle's terminal found hung up), ask the shell to end
+// as at the end of input (history saved, "Good bye!"): endRequested turns
+// true, the key input ends, and a program the shell waits for gets the
+// signal too.
 void watchEndSignals();
 bool endRequested();
 

@@ -3,10 +3,12 @@
 // it waits for a program. Children always start with the default handling
 // (see processes.cpp).
 #include <errno.h>
+#include <poll.h>
 #include <signal.h>
 #include <string.h>
 #include <sys/wait.h>
 #include <termios.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <string>
@@ -26,8 +28,13 @@ volatile sig_atomic_t endSignal = 0;       // SIGHUP or SIGTERM came
 volatile sig_atomic_t runningProgram = 0;
 
 bool watchingInterrupts = false;
-// Set once a write to a hung-up terminal was seen.
+// The standard handles that were terminals when the end signals were
+// first watched, and whether one of them has hung up since.
+bool standardTerminal[3] = {false, false, false};
 bool terminalGone = false;
+// How often endRequested looks at the terminals without a failed write.
+const unsigned LookEvery = 64;
+unsigned callsSinceLook = 0;
 
 void noteInterrupt(int, siginfo_t* info, void*) {
   interruptFlag = 1;
@@ -49,10 +56,21 @@ void setDefault(int signalNumber) {
 }
 
 // A standard stream that failed to write because its terminal hung up.
-bool hungUp(FILE* stream) {
+bool writeHungUp(FILE* stream) {
   if (!ferror_unlocked(stream)) return false;
   struct termios mode;
   return tcgetattr(fileno(stream), &mode) != 0 && errno == EIO;
+}
+
+// A terminal reports a hang-up as such; a pipe at its end, which also
+// does, is not looked at.
+bool aTerminalHungUp() {
+  for (int handle = 0; handle < 3; ++handle) {
+    if (!standardTerminal[handle]) continue;
+    struct pollfd look = {handle, 0, 0};
+    if (poll(&look, 1, 0) == 1 && (look.revents & POLLHUP) != 0) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -82,13 +100,21 @@ const char* interruptReport() {
 }
 
 void watchEndSignals() {
+  for (int handle = 0; handle < 3; ++handle) standardTerminal[handle] = isatty(handle) != 0;
   detail::catchSignal(SIGHUP, noteEnd);
   detail::catchSignal(SIGTERM, noteEnd);
 }
 
+// A shell that runs as a job of another gets no SIGHUP when the window
+// closes (its parent would send one on): it learns of the hang-up from a
+// write that fails, or, now and then, from the terminal itself.
 bool endRequested() {
-  if (endSignal != 0) return true;
-  if (!terminalGone && (hungUp(stdout) || hungUp(stderr))) terminalGone = true;
+  if (endSignal != 0 || terminalGone) return true;
+  if (writeHungUp(stdout) || writeHungUp(stderr)) terminalGone = true;
+  if (++callsSinceLook >= LookEvery) {
+    callsSinceLook = 0;
+    if (aTerminalHungUp()) terminalGone = true;
+  }
   return terminalGone;
 }
 
