@@ -66,6 +66,11 @@ std::deque<unsigned char> decodedBytes;
 // the last one (the last line may lack its line end).
 bool plainLineOpen = false;
 
+// Bytes of standard input that are known to be there, so that reading
+// them does not wait (and needs no look at the signals first). Forgotten
+// when a line begins: a program the last line ran may have read them.
+int readyBytes = 0;
+
 void restoreNormalMode() {
   if (!rawModeOn) return;
   tcsetattr(Keyboard, TCSANOW, &normalMode);
@@ -187,15 +192,22 @@ const int NoByteInTime = -3;
 // key.
 int readByte(int milliseconds = -1) {
   while (true) {
-    switch (waitForKeyboard(milliseconds)) {
-      case Wait::Ended: return -1;
-      case Wait::Changed: return ConsoleChanged;
-      case Wait::TimedOut: return NoByteInTime;
-      case Wait::Ready: break;
+    if (readyBytes > 0 && endRequested()) return -1;
+    if (readyBytes == 0) {
+      switch (waitForKeyboard(milliseconds)) {
+        case Wait::Ended: return -1;
+        case Wait::Changed: return ConsoleChanged;
+        case Wait::TimedOut: return NoByteInTime;
+        case Wait::Ready: break;
+      }
+      int queued = queuedBytes();
+      readyBytes = queued > 1 ? queued : 1;
     }
+    --readyBytes;
     unsigned char byte;
     ssize_t n = read(Keyboard, &byte, 1);
     if (n == 1) return byte;
+    readyBytes = 0;
     if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
     return -1;
   }
@@ -294,6 +306,7 @@ bool echoesControls(int terminal) {
 bool keyboardIsTerminal() { return isatty(Keyboard) != 0; }
 
 void beginLineInput() {
+  readyBytes = 0;
   consoleResized = 0;
   consoleContinued = 0;
   consoleWake = 0;
