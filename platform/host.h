@@ -249,10 +249,11 @@ int takeConsoleChanges();
 // set the interrupt flag, which the shell tests between statements and
 // list between directories; otherwise they have their default effect.
 // Returns the setting before. A program the shell runs gets them itself
-// (it starts with the default handling): when it dies of one of them the
-// flag stays set, as though the shell had been interrupted; when it deals
-// with the key itself and ends otherwise, the interrupt that came while it
-// ran is dropped, so the work goes on.
+// (it starts with the default handling; the terminal's keys reach the
+// shell as well): when it dies of the interrupt the flag stays set, as
+// though the shell had been interrupted; when it deals with the key itself
+// and ends otherwise, the interrupt that came while it ran is dropped, so
+// the work goes on.
 bool watchInterrupts(bool on);
 // The interrupt flag: set since the last clearInterrupt.
 bool interruptPending();

@@ -384,14 +384,16 @@ bool terminalEchoesControls() {
   return echoes;
 }
 
-void endEchoedLine() {
+bool endEchoedLine() {
   int terminal = openTerminal();
-  if (terminal < 0) return;
-  if (echoesControls(terminal)) {
+  if (terminal < 0) return false;
+  bool echoes = echoesControls(terminal);
+  if (echoes) {
     ssize_t written = write(terminal, "\n", 1);
     (void)written;
   }
   close(terminal);
+  return echoes;
 }
 
 }  // namespace detail

@@ -62,8 +62,9 @@ void catchSignal(int signalNumber, SignalHandler handler);
 // True when the terminal the shell runs in (its controlling terminal)
 // echoes the control keys, as "^C".
 bool terminalEchoesControls();
-// Ends the line that such an echo left, on that terminal.
-void endEchoedLine();
+// Ends the line that such an echo left, on that terminal; false when it
+// echoes nothing of the kind (and nothing was written).
+bool endEchoedLine();
 
 // The report of a program killed by a signal: its description, " (core
 // dumped)" when it dumped core, and a line end; "" for SIGINT and SIGPIPE

@@ -44,8 +44,10 @@ void noteInterrupt(int, siginfo_t* info, void*) {
 }
 
 void noteEnd(int signalNumber, siginfo_t*, void*) {
+  int savedErrno = errno;  // for the code the signal interrupted
   endSignal = signalNumber;
   if (runningProgram > 0) kill(runningProgram, signalNumber);
+  errno = savedErrno;
 }
 
 void setDefault(int signalNumber) {
@@ -160,10 +162,8 @@ void ProgramSignals::ended(int waitStatus) {
   // The key reached the program and the shell alike: when the program
   // dealt with it, it is not the shell's.
   if (!killedByKey && !interruptBefore_) clearInterrupt();
-  if (killedByKey && interruptFlag && interruptTyped && !interruptShown) {
-    endEchoedLine();
+  if (killedByKey && interruptFlag && interruptTyped && !interruptShown && endEchoedLine())
     interruptShown = 1;
-  }
   std::string report = deathReport(waitStatus);
   if (!report.empty()) {
     std::fputs(report.c_str(), stderr);
