@@ -234,8 +234,11 @@ TEST(Console, TheNormalModeIsPutBackAfterAKilledProgram) {
   TerminalOnStdin terminal;
   ASSERT_TRUE(terminal.ready());
   struct termios before = terminal.mode();
-  EXPECT_EQ(host::runInterpreter("stty raw -echo; kill -KILL $$"), 128 + SIGKILL);
-  EXPECT_TRUE(sameMode(terminal.mode(), before));
+  // Killed, or an interpreter's report of a program it ran that was killed.
+  for (const char* line : {"stty raw -echo; kill -KILL $$", "stty raw -echo; exit 137"}) {
+    EXPECT_EQ(host::runInterpreter(line), 128 + SIGKILL) << line;
+    EXPECT_TRUE(sameMode(terminal.mode(), before)) << line;
+  }
   host::beginLineInput();
   host::endLineInput();
   EXPECT_TRUE(sameMode(terminal.mode(), before));
