@@ -105,7 +105,8 @@ int builtinForeach(Shell& shell, const String& args) {
   }
   body.replaceArguments(arguments);
   Object* saved = copyOf(optionTable.get(name.text()));
-  for (int i = 0; i < values->count(); ++i) {
+  // A stopped body stops the values after it too.
+  for (int i = 0; i < values->count() && !body.stopRequested(); ++i) {
     bindLoopVariable(name, *values->stringAt(i));
     runShell(body);
     body.position = 0;

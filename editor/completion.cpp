@@ -452,9 +452,11 @@ class CompletionMenu {
 
   String text(int index) const {
     const String& full = *state.candidateAt(index)->full;
+    const int cut = std::min(hidden, full.length());
     String menu;
-    appendShown(menu, String(full.text() + std::min(hidden, full.length())));
-    padTo(menu, widest + 1 - std::min(hidden, full.length()));
+    appendShown(menu, String(full.text() + cut));
+    // The names are padded by the columns they show, the hidden part too.
+    padTo(menu, widest + 1 - shownWidth(String(full.text(), cut)));
     menu.append('[').append(std::to_string(index + 1).c_str()).append('/');
     menu.append(std::to_string(state.candidates.count()).c_str()).append(']');
     return menu;

@@ -39,6 +39,9 @@ class LineEditor : public Object {
 
   // The next key code, or -1 when the input has ended.
   virtual int getKey() = 0;
+  // False when nobody types the keys (they come from a pipe or a file):
+  // a Tab is then text, not a completion.
+  virtual bool keysAreTyped() const { return true; }
   // The key held back by holdKey, else getKey() once the screen shows the
   // line as it stands; commands read keys with it.
   int nextKey();

@@ -51,27 +51,29 @@ void continueJob(pid_t child, int stopSignal) {
 
 // Waits to the end; a child stopped by the terminal's stop key is
 // continued with its whole job, since the shell has no way to resume it
-// later.
-int waitFor(pid_t child) {
+// later. False when the wait failed; else `status` is the wait status.
+bool waitFor(pid_t child, detail::ProgramSignals& signals, int& status) {
+  signals.started(child);
   while (true) {
-    int status = 0;
     pid_t done = waitpid(child, &status, WUNTRACED);
     if (done < 0) {
       if (errno == EINTR) continue;
-      return -1;
+      return false;
     }
     if (WIFSTOPPED(status)) {
+      signals.stopped(WSTOPSIG(status));
       continueJob(child, WSTOPSIG(status));
       continue;
     }
-    return exitCodeOf(status);
+    return true;
   }
 }
 
 // The child gets the default handling of every signal and no blocked ones,
 // whatever the shell itself ignores. `program` is a path, or a name searched
-// along PATH when `searchPath` is set. Returns the exit code as waitFor, or
-// -1 with `spawnError` set when nothing started.
+// along PATH when `searchPath` is set. Returns the exit code (128 + N for a
+// program killed by signal N), or -1 with `spawnError` set when nothing
+// started.
 int spawnAndWait(const std::string& program, const std::vector<std::string>& words,
                  bool searchPath, char* const* environment, int& spawnError) {
   std::fflush(stdout);
@@ -90,11 +92,16 @@ int spawnAndWait(const std::string& program, const std::vector<std::string>& wor
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
   pid_t child = 0;
   detail::NormalTerminalMode normalMode;
+  detail::ProgramSignals signals;
   spawnError = searchPath
       ? posix_spawnp(&child, program.c_str(), nullptr, &attributes, argv.data(), environment)
       : posix_spawn(&child, program.c_str(), nullptr, &attributes, argv.data(), environment);
   posix_spawnattr_destroy(&attributes);
-  return spawnError != 0 ? -1 : waitFor(child);
+  int status = 0;
+  if (spawnError != 0 || !waitFor(child, signals, status)) return -1;
+  normalMode.programEnded(status);
+  signals.ended(status);
+  return exitCodeOf(status);
 }
 
 int spawnAndWait(const std::vector<std::string>& words) {

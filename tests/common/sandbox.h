@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <iostream>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -185,6 +186,10 @@ class Sandbox {
                                        const std::vector<std::string>& env, const std::string& cwd,
                                        const std::string& argv0 = "") {
   for (int sig = 1; sig < NSIG; ++sig) signal(sig, SIG_DFL);
+  // No core files in the sandbox, and the same report of a program killed
+  // by a signal whatever the machine's limit is.
+  rlimit noCore = {0, 0};
+  setrlimit(RLIMIT_CORE, &noCore);
   sigset_t none;
   sigemptyset(&none);
   sigprocmask(SIG_SETMASK, &none, nullptr);

@@ -98,6 +98,7 @@ class Terminal {
     }
     close(slave);
     fcntl(master_, F_SETFD, FD_CLOEXEC);
+    job_ = job != nullptr;
   }
 
   // "" while the terminal's mode is the one it started with, else both
@@ -112,7 +113,26 @@ class Terminal {
            "\n    after:  " + after + "\n";
   }
 
-  void sendSignal(int signalNumber) { kill(pid_, signalNumber); }
+  // To the shell itself: in a job, not to the session leader that started
+  // it but to the job's group leader, the shell.
+  void sendSignal(int signalNumber) { kill(shellPid(), signalNumber); }
+
+  // As a parent shell does when its job stops: takes the terminal's mode
+  // back to the one it had before the shell started and writes `text` (its
+  // "Stopped" line, its prompt) to the terminal.
+  void actAsParent(const std::string& text) {
+    if (master_ < 0) return;
+    int slave = open(ptsname(master_), O_RDWR | O_NOCTTY);
+    if (slave < 0) throw CaseError("cannot open the terminal: " + std::string(strerror(errno)));
+    tcsetattr(slave, TCSANOW, &startMode_);
+    size_t done = 0;
+    while (done < text.size()) {
+      ssize_t n = write(slave, text.data() + done, text.size() - done);
+      if (n <= 0 && errno != EINTR) break;
+      if (n > 0) done += n;
+    }
+    close(slave);
+  }
 
   // Reads what arrives within `wait`; true when something did.
   bool pump(Ms wait) {
@@ -231,7 +251,18 @@ class Terminal {
     return out;
   }
 
+  // The shell's process: in a job the terminal's foreground group, which
+  // the job leads, remembered for when the terminal is closed.
+  pid_t shellPid() {
+    if (!job_) return pid_;
+    pid_t group = master_ >= 0 ? tcgetpgrp(master_) : -1;
+    if (group > 0 && group != pid_) jobPid_ = group;
+    return jobPid_ > 0 ? jobPid_ : pid_;
+  }
+
   int rows_, cols_;
+  bool job_ = false;
+  pid_t jobPid_ = -1;
   struct termios startMode_ = {};
   int master_ = -1;
   pid_t pid_ = -1;
@@ -270,8 +301,8 @@ std::string lastOutput(const std::string& output) {
 // ---- the case -------------------------------------------------------------
 
 const std::set<std::string> kSetupKinds = {"size", "argv0", "args", "env", "file", "job"};
-const std::set<std::string> kStepKinds = {"send",   "screen", "contains", "colour",
-                                          "hangup", "signal", "resize", "exit"};
+const std::set<std::string> kStepKinds = {"send",   "screen", "contains", "colour", "hangup",
+                                          "signal", "parent", "resize", "exit"};
 // Kinds that take an argument after their name (and must have one).
 const std::set<std::string> kKindsWithArgument = {"file", "colour"};
 
@@ -324,7 +355,7 @@ Case classify(const std::vector<Section>& sections) {
     if (kind == "exit") c.exit = &section;
     if (kind == "resize") parseRowsAndCols(section);
     if (kind == "send" || kind == "screen" || kind == "contains" || kind == "colour" ||
-        kind == "hangup" || kind == "signal" || kind == "resize")
+        kind == "hangup" || kind == "signal" || kind == "parent" || kind == "resize")
       c.steps.push_back(&section);
   }
   return c;
@@ -357,6 +388,11 @@ std::string runStep(const Section& step, Terminal& terminal, const Sandbox& box)
   }
   if (step.kind == "signal") {
     terminal.sendSignal(signalNumber(singleLine(step), step.line));
+    return "";
+  }
+  if (step.kind == "parent") {
+    terminal.actAsParent(content);
+    terminal.settle();
     return "";
   }
   if (step.kind == "resize") {

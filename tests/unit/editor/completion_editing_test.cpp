@@ -9,6 +9,7 @@
 #include "base/name_tables.h"
 #include "editor/completion.h"
 #include "editor/keymap.h"
+#include "tests/common/text_encoding.h"
 #include "tests/unit/editor/completing_editor.h"
 
 namespace {
@@ -374,6 +375,26 @@ TEST(CycleCompletion, WordLeftOfTheWindowStaysInStep) {
                                                       : "x " + word + "2z";
     EXPECT_EQ(editor.last.logical, expected) << key;
   }
+}
+
+// A word of wide and multi-byte characters that starts left of the window:
+// the menu leaves out what the window hides and pads every name by the
+// columns it shows, so the counts stand in one column.
+TEST(CycleCompletion, MenuPadsHiddenCharactersByColumns) {
+  TextEncodingScope utf8(TextEncoding::Utf8);
+  const std::string word = "\xC3\xA9\xC3\xA9\xE6\xBC\xA2\xE6\xBC\xA2\xC3\xA9\xC3\xA9";
+  const std::string tail(20, 'z');
+  CompletingEditor editor(12);
+  editor.files = {word + "1", word + "222"};
+  // The cursor goes back to the end of the word; the window follows it.
+  std::vector<int> keys(tail.size() + 1, keys::Left);
+  keys.insert(keys.end(), {CtrlO, CtrlO, keys::Escape});
+  editor.edit(typed("x " + word + " " + tail, keys));
+  EXPECT_TRUE(editor.faults.empty());
+  const std::string first = editor.windows[editor.windows.size() - 3];
+  const std::string second = editor.windows[editor.windows.size() - 2];
+  EXPECT_EQ(first.substr(0, 9), "1   [1/2]") << first;
+  EXPECT_EQ(second.substr(0, 9), "222 [2/2]") << second;
 }
 
 // The window's edge cuts a control unit of the word ("^I" of a Tab): when

@@ -128,9 +128,9 @@ TEST(RunDirect, NothingReachesAnInterpreter) {
 }
 
 TEST(Children, StartWithDefaultSignalsWhateverTheShellIgnores) {
-  host::ignoreInterrupt();
+  signal(SIGINT, SIG_IGN);
   EXPECT_EQ(host::runInterpreter("sh -c 'kill -INT $$'"), 128 + SIGINT);
-  host::defaultInterrupt();
+  signal(SIGINT, SIG_DFL);
 
   sigset_t term, old;
   sigemptyset(&term);
