@@ -146,16 +146,20 @@ const char* const wordBreakers = " \t\v\r\n";
 }  // namespace
 
 void expandVariables(Shell& shell, String& text) {
+  QuoteState quotes;
+  expandVariables(shell, text, quotes);
+}
+
+void expandVariables(Shell& shell, String& text, QuoteState& quotes) {
   String source(text);
   String result;
   result.reserve(source.length());
-  bool quoted = false;
   for (const char* cursor = source.text(); *cursor;) {
     char c = *cursor;
-    if (c == '"') quoted = !quoted;
+    if (c == '"') quotes.pass(c);
     if (c == '%') {
       expandPercent(shell, ++cursor, result);
-    } else if (c == '$' && !quoted) {
+    } else if (c == '$' && !quotes.insideQuotes()) {
       expandDollar(shell, ++cursor, result);
     } else {
       copyPlainRun(cursor, result);
