@@ -105,10 +105,13 @@ int builtinForeach(Shell& shell, const String& args) {
   }
   body.replaceArguments(arguments);
   Object* saved = copyOf(optionTable.get(name.text()));
-  for (int i = 0; i < values->count(); ++i) {
-    bindLoopVariable(name, *values->stringAt(i));
-    runShell(body);
-    body.position = 0;
+  {
+    CallerStreams streams(body, shell);
+    for (int i = 0; i < values->count(); ++i) {
+      bindLoopVariable(name, *values->stringAt(i));
+      runShell(body);
+      body.position = 0;
+    }
   }
   if (optionTable.put(name, saved) != 0) delete saved;
   return 0;

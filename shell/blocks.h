@@ -45,5 +45,6 @@ void collectBlock(Shell& source, BufferedShell& body, const char* prompt,
 int isClosingBraceLine(const String& s);
 // Defines a sub from "name{" and the rest of its statement. Returns 0.
 int defineBraceSub(Shell& shell, const String& word, const String& rest);
-// Runs a sub with the command word as $0 and the words of `args` after it.
-void callSub(BufferedShell& sub, const String& word, const String& args);
+// Runs a sub with the command word as $0 and the words of `args` after it;
+// it writes where `caller`, the shell that runs the call, writes.
+void callSub(BufferedShell& sub, Shell& caller, const String& word, const String& args);

@@ -31,13 +31,6 @@ Shell::~Shell() {
   delete in;
 }
 
-void Shell::resetStreams() {
-  replaceOut(new StdioWriter(stdout));
-  replaceErr(new StdioWriter(stderr));
-  delete in;
-  in = new StdioReader(stdin);
-}
-
 void Shell::replaceOut(Writer* w) {
   if (w == out) return;
   delete out;
@@ -138,9 +131,21 @@ int ScriptShell::addArgument(const Object& value) {
 
 // ---- The main loop ---------------------------------------------------------
 
-NestingLevel::NestingLevel() : refused_(nestingDepth >= NestingLimit) {
+CallerStreams::CallerStreams(Shell& nested, const Shell& caller)
+    : shell(nested), out(nested.out), err(nested.err) {
+  nested.out = caller.out;
+  nested.err = caller.err;
+}
+
+CallerStreams::~CallerStreams() {
+  shell.out = out;
+  shell.err = err;
+}
+
+NestingLevel::NestingLevel(const char* what, Writer& messages)
+    : refused_(nestingDepth >= NestingLimit) {
   if (refused_) {
-    conErr.write("!!! too deep nesting shell !!!\n");
+    messages.write("!!! too deep nesting ").write(what).write(" !!!\n");
     return;
   }
   ++nestingDepth;

@@ -418,18 +418,32 @@ TEST(RunShell, RunsStatementsUntilACommandStopsIt) {
 
 // ---- Streams and prompts -----------------------------------------------------
 
-TEST(ShellStreams, ReplacingAndResettingKeepsWorkingWriters) {
+TEST(ShellStreams, ANewShellWritesToTheConsoleAndReplacingKeepsWorkingWriters) {
   LinesShell shell;
+  EXPECT_NE(dynamic_cast<StdioWriter*>(shell.out), nullptr);
+  EXPECT_NE(dynamic_cast<StdioWriter*>(shell.err), nullptr);
+  EXPECT_NE(shell.in, nullptr);
   std::string sink;
   shell.replaceOut(new CaptureWriter(sink));
   shell.out->write("x");
   shell.replaceOut(shell.out);  // the same writer stays
   shell.out->write("y");
   EXPECT_EQ(sink, "xy");
-  shell.resetStreams();
-  EXPECT_NE(dynamic_cast<StdioWriter*>(shell.out), nullptr);
-  EXPECT_NE(dynamic_cast<StdioWriter*>(shell.err), nullptr);
-  EXPECT_NE(shell.in, nullptr);
+}
+
+TEST(ShellStreams, NestedShellWritesWhereItsCallerWrites) {
+  LinesShell caller;
+  caller.capture();
+  LinesShell nested;
+  Writer* own = nested.out;
+  {
+    CallerStreams streams(nested, caller);
+    nested.out->write("a");
+    nested.err->write("b");
+  }
+  EXPECT_EQ(caller.outText, "a");
+  EXPECT_EQ(caller.errText, "b");
+  EXPECT_EQ(nested.out, own);
 }
 
 TEST(ShellStreams, PromptStackTopIsTheLastPushed) {
