@@ -10,10 +10,10 @@ Dictionary subTable(256);
 
 BufferedShell::~BufferedShell() { delete arguments; }
 
-int BufferedShell::readLine(String& out) {
+int BufferedShell::readLine(String& line) {
   if (atEnd()) return -1;
-  out = *lines.stringAt(position++);
-  return out.length();
+  line = *lines.stringAt(position++);
+  return line.length();
 }
 
 const String* BufferedShell::argv(int i) {

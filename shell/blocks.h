@@ -10,7 +10,7 @@ class BufferedShell : public Shell {
   BufferedShell() : Shell(nullptr) {}
   ~BufferedShell() override;
 
-  int readLine(String& out) override;
+  int readLine(String& line) override;
   int atEnd() override { return position >= lines.count(); }
   int argc() override { return arguments != nullptr ? arguments->count() : 0; }
   const String* argv(int i) override;

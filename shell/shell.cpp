@@ -54,11 +54,11 @@ const String* Shell::topPrompt() const { return prompts.stringAt(prompts.count()
 OneLineShell::OneLineShell(Shell* parentShell, const String& text)
     : Shell(parentShell), line(text) {}
 
-int OneLineShell::readLine(String& out) {
+int OneLineShell::readLine(String& next) {
   if (line.empty()) return -1;
-  out = line;
+  next = line;
   line.release();
-  return out.length();
+  return next.length();
 }
 
 int OneLineShell::atEnd() {
@@ -70,7 +70,7 @@ int OneLineShell::atEnd() {
 
 ScriptShell::ScriptShell(const char* fileName) : Shell(nullptr), source(fileName) {}
 
-int ScriptShell::readLine(String& out) { return ::readLine(source, out); }
+int ScriptShell::readLine(String& line) { return ::readLine(source, line); }
 
 int ScriptShell::atEnd() { return source.atEnd(); }
 

@@ -59,7 +59,7 @@ class Shell : public Object {
 class OneLineShell : public Shell {
  public:
   OneLineShell(Shell* parent, const String& line);
-  int readLine(String& out) override;
+  int readLine(String& next) override;
   int atEnd() override;
   const char* className() override { return "OneLineShell"; }
 
@@ -77,7 +77,7 @@ class LabelPosition : public Object {
 class ScriptShell : public Shell {
  public:
   explicit ScriptShell(const char* fileName);
-  int readLine(String& out) override;
+  int readLine(String& line) override;
   int atEnd() override;
   int setLabel(const String& name) override;
   int gotoLabel(const String& name) override;
