@@ -135,34 +135,39 @@ class ConditionWords {
   String rest;
 };
 
+enum class Truth { False, True, SyntaxError };
+
+Truth truthOf(bool holds) { return holds ? Truth::True : Truth::False; }
+
 // "left op right" with the operator in a word of its own (or, as "==x",
-// carrying the right operand). 1 true, 0 false, -1 for an unknown operator.
-int compareWords(Shell& shell, const String& left, ConditionWords& words) {
+// carrying the right operand).
+Truth compareWords(Shell& shell, const String& left, ConditionWords& words) {
   String op = words.next();
-  if (op.startsWith("==") && op != "==") return left == op.text() + 2;
+  if (op.startsWith("==") && op != "==") return truthOf(left == op.text() + 2);
   String right = words.next();
-  if (op == "==" || op == "=") return left == right;
-  if (op == "!=") return left != right;
+  if (op == "==" || op == "=") return truthOf(left == right);
+  if (op == "!=") return truthOf(left != right);
   if (const NumberTest* test = findNumberTest(op))
-    return test->holds(readNumber16(left), readNumber16(right));
+    return truthOf(test->holds(readNumber16(left), readNumber16(right)));
   shell.err->write(op.text()).write(": Syntax Error\n");
-  return -1;
+  return Truth::SyntaxError;
 }
 
 // The condition that starts with `word`; it reads further words as it
-// needs them. 1 true, 0 false, -1 after a syntax error.
-int testCondition(Shell& shell, const String& word, ConditionWords& words) {
+// needs them.
+[[nodiscard]] Truth testCondition(Shell& shell, const String& word, ConditionWords& words) {
   if (word.compareNoCase("exist") == 0) {
     String name;
     unquote(words.next().text(), name);
-    return pathMissing(name.text()) == 0;
+    return truthOf(pathMissing(name.text()) == 0);
   }
-  if (word.compareNoCase("errorlevel") == 0) return shell.exitStatus >= readNumber16(words.next());
+  if (word.compareNoCase("errorlevel") == 0)
+    return truthOf(shell.exitStatus >= readNumber16(words.next()));
   const char* equals = std::strstr(word.text(), "==");
   if (equals == nullptr) return compareWords(shell, word, words);
   String left(word.text(), static_cast<int>(equals - word.text()));
   left.trim();
-  return left == (equals[2] == '\0' ? words.next() : String(equals + 2));
+  return truthOf(left == (equals[2] == '\0' ? words.next() : String(equals + 2)));
 }
 
 // source -h FILE: every line of the file joins the shell's history, when
@@ -196,9 +201,9 @@ int builtinIf(Shell& shell, const String& args) {
   String word = words.next();
   bool negate = word.compareNoCase("not") == 0;
   if (negate) word = words.next();
-  int truth = testCondition(shell, word, words);
-  if (truth < 0 || words.overflowed) return 0;
-  bool condition = (truth != 0) != negate;
+  Truth truth = testCondition(shell, word, words);
+  if (truth == Truth::SyntaxError || words.overflowed) return 0;
+  bool condition = (truth == Truth::True) != negate;
   const String& rest = words.remaining();
   String keyword, statement;
   rest.splitWord(keyword, statement, backquoteLimit() != 0);
