@@ -15,7 +15,7 @@ class SegmentParser {
         textStart(text) {}
 
   void run() {
-    while (!scan.atEnd()) {
+    while (scan.seek("<>12`")) {
       const char* start = scan.position();
       if (scan.opensCommand()) {
         scan.skipCommand();

@@ -48,6 +48,7 @@ class QuoteState {
   }
 
  private:
+  friend class Scanner;
   bool commands;
   bool quoted = false;
   bool command = false;
@@ -82,6 +83,11 @@ class Scanner {
   // Moves past `count` bytes that are one-byte characters outside quotes
   // (an operator the caller has recognised).
   void skip(int count) { advance(count); }
+  // Moves to the next character that can be an operator and is one of
+  // `set` (a "`" in it stops at a backquote that opens a command), passing
+  // everything before it; false, at the end of the text, when there is
+  // none. The one loop the splitters of long lines spend their time in.
+  bool seek(const char* set);
   // At a backquote that opens a command: moves past the command and its
   // closing backquote (or to the end), "``" inside being one literal
   // backquote; the quote state is what it was before the command.

@@ -191,7 +191,7 @@ void registerBuiltins() {
   }
 }
 
-void rewriteSegment(String& dst, const String& word, const String& args) {
+bool rewriteSegment(String& dst, const String& word, const String& args) {
   String key(word);
   key.mapChars(toLowerAscii);
   String* replacement = aliasTable.getString(key.text());
@@ -200,10 +200,11 @@ void rewriteSegment(String& dst, const String& word, const String& args) {
     argv.append(new String(word));
     argv.splitWords(args);
     expandAlias(dst, args, argv, *replacement);
-    return;
+    return true;
   }
-  if (suffixCommand(dst, args, word.text(), "") == SuffixRewrite::None)
-    dst.append(word).append(' ').append(args);
+  if (suffixCommand(dst, args, word.text(), "") == SuffixRewrite::Written) return true;
+  dst.append(word).append(' ').append(args);
+  return false;
 }
 
 int runCommand(Shell& shell, const Pipeline& pipeline) {

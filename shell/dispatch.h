@@ -39,8 +39,9 @@ extern Dictionary builtinTable;
 void registerBuiltins();
 
 // Appends a pipeline segment with its command word replaced by its alias,
-// or preceded by the command of its suffix association.
-void rewriteSegment(String& dst, const String& word, const String& args);
+// or preceded by the command of its suffix association; true when one of
+// them applied (its text may hold operators of its own).
+bool rewriteSegment(String& dst, const String& word, const String& args);
 // Runs a pipeline: expands its first segment's variables and runs its
 // command word as a brace definition, a built-in, a sub or a program. -1
 // when the shell is to stop; 0 otherwise.

@@ -38,11 +38,7 @@ struct PipeCut {
 void cutAtPipes(const String& text, std::vector<PipeCut>& cuts) {
   const char* start = text.text();
   Scanner scan(start, commandsInLines());
-  while (!scan.atEnd()) {
-    if (scan.syntax() != '|') {
-      scan.next();
-      continue;
-    }
+  while (scan.seek("|")) {
     cuts.push_back(PipeCut{String(start, static_cast<int>(scan.position() - start)), true});
     scan.skip(1);
     if (*scan.position() == '&') {
@@ -54,14 +50,15 @@ void cutAtPipes(const String& text, std::vector<PipeCut>& cuts) {
   cuts.push_back(PipeCut{String(start), false});
 }
 
+void appendSegment(const String& text, Pipeline& pipeline) {
+  pipeline.segments.emplace_back();
+  parseSegment(text.text(), SegmentSyntax{commandsInLines(), true}, pipeline.segments.back());
+}
+
 void appendSegments(const String& text, Pipeline& pipeline) {
   std::vector<PipeCut> cuts;
   cutAtPipes(text, cuts);
-  const SegmentSyntax syntax{commandsInLines(), true};
-  for (const PipeCut& cut : cuts) {
-    pipeline.segments.emplace_back();
-    parseSegment(cut.text.text(), syntax, pipeline.segments.back());
-  }
+  for (const PipeCut& cut : cuts) appendSegment(cut.text, pipeline);
 }
 
 // The pipeline's segments, each one's command word replaced by its alias or
@@ -76,9 +73,14 @@ void rewriteSegments(const String& text, const String& prefix, Pipeline& pipelin
     String word, args;
     cuts[i].text.splitWord(word, args);
     word.mapChars(slashToBackslash);
-    rewriteSegment(segment, word, args);
+    bool rewritten = rewriteSegment(segment, word, args);
     if (cuts[i].piped) segment.append(' ');
-    appendSegments(segment, pipeline);
+    // Only an alias or suffix text, or the start command, can hold a "|"
+    // of its own.
+    if (rewritten || (i == 0 && !prefix.empty()))
+      appendSegments(segment, pipeline);
+    else
+      appendSegment(segment, pipeline);
   }
 }
 
@@ -88,10 +90,10 @@ int splitStatementAt(const String& line, int from, String& statement) {
   const char* t = line.text() + from;
   statement.release();
   Scanner scan(t, commandsInLines());
-  while (!scan.atEnd()) {
-    char c = scan.syntax();
+  while (scan.seek(" \t\n\v\f\r&")) {
+    char c = *scan.position();
     int at = static_cast<int>(scan.position() - t);
-    if (c != 0 && isWhiteSpace(static_cast<unsigned char>(c)) && scan.followedBy(';')) {
+    if (c != '&' && scan.followedBy(';')) {
       statement.assign(t, at);
       return from + at + 2;
     }
@@ -118,9 +120,9 @@ void splitStatement(String& pending, String& statement) {
 int executeStatement(Shell& shell, const String& statement) {
   const char* partStart = statement.text();
   Scanner scan(partStart, commandsInLines());
-  while (!scan.atEnd()) {
-    char c = scan.syntax();
-    if ((c != '&' && c != '|') || !scan.followedBy(c)) {
+  while (scan.seek("&|")) {
+    char c = *scan.position();
+    if (!scan.followedBy(c)) {
       scan.next();
       continue;
     }
@@ -149,7 +151,8 @@ PipelineText rewritePipeline(Shell& shell, const String& pipelineText, Pipeline&
     return PipelineText::Nothing;
   }
   String prefix;
-  if (text.lastChar() == '&') {
+  // The last byte first: lastChar walks the whole text.
+  if (text[text.length() - 1] == '&' && text.lastChar() == '&') {
     appendStartCommand(prefix);
     text.eraseLast();
   }
