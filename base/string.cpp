@@ -152,6 +152,13 @@ int String::assign(const void* p, int count) {
     release();
     return 0;
   }
+  // A private block with room is written over (memmove: `p` may lie in it).
+  if (rep != &emptyRep && rep->refs == 1 && rep->capacity >= count) {
+    std::memmove(rep->text, p, static_cast<size_t>(count));
+    rep->length = count;
+    rep->text[count] = 0;
+    return 0;
+  }
   StringRep* block = newBlock(static_cast<const char*>(p), count);
   releaseBlock(rep);
   rep = block ? block : &emptyRep;

@@ -126,26 +126,52 @@ static int wordEnd(const char* t, int pos, int end) {
   return pos < end ? pos : end;
 }
 
-int Vector::splitWords(const String& text) {
+// Calls use(start, length) for each word of `text` in order.
+template <typename Use>
+static void forEachWord(const String& text, Use use) {
   const char* t = text.text();
   int end = text.length();
   int trimmedEnd = end;
   while (trimmedEnd > 0 && isWhiteSpace(static_cast<unsigned char>(t[trimmedEnd - 1])))
     --trimmedEnd;
-  int words = 0;
   for (int pos = 0; pos < end;) {
     while (pos < end && isWhiteSpace(static_cast<unsigned char>(t[pos]))) ++pos;
     int stop = wordEnd(t, pos, end);
-    auto* word = new String(t + pos, stop - pos);
+    use(t + pos, stop - pos);
+    pos = stop;
+    end = trimmedEnd;
+  }
+}
+
+int Vector::splitWords(const String& text) {
+  int words = 0;
+  forEachWord(text, [&](const char* start, int length) {
+    auto* word = new String(start, length);
     if (appendAmortized(word) == 0) {
       ++words;
     } else {
       delete word;
     }
-    pos = stop;
-    end = trimmedEnd;
-  }
+  });
   return words;
+}
+
+int Vector::replaceWords(int first, const String& text) {
+  String source(text);  // `text` may be one of the elements replaced
+  int next = first;
+  forEachWord(source, [&](const char* start, int length) {
+    if (next < count_) {
+      static_cast<String*>(items[next++])->assign(start, length);
+      return;
+    }
+    auto* word = new String(start, length);
+    if (appendAmortized(word) == 0)
+      ++next;
+    else
+      delete word;
+  });
+  while (count_ > next) delete removeAt(count_ - 1);
+  return next - first;
 }
 
 int appendText(Vector& list, const String& text) {

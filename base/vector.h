@@ -52,6 +52,9 @@ class Vector : public Object {
   void unique();
   // Appends one String per word of `text`; returns how many.
   int splitWords(const String& text);
+  // Replaces the elements from `first` on (Strings) with the words of
+  // `text`, reusing the Strings that are there; returns how many words.
+  int replaceWords(int first, const String& text);
 
  private:
   Object** items = nullptr;

@@ -13,8 +13,7 @@ static void listSubs(Shell& shell) {
     DictionaryEntry* entry = it.currentEntry();
     auto* body = static_cast<BufferedShell*>(entry->value);
     shell.out->write(entry->key.text()).write("{\n");
-    for (int i = 0; i < body->lines.count(); ++i)
-      shell.out->put('\t').write(body->lines.stringAt(i)->text()).put('\n');
+    for (const BodyLine& line : body->lines) shell.out->put('\t').write(line.text.text()).put('\n');
     shell.out->write("}\n");
   }
 }

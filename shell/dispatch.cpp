@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -16,25 +17,50 @@
 #include "shell/redirect.h"
 #include "shell/tables.h"
 
-Dictionary builtinTable(256);
-
 // Constant-initialised, so that the built-in commands can hand in their list
 // from their own static initialisation, whatever the order of the files.
 static const BuiltinCommand* builtinList = nullptr;
-static int builtinCount = 0;
+static int builtinTotal = 0;
 
 void provideBuiltinCommands(const BuiltinCommand* commands, int count) {
   builtinList = commands;
-  builtinCount = count;
+  builtinTotal = count;
 }
+
+int builtinCount() { return builtinTotal; }
+
+const BuiltinCommand& builtinAt(int index) { return builtinList[index]; }
 
 namespace {
 
-bool builtinsPending = true;
+// The added commands: made on the first add, never destroyed. A deque, so
+// that adding one moves none of those found before.
+std::deque<BuiltinCommand>* addedCommands = nullptr;
+uint32_t addedChanges = 0;
 
-void storeBuiltin(const String& key, const BuiltinCommand& command) {
-  auto* entry = new BuiltinEntry(command.function, command.arguments);
-  if (builtinTable.put(key, entry) != 0) delete entry;
+// strcmp of a list name against the first `length` bytes of `key`.
+int compareName(const char* name, const char* key, size_t length) {
+  int order = std::strncmp(name, key, length);
+  if (order != 0) return order;
+  return name[length] == '\0' ? 0 : 1;
+}
+
+const BuiltinCommand* findInList(const char* key, size_t length) {
+  int low = 0;
+  int high = builtinTotal - 1;
+  while (low <= high) {
+    int middle = (low + high) / 2;
+    int order = compareName(builtinList[middle].name, key, length);
+    if (order == 0) return &builtinList[middle];
+    if (order < 0)
+      low = middle + 1;
+    else
+      high = middle - 1;
+  }
+  if (addedCommands == nullptr) return nullptr;
+  for (const BuiltinCommand& command : *addedCommands)
+    if (compareName(command.name, key, length) == 0) return &command;
+  return nullptr;
 }
 
 bool whiteOrEnd(char c) { return c == 0 || isWhiteSpace(static_cast<unsigned char>(c)); }
@@ -131,7 +157,7 @@ std::unique_ptr<PipeWriter> openPipe(const std::vector<Stage>& stages) {
 // The result of body, or 0 when the command was refused.
 template <typename Body>
 int runInShell(Shell& shell, const Pipeline& pipeline, const ExpandedSegment& head,
-               ArgumentText form, Body body) {
+               const BuiltinCommand& command, Body body) {
   std::vector<Stage> rightSide;
   if (buildStages(shell, pipeline, 1, head, rightSide) != 0) return 0;
   std::unique_ptr<PipeWriter> pipe;
@@ -145,9 +171,9 @@ int runInShell(Shell& shell, const Pipeline& pipeline, const ExpandedSegment& he
       if (pipe == nullptr) return 0;
       streams.pipeInto(*pipe);
     }
-    streams.forceHandles();
+    if (command.handles == StandardHandles::Follow || head.runsCommands()) streams.forceHandles();
     String args;
-    if (form == ArgumentText::AsWritten)
+    if (command.arguments == ArgumentText::AsWritten)
       writtenArguments(head, last, args);
     else if (builtinArguments(shell, head, last, args) != 0)
       return 0;
@@ -156,6 +182,9 @@ int runInShell(Shell& shell, const Pipeline& pipeline, const ExpandedSegment& he
   if (pipe != nullptr) finishPipe(shell, *pipe, rightSide);
   return result;
 }
+
+// How a sub's call is prepared: as a built-in that runs commands.
+const BuiltinCommand SubCall = {"", nullptr};
 
 void runExternal(Shell& shell, const Pipeline& pipeline, const ExpandedSegment& head) {
   std::vector<Stage> stages;
@@ -166,20 +195,44 @@ void runExternal(Shell& shell, const Pipeline& pipeline, const ExpandedSegment& 
 
 }  // namespace
 
-void registerBuiltins() {
-  if (!builtinsPending) return;
-  builtinsPending = false;
-  for (int i = 0; i < builtinCount; ++i) {
-    const BuiltinCommand& command = builtinList[i];
-    String key(command.name);
-    key.mapChars(toLowerAscii);
-    storeBuiltin(key, command);
-    key.insert(0, "__", 2).append("__");
-    storeBuiltin(key, command);
+const BuiltinCommand* findBuiltin(const char* key) {
+  size_t length = std::strlen(key);
+  if (const BuiltinCommand* command = findInList(key, length)) return command;
+  // "__name__": the name between the underscores.
+  if (length <= 4 || std::strncmp(key, "__", 2) != 0 || std::strcmp(key + length - 2, "__") != 0)
+    return nullptr;
+  return findInList(key + 2, length - 4);
+}
+
+void addCommand(const BuiltinCommand& command) {
+  if (addedCommands == nullptr) addedCommands = new std::deque<BuiltinCommand>;
+  ++addedChanges;
+  for (BuiltinCommand& added : *addedCommands) {
+    if (std::strcmp(added.name, command.name) == 0) {
+      added = command;
+      return;
+    }
+  }
+  addedCommands->push_back(command);
+}
+
+void removeCommand(const char* name) {
+  if (addedCommands == nullptr) return;
+  ++addedChanges;
+  for (size_t i = 0; i < addedCommands->size(); ++i) {
+    if (std::strcmp((*addedCommands)[i].name, name) == 0) {
+      addedCommands->erase(addedCommands->begin() + static_cast<long>(i));
+      return;
+    }
   }
 }
 
-bool rewriteSegment(String& dst, const String& word, const String& args) {
+uint32_t meaningGeneration() {
+  // Every count only grows, so the sum changes whenever one of them does.
+  return aliasTable.generation() + suffixTable.generation() + subTable.generation() + addedChanges;
+}
+
+SegmentRewrite rewriteSegment(String& dst, const String& word, const String& args) {
   String key(word);
   key.mapChars(toLowerAscii);
   String* replacement = aliasTable.getString(key.text());
@@ -188,44 +241,70 @@ bool rewriteSegment(String& dst, const String& word, const String& args) {
     argv.append(new String(word));
     argv.splitWords(args);
     expandAlias(dst, args, argv, *replacement);
-    return true;
+    return SegmentRewrite::Alias;
   }
-  if (suffixCommand(dst, args, word.text(), "") == SuffixRewrite::Written) return true;
+  if (suffixCommand(dst, args, word.text(), "") == SuffixRewrite::Written)
+    return SegmentRewrite::Suffix;
   dst.append(word).append(' ').append(args);
-  return false;
+  return SegmentRewrite::Written;
 }
 
-int runCommand(Shell& shell, const Pipeline& pipeline) {
-  if (pipeline.segments.empty()) return 0;
-  CommandFiles files(shell);
-  ExpandedSegment head(shell, pipeline.segments[0]);
-  const String& word = head.command.word;
+void resolveCommandWord(const String& word, CommandWord& meaning) {
+  meaning.builtin = nullptr;
+  meaning.sub = nullptr;
   if (word.endsWith("{")) {
-    String written, rest;
-    pipeline.text.splitWord(written, rest);
-    return defineBraceSub(shell, word, rest);
+    meaning.meaning = Meaning::Brace;
+    return;
   }
   String key(word);
   key.mapChars(toLowerAscii);
+  meaning.meaning = Meaning::Program;
   // A segment that starts with a redirection has no word to look up.
-  if (key.empty()) {
-    runExternal(shell, pipeline, head);
-    return 0;
+  if (key.empty()) return;
+  if ((meaning.builtin = findBuiltin(key.text())) != nullptr) {
+    meaning.meaning = Meaning::Builtin;
+    return;
   }
-  if (auto* entry = static_cast<BuiltinEntry*>(builtinTable.get(key.text()))) {
-    int result = runInShell(shell, pipeline, head, entry->arguments,
-                            [&](const String& args) { return entry->function(shell, args); });
-    return result != 0 ? -1 : 0;
+  if ((meaning.sub = static_cast<BufferedShell*>(subTable.get(key.text()))) != nullptr)
+    meaning.meaning = Meaning::Sub;
+}
+
+int runCommand(Shell& shell, const Pipeline& pipeline, const CommandWord* known) {
+  if (pipeline.segments.empty()) return 0;
+  CommandFiles files(shell);
+  ExpandedSegment head(shell, pipeline.segments[0], known != nullptr ? &known->cut : nullptr);
+  CommandWord found;
+  if (known == nullptr) {
+    resolveCommandWord(head.command.word, found);
+    known = &found;
   }
-  if (auto* sub = static_cast<BufferedShell*>(subTable.get(key.text()))) {
-    runInShell(shell, pipeline, head, ArgumentText::Expanded, [&](const String& args) {
-      callSub(*sub, shell, word, args);
+  const String& word = head.command.word;
+  switch (known->meaning) {
+    case Meaning::Brace: {
+      String written, rest;
+      pipeline.text.splitWord(written, rest);
+      return defineBraceSub(shell, word, rest);
+    }
+    case Meaning::Builtin: {
+      const BuiltinCommand& command = *known->builtin;
+      int result = runInShell(shell, pipeline, head, command,
+                              [&](const String& args) { return command.function(shell, args); });
+      return result != 0 ? -1 : 0;
+    }
+    case Meaning::Sub: {
+      // Held: a backquoted command that the call's arguments run may
+      // define the sub anew.
+      SubHold hold(*known->sub);
+      runInShell(shell, pipeline, head, SubCall, [&](const String& args) {
+        callSub(hold.body(), shell, word, args);
+        return 0;
+      });
       return 0;
-    });
-    return 0;
+    }
+    default:
+      runExternal(shell, pipeline, head);
+      return 0;
   }
-  runExternal(shell, pipeline, head);
-  return 0;
 }
 
 void expandAlias(String& dst, const String& args, const Vector& argv,

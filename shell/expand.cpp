@@ -9,6 +9,32 @@
 
 namespace {
 
+// The value of a name without a modifier appended to `out`, when the name
+// is short: found in one look-up each, without copies. False when the
+// name is known nowhere.
+bool appendPlainValue(const char* name, int length, String& out) {
+  char key[64];
+  for (int i = 0; i < length; ++i) key[i] = static_cast<char>(toLowerAscii(static_cast<unsigned char>(name[i])));
+  key[length] = '\0';
+  if (const String* option = optionTable.getString(key)) {
+    out.append(*option);
+    return true;
+  }
+  for (int i = 0; i < length; ++i) key[i] = static_cast<char>(toUpperAscii(static_cast<unsigned char>(key[i])));
+  if (const char* env = getEnv(key)) {
+    out.append(env);
+    return true;
+  }
+  return false;
+}
+
+// True when the name has no modifier and fits the key buffer.
+bool plainName(const char* name, int length) {
+  if (length <= 0 || length >= 64 || name[0] == '.') return false;
+  return std::memchr(name, '.', static_cast<size_t>(length)) == nullptr;
+}
+
+
 // Copies the characters up to the next quote or reference sign at once, so
 // a long line costs one append per run rather than one per byte.
 void copyPlainRun(const char*& cursor, String& out) {
@@ -83,7 +109,12 @@ void expandPercent(Shell& shell, const char*& cursor, String& out) {
 void appendDollarName(const char*& cursor, String& out) {
   const char* start = cursor;
   while (isAsciiLetter(*cursor) || isDecimalDigit(*cursor)) ++cursor;
-  String name(start, static_cast<int>(cursor - start));
+  int length = static_cast<int>(cursor - start);
+  if (plainName(start, length)) {
+    if (!appendPlainValue(start, length, out)) out.append('$').append(start, length);
+    return;
+  }
+  String name(start, length);
   String value;
   if (lookupVariable(name, value) == 0) {
     out.append(value);
@@ -151,6 +182,15 @@ void expandVariables(Shell& shell, String& text) {
 }
 
 void expandVariables(Shell& shell, String& text, QuoteState& quotes) {
+  // A text without references stays as it is; only its double quotes
+  // count.
+  const char* first = std::strpbrk(text.text(), "%$\"");
+  if (first == nullptr) return;
+  if (*first == '"' && std::strpbrk(first, "%$") == nullptr) {
+    for (const char* p = first; *p; ++p)
+      if (*p == '"') quotes.pass(*p);
+    return;
+  }
   String source(text);
   String result;
   result.reserve(source.length());
@@ -168,7 +208,12 @@ void expandVariables(Shell& shell, String& text, QuoteState& quotes) {
   text = result;
 }
 
+
 int lookupVariable(const String& name, String& value) {
+  if (plainName(name.text(), name.length()) && &name != &value) {
+    value.release();
+    return appendPlainValue(name.text(), name.length(), value) ? 0 : 1;
+  }
   String source(name);  // `value` may be `name` itself
   value.release();
   const char* rest = source.text();
@@ -288,30 +333,23 @@ String targetName(Shell& shell, const String& word) {
 
 }  // namespace
 
-ExpandedSegment::ExpandedSegment(Shell& shell, const std::vector<SegmentPiece>& segment) {
-  pieces.reserve(segment.size());
-  QuoteState quotes;
-  for (const SegmentPiece& piece : segment) {
-    pieces.push_back(ExpandedPiece{&piece, piece.text, String()});
-    ExpandedPiece& expanded = pieces.back();
-    if (piece.kind == PieceKind::Redirect) expanded.target = targetName(shell, piece.redirection.target);
-    if (expanded.isText()) expandVariables(shell, expanded.text, quotes);
-  }
-  command = cutWord(false);
-}
+namespace {
 
-WordCut ExpandedSegment::cutWord(bool asWritten) const {
+// Cuts the command word off pieces whose kind and text `kindOf` and
+// `textOf` give (see ExpandedSegment::cutWord).
+template <typename Piece, typename KindOf, typename TextOf>
+WordCut cutCommandWord(const std::vector<Piece>& pieces, KindOf kindOf, TextOf textOf) {
   WordCut cut;
   bool started = false;
   for (; cut.piece < pieces.size(); ++cut.piece) {
-    const ExpandedPiece& piece = pieces[cut.piece];
-    const String& text = asWritten ? piece.written->text : piece.text;
-    if (piece.kind() == PieceKind::Command) {
+    const Piece& piece = pieces[cut.piece];
+    const String& text = textOf(piece);
+    if (kindOf(piece) == PieceKind::Command) {
       cut.word.append(text);
       started = true;
       continue;
     }
-    if (piece.kind() != PieceKind::Text) break;
+    if (kindOf(piece) != PieceKind::Text) break;
     const char* t = text.text();
     int i = 0;
     if (!started)
@@ -322,7 +360,11 @@ WordCut ExpandedSegment::cutWord(bool asWritten) const {
       cut.quotes.pass(t[i]);
       i += characterSize(t + i);
     }
-    cut.word.append(t + wordStart, i - wordStart);
+    // A word that is all of its piece shares the piece's text.
+    if (wordStart == 0 && t[i] == '\0' && cut.word.empty())
+      cut.word = text;
+    else
+      cut.word.append(t + wordStart, i - wordStart);
     if (t[i] == '\0') continue;
     while (isBlankByte(t[i])) ++i;
     cut.offset = i;
@@ -335,11 +377,60 @@ WordCut ExpandedSegment::cutWord(bool asWritten) const {
   return cut;
 }
 
+bool holdsReference(const char* text, int length) {
+  for (int i = 0; i < length; ++i)
+    if (text[i] == '%' || text[i] == '$') return true;
+  return false;
+}
+
+}  // namespace
+
+ExpandedSegment::ExpandedSegment(Shell& shell, const std::vector<SegmentPiece>& segment,
+                                 const WordCut* known) {
+  pieces.reserve(segment.size());
+  QuoteState quotes;
+  for (const SegmentPiece& piece : segment) {
+    pieces.push_back(ExpandedPiece{&piece, piece.text, String()});
+    ExpandedPiece& expanded = pieces.back();
+    if (piece.kind == PieceKind::Redirect) expanded.target = targetName(shell, piece.redirection.target);
+    if (expanded.isText()) expandVariables(shell, expanded.text, quotes);
+  }
+  command = known != nullptr ? *known : cutWord(false);
+}
+
+WordCut ExpandedSegment::cutWord(bool asWritten) const {
+  return cutCommandWord(
+      pieces, [](const ExpandedPiece& piece) { return piece.kind(); },
+      [asWritten](const ExpandedPiece& piece) -> const String& {
+        return asWritten ? piece.written->text : piece.text;
+      });
+}
+
 bool ExpandedSegment::blank() const {
   for (const ExpandedPiece& piece : pieces) {
     if (piece.kind() != PieceKind::Text) return false;
     for (const char* p = piece.text.text(); *p; ++p)
       if (!isBlankByte(*p)) return false;
+  }
+  return true;
+}
+
+bool ExpandedSegment::runsCommands() const {
+  for (const ExpandedPiece& piece : pieces)
+    if (piece.kind() == PieceKind::Command) return true;
+  return false;
+}
+
+bool literalWordCut(const std::vector<SegmentPiece>& pieces, WordCut& cut) {
+  cut = cutCommandWord(
+      pieces, [](const SegmentPiece& piece) { return piece.kind; },
+      [](const SegmentPiece& piece) -> const String& { return piece.text; });
+  for (size_t i = 0; i <= cut.piece && i < pieces.size(); ++i) {
+    const SegmentPiece& piece = pieces[i];
+    if (piece.kind == PieceKind::Command) return false;
+    if (piece.kind != PieceKind::Text) continue;
+    int length = i < cut.piece ? piece.text.length() : cut.offset;
+    if (holdsReference(piece.text.text(), length)) return false;
   }
   return true;
 }

@@ -53,14 +53,25 @@ struct WordCut {
 // never read for operators: they were found in the segment as written.
 class ExpandedSegment {
  public:
-  ExpandedSegment(Shell& shell, const std::vector<SegmentPiece>& pieces);
+  // With `known`, the command word's cut as literalWordCut found it in the
+  // pieces as written (expansion leaves it as it is).
+  ExpandedSegment(Shell& shell, const std::vector<SegmentPiece>& pieces,
+                  const WordCut* known = nullptr);
   // The command word ends at white space outside double quotes or at a
   // redirection or here-document; a backquoted command inside it stays as
   // written. In the expanded text, or (`asWritten`) in the text as written.
   WordCut cutWord(bool asWritten) const;
   // Nothing but white space: a segment that ends its pipeline.
   bool blank() const;
+  // True when it holds a backquoted command (which runs as the arguments
+  // are built).
+  bool runsCommands() const;
 
   std::vector<ExpandedPiece> pieces;
   WordCut command;  // cutWord(false)
 };
+
+// The cut of the command word in a segment as written, when expansion
+// cannot change it: nothing before the cut is a reference ("%", "$") or a
+// backquoted command. False otherwise.
+bool literalWordCut(const std::vector<SegmentPiece>& pieces, WordCut& cut);

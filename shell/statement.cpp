@@ -10,14 +10,15 @@
 namespace {
 
 // Backquoted commands are units of a line while the option is set.
-bool commandsInLines() { return backquoteLimit() != 0; }
+bool commandsInLines() { return switchSet(Switch::Backquote); }
 
-// A label line records where it stands; nothing else happens for it.
-void recordLabel(Shell& shell, const String& text) {
+// The label a label line records: the text after its ":", trimmed and in
+// lower case (empty: nothing is recorded).
+String labelOf(const String& text) {
   String label(text.text() + 1);
   label.trim();
   label.mapChars(toLowerAscii);
-  if (!label.empty()) shell.setLabel(label);
+  return label;
 }
 
 // The command put in front of a background statement.
@@ -48,7 +49,8 @@ void cutAtPipes(const String& text, std::vector<PipeCut>& cuts) {
     }
     start = scan.position();
   }
-  cuts.push_back(PipeCut{String(start), false});
+  // A text without "|" is its own cut and shares its text.
+  cuts.push_back(PipeCut{start == text.text() ? text : String(start), false});
 }
 
 void appendSegment(const String& text, Pipeline& pipeline) {
@@ -65,24 +67,39 @@ void appendSegments(const String& text, Pipeline& pipeline) {
 // The pipeline's segments, each one's command word replaced by its alias or
 // preceded by its suffix command; `prefix` goes in front of the first. An
 // alias text that holds "|" adds segments. A segment followed by a "|"
-// keeps a blank at its end (a built-in's argument text holds it).
-void rewriteSegments(const String& text, const String& prefix, Pipeline& pipeline) {
+// keeps a blank at its end (a built-in's argument text holds it). True when
+// a suffix association took part.
+bool rewriteSegments(const String& text, const String& prefix, Pipeline& pipeline) {
   std::vector<PipeCut> cuts;
   cutAtPipes(text, cuts);
+  pipeline.segments.reserve(cuts.size());
+  bool suffixed = false;
   for (size_t i = 0; i < cuts.size(); ++i) {
     String segment(i == 0 ? prefix : String());
     String word, args;
     cuts[i].text.splitWord(word, args);
     word.mapChars(slashToBackslash);
-    bool rewritten = rewriteSegment(segment, word, args);
+    SegmentRewrite rewrite = rewriteSegment(segment, word, args);
+    suffixed = suffixed || rewrite == SegmentRewrite::Suffix;
     if (cuts[i].piped) segment.append(' ');
     // Only an alias or suffix text, or the start command, can hold a "|"
     // of its own.
-    if (rewritten || (i == 0 && !prefix.empty()))
+    if (rewrite != SegmentRewrite::Written || (i == 0 && !prefix.empty()))
       appendSegments(segment, pipeline);
     else
       appendSegment(segment, pipeline);
   }
+  return suffixed;
+}
+
+// The command word of the first segment as written, and what it means,
+// when nothing before the word's end is expanded: no reference ("%", "$")
+// and no backquoted command. False otherwise (it is then found again each
+// time the pipeline runs).
+bool findKnownWord(const Pipeline& pipeline, CommandWord& word) {
+  if (pipeline.segments.empty() || !literalWordCut(pipeline.segments[0], word.cut)) return false;
+  resolveCommandWord(word.cut.word, word);
+  return true;
 }
 
 }  // namespace
@@ -109,7 +126,11 @@ int splitStatementAt(const String& line, int from, String& statement) {
     scan.next();
   }
   int end = static_cast<int>(scan.position() - t);
-  statement.assign(t, end);
+  // The whole line is the statement: it shares the line's text.
+  if (from == 0 && end == line.length())
+    statement = line;
+  else
+    statement.assign(t, end);
   return from + end;
 }
 
@@ -119,47 +140,20 @@ void splitStatement(String& pending, String& statement) {
 }
 
 int executeStatement(Shell& shell, const String& statement) {
-  const char* partStart = statement.text();
-  Scanner scan(partStart, commandsInLines());
-  while (scan.seek("&|")) {
-    char c = *scan.position();
-    if (!scan.followedBy(c)) {
-      scan.next();
-      continue;
-    }
-    int result = dispatchPipeline(shell, String(partStart, static_cast<int>(scan.position() - partStart)));
-    // A stop (exit) is never lost to the operators that follow it, and an
-    // interrupt or an end signal leaves the rest of the statement unrun.
-    if (result == -1 || host::interruptPending() || host::endRequested()) return result;
-    bool goOn = (c == '&') == (shell.exitStatus == 0);
-    if (!goOn) return result;
-    scan.skip(2);
-    partStart = scan.position();
-  }
-  return dispatchPipeline(shell, String(partStart));
+  StatementPlan plan;
+  planStatement(statement, plan);
+  return runStatementPlan(shell, plan);
 }
 
-PipelineText rewritePipeline(Shell& shell, const String& pipelineText, Pipeline& pipeline) {
-  String text(pipelineText);
-  text.trim();
-  pipeline = Pipeline();
-  if (text.empty()) return PipelineText::Nothing;
-  if (text.length() == 2 && text[1] == ':' && isAsciiLetter(text[0])) {
-    selectDrive(text[0]);
+PipelineText rewritePipeline(Shell& shell, const String& text, Pipeline& pipeline) {
+  PipelinePlan plan;
+  planPipeline(text, plan);
+  if (plan.kind != PipelinePlan::Kind::Command) {
+    runPipelinePlan(shell, plan);
+    pipeline = Pipeline();
     return PipelineText::Nothing;
   }
-  if (text[0] == ':') {
-    recordLabel(shell, text);
-    return PipelineText::Nothing;
-  }
-  String prefix;
-  // The last byte first: lastChar walks the whole text.
-  if (text[text.length() - 1] == '&' && text.lastChar() == '&') {
-    appendStartCommand(prefix);
-    text.eraseLast();
-  }
-  pipeline.text = text;
-  rewriteSegments(text, prefix, pipeline);
+  pipeline = std::move(plan.pipeline);
   return PipelineText::Command;
 }
 
@@ -169,7 +163,122 @@ void cutPipeline(const String& text, Pipeline& pipeline) {
 }
 
 int dispatchPipeline(Shell& shell, const String& text) {
-  Pipeline pipeline;
-  if (rewritePipeline(shell, text, pipeline) == PipelineText::Nothing) return 0;
-  return runCommand(shell, pipeline);
+  PipelinePlan plan;
+  planPipeline(text, plan);
+  return runPipelinePlan(shell, plan);
+}
+
+void documentEndWords(const String& statement, std::vector<String>& endWords) {
+  StatementPlan plan;
+  planStatement(statement, plan);
+  for (const StatementPlan::Part& part : plan.parts) {
+    String text(part.text);
+    if (text.trim()[0] == ':') continue;  // a label line reads nothing
+    Pipeline pipeline;
+    cutPipeline(text, pipeline);
+    for (const auto& segment : pipeline.segments)
+      for (const SegmentPiece& piece : segment)
+        if (piece.kind == PieceKind::HereDocument) endWords.push_back(piece.endWord);
+  }
+}
+
+// ---- Plans -------------------------------------------------------------------
+
+void planPipeline(const String& pipelineText, PipelinePlan& plan) {
+  plan = PipelinePlan();
+  plan.meanings = meaningGeneration();
+  plan.options = optionTable.generation();
+  plan.backquotes = commandsInLines();
+  String text(pipelineText);
+  text.trim();
+  if (text.empty()) return;
+  if (text.length() == 2 && text[1] == ':' && isAsciiLetter(text[0])) {
+    plan.kind = PipelinePlan::Kind::Drive;
+    plan.action = text;
+    return;
+  }
+  if (text[0] == ':') {
+    plan.kind = PipelinePlan::Kind::Label;
+    plan.action = labelOf(text);
+    return;
+  }
+  String prefix;
+  // The last byte first: lastChar walks the whole text.
+  if (text[text.length() - 1] == '&' && text.lastChar() == '&') {
+    plan.background = true;
+    appendStartCommand(prefix);
+    text.eraseLast();
+  }
+  plan.kind = PipelinePlan::Kind::Command;
+  plan.pipeline.text = text;
+  if (rewriteSegments(text, prefix, plan.pipeline)) {
+    plan.eachRun = true;
+    plan.text = pipelineText;
+    return;
+  }
+  plan.wordKnown = findKnownWord(plan.pipeline, plan.word);
+}
+
+bool planCurrent(const PipelinePlan& plan) {
+  if (plan.eachRun || plan.meanings != meaningGeneration()) return false;
+  if (plan.options == optionTable.generation()) return true;
+  // Of the options only the backquote switch shapes a plan, and the start
+  // command a background one.
+  return !plan.background && plan.backquotes == commandsInLines();
+}
+
+int runPipelinePlan(Shell& shell, const PipelinePlan& plan) {
+  switch (plan.kind) {
+    case PipelinePlan::Kind::Nothing:
+      return 0;
+    case PipelinePlan::Kind::Drive:
+      selectDrive(plan.action[0]);
+      return 0;
+    case PipelinePlan::Kind::Label:
+      if (!plan.action.empty()) shell.setLabel(plan.action);
+      return 0;
+    case PipelinePlan::Kind::Command:
+      break;
+  }
+  return runCommand(shell, plan.pipeline, plan.wordKnown ? &plan.word : nullptr);
+}
+
+void planStatement(const String& statement, StatementPlan& plan) {
+  plan.parts.clear();
+  plan.backquotes = commandsInLines();
+  const char* start = statement.text();
+  Scanner scan(start, plan.backquotes);
+  while (scan.seek("&|")) {
+    char c = *scan.position();
+    if (!scan.followedBy(c)) {
+      scan.next();
+      continue;
+    }
+    plan.parts.emplace_back();
+    plan.parts.back().text.assign(start, static_cast<int>(scan.position() - start));
+    plan.parts.back().op = c;
+    scan.skip(2);
+    start = scan.position();
+  }
+  plan.parts.emplace_back();
+  plan.parts.back().text = start == statement.text() ? statement : String(start);
+}
+
+bool splitCurrent(const StatementPlan& plan) { return plan.backquotes == commandsInLines(); }
+
+int runStatementPlan(Shell& shell, StatementPlan& plan) {
+  int result = 0;
+  for (StatementPlan::Part& part : plan.parts) {
+    if (!part.planned || !planCurrent(part.plan)) {
+      planPipeline(part.text, part.plan);
+      part.planned = true;
+    }
+    result = runPipelinePlan(shell, part.plan);
+    if (part.op == 0) break;
+    // A stop (exit) is never lost to the operators that follow it, and an
+    // interrupt or an end signal leaves the rest of the statement unrun.
+    if (result == -1 || host::interruptPending() || host::endRequested()) break;
+    if ((part.op == '&') != (shell.exitStatus == 0)) break;
+  }
+  return result;
 }

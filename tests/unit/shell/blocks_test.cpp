@@ -35,7 +35,7 @@ class PromptedLines : public LinesShell {
 
 std::vector<std::string> linesOf(const BufferedShell& body) {
   std::vector<std::string> out;
-  for (int i = 0; i < body.lines.count(); ++i) out.push_back(body.lines.stringAt(i)->text());
+  for (const BodyLine& line : body.lines) out.push_back(line.text.text());
   return out;
 }
 
@@ -74,8 +74,8 @@ TEST(CollectBlock, TheEndOfInputKeepsWhatWasRead) {
 
 TEST(BufferedShell, HandsOutItsLinesAndArguments) {
   BufferedShell body;
-  appendText(body.lines, "one");
-  appendText(body.lines, "");
+  body.addStatement("one");
+  body.addStatement("");
   EXPECT_EQ(body.argc(), 0);
   EXPECT_STREQ(body.argv(0)->text(), "");
   String line;
