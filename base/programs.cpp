@@ -164,6 +164,7 @@ int runPipeline(const std::vector<Stage>& stages, const String* firstInput) {
     if (result < 0) {
       if (!output.empty()) host::removeFile(output.text());
       reportFailedStart(stage.command);
+      result = NotStarted;
       break;
     }
   }

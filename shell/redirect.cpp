@@ -41,6 +41,8 @@ CommandStreams::~CommandStreams() {
   }
   shell.out = savedOut;
   shell.err = savedErr;
+  for (Stream* stream : {&out, &err})
+    if (stream->file != nullptr) stream->file->closeAndReport(*shell.err);
   delete out.owned;
   delete err.owned;
 }
@@ -68,7 +70,7 @@ int CommandStreams::apply(const Redirection& redirection, const String& target, 
     case RedirectMode::Append: {
       HandleWriter* writer = openTarget(target, redirection.mode);
       if (writer == nullptr) break;
-      replace(stream, writer, Target::Handle, writer->handleValue());
+      replaceByFile(stream, writer);
       return 0;
     }
     case RedirectMode::Duplicate: {
@@ -80,7 +82,7 @@ int CommandStreams::apply(const Redirection& redirection, const String& target, 
       // Another handle: the built-in writes to a copy of it.
       int copy = host::duplicateHandle(redirection.source);
       if (copy == -1) break;
-      replace(stream, new HandleWriter(copy), Target::Handle, copy);
+      replaceByFile(stream, new HandleWriter(copy));
       return 0;
     }
     case RedirectMode::Discard:
@@ -95,8 +97,14 @@ void CommandStreams::replace(Stream& stream, Writer* writer, Target target, int 
   delete stream.owned;
   *stream.field = writer;
   stream.owned = writer;
+  stream.file = nullptr;
   stream.target = target;
   stream.handle = handle;
+}
+
+void CommandStreams::replaceByFile(Stream& stream, HandleWriter* writer) {
+  replace(stream, writer, Target::Handle, writer->handleValue());
+  stream.file = writer;
 }
 
 // When the other stream already passes everything back to this one, the
