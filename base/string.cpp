@@ -53,8 +53,29 @@ static bool inSet(const char* p, int size, const char* set) {
   return false;
 }
 
+// True when every member of the set is a character of one byte.
+static bool oneByteMembers(const char* set) {
+  for (const char* s = set; *s; ++s)
+    if (characterSize(s) != 1) return false;
+  return true;
+}
+
 int findFirstOf(const char* text, const char* set, int from) {
   if (!text || !set) return -1;
+  if (oneByteMembers(set)) {
+    // No byte of the set anywhere: no member either, found without the
+    // walk. Otherwise the walk decides, since a byte of the set may lie
+    // inside a character of several bytes.
+    if (std::strpbrk(text + from, set) == nullptr) return -1;
+    bool member[256] = {};
+    for (const char* s = set; *s; ++s) member[static_cast<unsigned char>(*s)] = true;
+    for (int i = from; text[i];) {
+      int size = characterSize(text + i);
+      if (size == 1 && member[static_cast<unsigned char>(text[i])]) return i;
+      i += size;
+    }
+    return -1;
+  }
   for (int i = from; text[i];) {
     int size = characterSize(text + i);
     if (inSet(text + i, size, set)) return i;
@@ -233,6 +254,9 @@ static int suffixStart(const char* text, int length, int n) {
 bool String::endsWith(const char* suffix) const {
   if (!suffix) suffix = "";
   int n = static_cast<int>(std::strlen(suffix));
+  // The bytes first: only when they match must the walk tell whether the
+  // suffix starts a character.
+  if (n > length() || std::memcmp(text() + length() - n, suffix, n) != 0) return false;
   int at = suffixStart(text(), length(), n);
   return at >= 0 && std::memcmp(text() + at, suffix, n) == 0;
 }

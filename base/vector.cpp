@@ -110,9 +110,6 @@ void Vector::unique() {
   }
 }
 
-// The words that repeated splitWord calls would give, found in one pass:
-// after the first word every remainder is trimmed at both ends, so the end
-// of the text moves in once, past its trailing white space.
 // Where the word starting at `pos` ends: the first white space outside
 // double quotes, stepping over double-byte characters.
 static int wordEnd(const char* t, int pos, int end) {
@@ -126,21 +123,35 @@ static int wordEnd(const char* t, int pos, int end) {
   return pos < end ? pos : end;
 }
 
+// The words that repeated splitWord calls would give, found in one pass:
+// after the first word every remainder is trimmed at both ends, so the end
+// of the text moves in once, past its trailing white space.
+WordWalk::WordWalk(const String& words) : text(words), end(words.length()) {
+  const char* t = text.text();
+  trimmedEnd = end;
+  while (trimmedEnd > 0 && isWhiteSpace(static_cast<unsigned char>(t[trimmedEnd - 1])))
+    --trimmedEnd;
+}
+
+bool WordWalk::next(const char*& start, int& length) {
+  if (pos >= end) return false;
+  const char* t = text.text();
+  while (pos < end && isWhiteSpace(static_cast<unsigned char>(t[pos]))) ++pos;
+  int stop = wordEnd(t, pos, end);
+  start = t + pos;
+  length = stop - pos;
+  pos = stop;
+  end = trimmedEnd;
+  return true;
+}
+
 // Calls use(start, length) for each word of `text` in order.
 template <typename Use>
 static void forEachWord(const String& text, Use use) {
-  const char* t = text.text();
-  int end = text.length();
-  int trimmedEnd = end;
-  while (trimmedEnd > 0 && isWhiteSpace(static_cast<unsigned char>(t[trimmedEnd - 1])))
-    --trimmedEnd;
-  for (int pos = 0; pos < end;) {
-    while (pos < end && isWhiteSpace(static_cast<unsigned char>(t[pos]))) ++pos;
-    int stop = wordEnd(t, pos, end);
-    use(t + pos, stop - pos);
-    pos = stop;
-    end = trimmedEnd;
-  }
+  WordWalk walk(text);
+  const char* start;
+  int length;
+  while (walk.next(start, length)) use(start, length);
 }
 
 int Vector::splitWords(const String& text) {

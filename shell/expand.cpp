@@ -293,6 +293,12 @@ bool endsInWhiteSpace(const String& text) {
 }  // namespace
 
 void appendSpecialWords(const char* text, QuoteState& quotes, String& out) {
+  // Without a "~" or "." byte there is no special word, and without a
+  // double quote the quote state stays: the text goes out as it is.
+  if (std::strpbrk(text, "~.\"") == nullptr) {
+    out.append(text);
+    return;
+  }
   const char* literal = text;
   const char* p = text;
   while (*p) {
