@@ -1,7 +1,5 @@
 #include "base/scan.h"
 
-#include <cstring>
-
 namespace {
 
 // The bytes the walk of seek must look at for one set: the end, the quote
@@ -9,22 +7,25 @@ namespace {
 // extend a character of several bytes in the current encoding. Any other
 // byte is a character of one byte that changes nothing.
 struct StopTable {
-  char set[16] = {};
+  const char* set = nullptr;
   bool utf8 = false;
   bool stop[256] = {};
   bool member[128] = {};
   bool commands = false;  // "`" is a member: stop at an opening backquote
 };
 
-// The table of the last set asked for: the splitters of a line ask for a
-// few sets, each many times over.
+// The tables of the last sets asked for, by the set's address (a set is a
+// fixed text): the splitters of a line ask for a few sets, each many
+// times over.
 const StopTable& stopTableFor(const char* set) {
-  static StopTable table;
+  static StopTable tables[8];
+  static int next = 0;
   const bool utf8 = textEncoding() == TextEncoding::Utf8;
-  if (table.utf8 == utf8 && std::strcmp(table.set, set) == 0 && table.set[0] != '\0') return table;
-  // A longer set is not kept: its table is made anew each time.
-  const bool kept = std::strlen(set) < sizeof table.set;
-  std::strncpy(table.set, kept ? set : "", sizeof table.set - 1);
+  for (const StopTable& table : tables)
+    if (table.set == set && table.utf8 == utf8) return table;
+  StopTable& table = tables[next];
+  next = (next + 1) % 8;
+  table.set = set;
   table.utf8 = utf8;
   for (int c = 0; c < 256; ++c) table.stop[c] = c >= 0x80 ? (utf8 || isLeadByte(c)) : false;
   table.stop[0] = table.stop[static_cast<unsigned char>('"')] = true;

@@ -87,6 +87,8 @@ class Scanner {
   // `set` (a "`" in it stops at a backquote that opens a command), passing
   // everything before it; false, at the end of the text, when there is
   // none. The one loop the splitters of long lines spend their time in.
+  // `set` is a fixed text: what the walk makes of it is kept by its
+  // address.
   bool seek(const char* set);
   // At a backquote that opens a command: moves past the command and its
   // closing backquote (or to the end), "``" inside being one literal

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "base/paths.h"
 #include "platform/host.h"
 
 namespace {
@@ -68,6 +69,12 @@ int CommandStreams::apply(const Redirection& redirection, const String& target, 
       return 0;
     case RedirectMode::Write:
     case RedirectMode::Append: {
+      // What goes to the null device is thrown away here: no file is
+      // opened for it (the standard handle is, when it must follow).
+      if (namesNullDevice(target.text())) {
+        replace(stream, new NullWriter, Target::Discard, -1);
+        return 0;
+      }
       HandleWriter* writer = openTarget(target, redirection.mode);
       if (writer == nullptr) break;
       replaceByFile(stream, writer);
