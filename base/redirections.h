@@ -61,3 +61,5 @@ struct SegmentSyntax {
 // after blanks, up to white space or "<", ">", "|" outside double quotes;
 // it may be empty.
 void parseSegment(const char* text, SegmentSyntax syntax, std::vector<SegmentPiece>& pieces);
+// The same for a String; a segment of text alone shares its text.
+void parseSegment(const String& text, SegmentSyntax syntax, std::vector<SegmentPiece>& pieces);

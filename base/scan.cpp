@@ -49,6 +49,7 @@ bool Scanner::seek(const char* set) {
   const char* p = cursor;
   int size = bytes;
   char before = last;
+  int beforeSize = lastSize;
   bool found = false;
   while (*p != '\0') {
     const auto c = static_cast<unsigned char>(*p);
@@ -60,6 +61,7 @@ bool Scanner::seek(const char* set) {
       if (table.utf8 && static_cast<unsigned char>(*q) >= 0x80) --q;
       if (q > p) {
         before = q[-1];
+        beforeSize = 1;
         p = q;
         size = *p != '\0' ? characterSize(p) : 0;
         continue;
@@ -80,12 +82,14 @@ bool Scanner::seek(const char* set) {
       break;
     }
     before = p[size - 1];
+    beforeSize = size;
     p += size;
     size = *p != '\0' ? characterSize(p) : 0;
   }
   cursor = p;
   bytes = size;
   last = before;
+  lastSize = beforeSize;
   return found;
 }
 
@@ -102,5 +106,6 @@ void Scanner::skipCommand() {
     }
     p += characterSize(p);
   }
+  lastSize = 1;
   advance(static_cast<int>(p - cursor));
 }

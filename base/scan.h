@@ -76,13 +76,19 @@ class Scanner {
   bool opensCommand() const { return *cursor == '`' && state.opensCommand(); }
   // The last byte of the character before the cursor; 0 at the start.
   char previous() const { return last; }
+  // True when the character before the cursor is that one byte.
+  bool previousIs(char c) const { return last == c && lastSize == 1; }
   void next() {
     state.pass(*cursor);
+    lastSize = bytes;
     advance(bytes);
   }
   // Moves past `count` bytes that are one-byte characters outside quotes
   // (an operator the caller has recognised).
-  void skip(int count) { advance(count); }
+  void skip(int count) {
+    lastSize = 1;
+    advance(count);
+  }
   // Moves to the next character that can be an operator and is one of
   // `set` (a "`" in it stops at a backquote that opens a command), passing
   // everything before it; false, at the end of the text, when there is
@@ -106,6 +112,7 @@ class Scanner {
   QuoteState state;
   int bytes = 0;
   char last = 0;
+  int lastSize = 0;  // bytes of the character before the cursor
 };
 
 // The first character outside double quotes (and backquoted commands, with

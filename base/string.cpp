@@ -332,18 +332,30 @@ String& String::insert(int pos, const char* p, int count) {
   return *this;
 }
 
+// Appends to a private block with room at once; anything else (a shared
+// or short block, a source inside the block) goes through insert.
+String& String::append(const char* p, int count) {
+  if (p != nullptr && count > 0 && rep != &emptyRep && rep->refs == 1 &&
+      rep->capacity - rep->length >= count &&
+      (p < rep->text || p > rep->text + rep->length)) {
+    std::memcpy(rep->text + rep->length, p, static_cast<size_t>(count));
+    rep->length += count;
+    rep->text[rep->length] = 0;
+    return *this;
+  }
+  return insert(length(), p, count);
+}
+
 String& String::append(const char* s) {
   if (!s) return *this;
-  return insert(length(), s, static_cast<int>(std::strlen(s)));
+  return append(s, static_cast<int>(std::strlen(s)));
 }
 
 String& String::append(const String& s) {
+  // An empty String takes the other's block: nothing is copied.
+  if (rep == &emptyRep) return *this = s;
   String keep(s);  // appending a String to itself must see its old text
-  return insert(length(), keep.text(), keep.length());
-}
-
-String& String::append(const char* p, int count) {
-  return insert(length(), p, count);
+  return append(keep.text(), keep.length());
 }
 
 String& String::append(char c) {
@@ -463,13 +475,18 @@ static bool endsWord(const Scanner& scan) {
   return scan.quotes().outside() && isWhiteSpace(static_cast<unsigned char>(*scan.position()));
 }
 
-void String::splitWord(String& word, String& rest, bool backquotes) const {
+void String::wordBounds(int& start, int& end, bool backquotes) const {
   const char* t = text();
-  int start = 0;
+  start = 0;
   while (t[start] && isWhiteSpace(static_cast<unsigned char>(t[start]))) ++start;
   Scanner scan(t + start, backquotes);
   while (!scan.atEnd() && !endsWord(scan)) scan.next();
-  int i = static_cast<int>(scan.position() - t);
+  end = static_cast<int>(scan.position() - t);
+}
+
+void String::splitWord(String& word, String& rest, bool backquotes) const {
+  int start, i;
+  wordBounds(start, i, backquotes);
   String source(*this);  // `rest` may be this very String
   word.assign(source.text() + start, i - start);
   if (source.text()[i]) {

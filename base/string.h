@@ -96,6 +96,8 @@ class String : public Comparable {
   // The first word (to white space outside double quotes, and outside
   // backquoted commands with `backquotes`) and the trimmed rest.
   void splitWord(String& word, String& rest, bool backquotes = false) const;
+  // Where that first word starts and ends, as byte offsets.
+  void wordBounds(int& start, int& end, bool backquotes = false) const;
   int splitAt(const char* delimiters, String& head, String& rest) const;
 
   int compareNoCase(const char* s) const;

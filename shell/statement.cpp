@@ -1,5 +1,7 @@
 #include "shell/statement.h"
 
+#include <cstring>
+
 #include "base/name_tables.h"
 #include "base/paths.h"
 #include "base/scan.h"
@@ -55,13 +57,88 @@ void cutAtPipes(const String& text, std::vector<PipeCut>& cuts) {
 
 void appendSegment(const String& text, Pipeline& pipeline) {
   pipeline.segments.emplace_back();
-  parseSegment(text.text(), SegmentSyntax{commandsInLines(), true}, pipeline.segments.back());
+  parseSegment(text, SegmentSyntax{commandsInLines(), true}, pipeline.segments.back());
 }
 
 void appendSegments(const String& text, Pipeline& pipeline) {
   std::vector<PipeCut> cuts;
   cutAtPipes(text, cuts);
   for (const PipeCut& cut : cuts) appendSegment(cut.text, pipeline);
+}
+
+bool isBlankByte(char c) { return isWhiteSpace(static_cast<unsigned char>(c)); }
+
+// Where a segment's command word and the rest after it stand in its text,
+// as splitWord cuts them (the rest trimmed).
+struct WordSpan {
+  int wordStart, wordEnd, restStart, restEnd;
+};
+
+WordSpan spanOf(const String& text) {
+  WordSpan span;
+  text.wordBounds(span.wordStart, span.wordEnd);
+  span.restStart = span.wordEnd;
+  span.restEnd = text.length();
+  while (span.restStart < span.restEnd && isBlankByte(text[span.restStart])) ++span.restStart;
+  while (span.restEnd > span.restStart && isBlankByte(text[span.restEnd - 1])) --span.restEnd;
+  return span;
+}
+
+// True when the alias step leaves the word as it is: it names no alias,
+// and without a "." it has no suffix. Short words are looked at in place.
+bool plainWord(const char* word, int length) {
+  const int Room = 64;
+  if (length >= Room || std::memchr(word, '.', static_cast<size_t>(length)) != nullptr) return false;
+  // The key as rewriteSegment makes it: characters of one byte mapped, the
+  // others as they are.
+  char key[Room];
+  for (int i = 0; i < length;) {
+    int size = characterSize(word + i);
+    if (size > length - i) size = length - i;
+    if (size == 1)
+      key[i] = static_cast<char>(toLowerAscii(slashToBackslash(static_cast<unsigned char>(word[i]))));
+    else
+      std::memcpy(key + i, word + i, static_cast<size_t>(size));
+    i += size;
+  }
+  key[length] = '\0';
+  return aliasTable.get(key) == nullptr;
+}
+
+// True when the text already is what the alias step writes for a word that
+// nothing rewrites: the word from the start and without a slash, one blank,
+// the rest, and one blank more when a "|" followed.
+bool alreadyWritten(const String& text, const WordSpan& span, bool piped) {
+  const char* t = text.text();
+  const int length = text.length();
+  if (span.wordStart != 0 || std::memchr(t, '/', static_cast<size_t>(span.wordEnd)) != nullptr) return false;
+  int end = span.restStart < span.restEnd ? span.restEnd : span.wordEnd + 1;
+  if (span.restStart < span.restEnd && span.restStart != span.wordEnd + 1) return false;
+  if (span.wordEnd >= length || t[span.wordEnd] != ' ') return false;
+  if (piped) return end + 1 == length && t[end] == ' ';
+  return end == length;
+}
+
+// One cut's segment after the alias step, into `segment` (which holds the
+// prefix): the word replaced by its alias text or preceded by the command of
+// its suffix association, or written as the word, a blank and the rest; a
+// blank follows when a "|" did.
+SegmentRewrite rewriteCut(const PipeCut& cut, String& segment) {
+  const String& text = cut.text;
+  WordSpan span = spanOf(text);
+  const char* t = text.text();
+  if (plainWord(t + span.wordStart, span.wordEnd - span.wordStart)) {
+    if (segment.empty() && alreadyWritten(text, span, cut.piped)) {
+      segment = text;  // shared, not copied
+      return SegmentRewrite::Written;
+    }
+  }
+  String word(t + span.wordStart, span.wordEnd - span.wordStart);
+  String args(t + span.restStart, span.restEnd - span.restStart);
+  word.mapChars(slashToBackslash);
+  SegmentRewrite rewrite = rewriteSegment(segment, word, args);
+  if (cut.piped) segment.append(' ');
+  return rewrite;
 }
 
 // The pipeline's segments, each one's command word replaced by its alias or
@@ -71,17 +148,17 @@ void appendSegments(const String& text, Pipeline& pipeline) {
 // a suffix association took part.
 bool rewriteSegments(const String& text, const String& prefix, Pipeline& pipeline) {
   std::vector<PipeCut> cuts;
-  cutAtPipes(text, cuts);
+  // Without a "|" byte the text is its one cut.
+  if (std::strchr(text.text(), '|') == nullptr)
+    cuts.push_back(PipeCut{text, false});
+  else
+    cutAtPipes(text, cuts);
   pipeline.segments.reserve(cuts.size());
   bool suffixed = false;
   for (size_t i = 0; i < cuts.size(); ++i) {
     String segment(i == 0 ? prefix : String());
-    String word, args;
-    cuts[i].text.splitWord(word, args);
-    word.mapChars(slashToBackslash);
-    SegmentRewrite rewrite = rewriteSegment(segment, word, args);
+    SegmentRewrite rewrite = rewriteCut(cuts[i], segment);
     suffixed = suffixed || rewrite == SegmentRewrite::Suffix;
-    if (cuts[i].piped) segment.append(' ');
     // Only an alias or suffix text, or the start command, can hold a "|"
     // of its own.
     if (rewrite != SegmentRewrite::Written || (i == 0 && !prefix.empty()))
@@ -139,7 +216,23 @@ void splitStatement(String& pending, String& statement) {
   pending.assign(pending.text() + rest);
 }
 
+namespace {
+
+// True when the statement holds a "&&" or "||" where an operator stands.
+bool holdsConditionals(const String& statement) {
+  Scanner scan(statement.text(), commandsInLines());
+  while (scan.seek("&|")) {
+    if (scan.followedBy(*scan.position())) return true;
+    scan.next();
+  }
+  return false;
+}
+
+}  // namespace
+
 int executeStatement(Shell& shell, const String& statement) {
+  // One pipeline needs no list of parts.
+  if (!holdsConditionals(statement)) return dispatchPipeline(shell, statement);
   StatementPlan plan;
   planStatement(statement, plan);
   return runStatementPlan(shell, plan);

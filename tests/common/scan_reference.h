@@ -37,6 +37,8 @@ inline bool seekMatchesStepping(const char* text, bool backquotes, const char* s
   bool found = scan.seek(set);
   return found == expectedFound && scan.position() == expected.position() &&
          scan.previous() == expected.previous() && scan.size() == expected.size() &&
+         scan.previousIs('1') == expected.previousIs('1') &&
+         scan.previousIs(' ') == expected.previousIs(' ') &&
          scan.quotes().insideQuotes() == expected.quotes().insideQuotes() &&
          scan.quotes().insideCommand() == expected.quotes().insideCommand();
 }

@@ -142,6 +142,8 @@ class RewriteTest : public StatementTest,
 TEST_P(RewriteTest, ReachesRunCommandAs) {
   ScopedEntry alias(aliasTable, "ll", "list -l");
   ScopedEntry piped(aliasTable, "up", "print $* $b tr a-z A-Z $b& cat");
+  // A double-byte character whose trail byte is "A": only "X" folds.
+  ScopedEntry doubleByte(aliasTable, "\x83\x41x", "print sjis");
   EXPECT_EQ(rewritten(shell, GetParam().pipeline), GetParam().command);
 }
 
@@ -156,6 +158,12 @@ INSTANTIATE_TEST_SUITE_P(
         RewriteCase{"LL x | ll", "list -l x | list -l "},
         RewriteCase{"__ll__ x", "__ll__ x"},
         RewriteCase{"print \"a | b\" | sort", "print \"a | b\" | sort "},
+        RewriteCase{"\x83\x41X a", "print sjis a"},
+        RewriteCase{"\x83\x61X a", "\x83\x61X a"},
+        // Blanks and slashes are written anew; a text that is written so
+        // already stays as it is.
+        RewriteCase{"a/b\tc  d ", "a\\b c  d"},
+        RewriteCase{"w | w  | w x |", "w  | w  | w x |  "},
         // An alias text that holds "|" adds segments.
         RewriteCase{"up x | sort", "print x |  tr a-z A-Z  2>&1|  cat | sort "}));
 
