@@ -27,11 +27,6 @@ static uint16_t hashWith(const char* s, bool foldCase) {
 uint16_t hashText(const char* s) { return hashWith(s, false); }
 uint16_t hashTextNoCase(const char* s) { return hashWith(s, true); }
 
-bool isWhiteSpace(int c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' ||
-         c == '\r';
-}
-
 int decimalPrefix(const char* text) {
   const long long Limit = 1LL << 31;
   while (isWhiteSpace(static_cast<unsigned char>(*text))) ++text;

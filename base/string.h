@@ -18,7 +18,9 @@ int findFirstOf(const char* text, const char* set, int from = 0);
 // Last such index, or -1.
 int findLastOf(const char* text, const char* set, int from = 0);
 
-bool isWhiteSpace(int c);
+inline bool isWhiteSpace(int c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
 // ASCII classes; bytes 0x80-0xFF belong to none of them.
 inline bool isAsciiLetter(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 inline bool isDecimalDigit(int c) { return c >= '0' && c <= '9'; }

@@ -45,9 +45,28 @@ int compareName(const char* name, const char* key, size_t length) {
   return name[length] == '\0' ? 0 : 1;
 }
 
+// Where the names of each first byte begin in the (sorted) list, and end
+// (the start of the next byte's names). Made at the first look-up.
+const int* firstByteStarts() {
+  static int starts[257];
+  static bool made = false;
+  if (made) return starts;
+  int i = 0;
+  for (int c = 0; c < 256; ++c) {
+    starts[c] = i;
+    while (i < builtinTotal && static_cast<unsigned char>(builtinList[i].name[0]) == c) ++i;
+  }
+  starts[256] = builtinTotal;
+  made = true;
+  return starts;
+}
+
+// By halves among the names of the key's first byte.
 const BuiltinCommand* findInList(const char* key, size_t length) {
-  int low = 0;
-  int high = builtinTotal - 1;
+  const int* starts = firstByteStarts();
+  const auto first = static_cast<unsigned char>(key[0]);
+  int low = starts[first];
+  int high = starts[first + 1] - 1;
   while (low <= high) {
     int middle = (low + high) / 2;
     int order = compareName(builtinList[middle].name, key, length);

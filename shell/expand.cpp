@@ -343,12 +343,12 @@ namespace {
 
 // Cuts the command word off pieces whose kind and text `kindOf` and
 // `textOf` give (see ExpandedSegment::cutWord).
-template <typename Piece, typename KindOf, typename TextOf>
-WordCut cutCommandWord(const std::vector<Piece>& pieces, KindOf kindOf, TextOf textOf) {
+template <typename Pieces, typename KindOf, typename TextOf>
+WordCut cutCommandWord(const Pieces& pieces, KindOf kindOf, TextOf textOf) {
   WordCut cut;
   bool started = false;
   for (; cut.piece < pieces.size(); ++cut.piece) {
-    const Piece& piece = pieces[cut.piece];
+    const auto& piece = pieces[cut.piece];
     const String& text = textOf(piece);
     if (kindOf(piece) == PieceKind::Command) {
       cut.word.append(text);

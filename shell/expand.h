@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "base/inline_vector.h"
 #include "base/redirections.h"
 #include "base/scan.h"
 #include "shell/shell.h"
@@ -67,7 +68,8 @@ class ExpandedSegment {
   // are built).
   bool runsCommands() const;
 
-  std::vector<ExpandedPiece> pieces;
+  // Most segments have a piece or two: they are kept without allocation.
+  InlineVector<ExpandedPiece, 4> pieces;
   WordCut command;  // cutWord(false)
 };
 
