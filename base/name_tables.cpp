@@ -35,15 +35,16 @@ void setOption(const char* name, const char* value) {
   putText(optionTable, String(name), String(value));
 }
 
-bool switchSet(Switch which) {
-  // The table's generation when the flags were read.
-  static bool read = false;
-  static uint32_t readAt = 0;
-  static bool flags[SwitchCount];
-  if (!read || readAt != optionTable.generation()) {
-    for (int i = 0; i < SwitchCount; ++i) flags[i] = optionSet(switchNames[i]);
-    readAt = optionTable.generation();
-    read = true;
-  }
-  return flags[static_cast<int>(which)];
+namespace detail {
+
+Switches switches;
+
+void readSwitches() {
+  static_assert(sizeof switchNames / sizeof switchNames[0] == sizeof switches.flags,
+                "a name for every switch");
+  for (int i = 0; i < SwitchCount; ++i) switches.flags[i] = optionSet(switchNames[i]);
+  switches.readAt = optionTable.generation();
+  switches.read = true;
 }
+
+}  // namespace detail

@@ -23,7 +23,24 @@ void setOption(const char* name, const char* value);
 enum class Switch { Backquote, Bracexp, History, Multilinequote, Tilde, Dots, Standalone };
 // optionSet of the switch's name, as a flag that is read from the table
 // again only after the table changed.
-bool switchSet(Switch which);
+inline bool switchSet(Switch which);
+
+namespace detail {
+// The flags of the switches and the table's generation they were read at.
+struct Switches {
+  bool read = false;
+  uint32_t readAt = 0;
+  bool flags[7] = {};
+};
+extern Switches switches;
+void readSwitches();
+}  // namespace detail
+
+inline bool switchSet(Switch which) {
+  if (!detail::switches.read || detail::switches.readAt != optionTable.generation())
+    detail::readSwitches();
+  return detail::switches.flags[static_cast<int>(which)];
+}
 
 // A global object that is never destroyed: built by constant
 // initialisation, before any code runs, and left alone at the program's

@@ -474,7 +474,11 @@ void String::wordBounds(int& start, int& end, bool backquotes) const {
   const char* t = text();
   start = 0;
   while (t[start] && isWhiteSpace(static_cast<unsigned char>(t[start]))) ++start;
-  Scanner scan(t + start, backquotes);
+  // The plain bytes at the word's start are passed at once; the walk goes
+  // on from the first byte that may matter.
+  int plain = start;
+  while (isPlainWordByte(t + plain)) ++plain;
+  Scanner scan(t + plain, backquotes);
   while (!scan.atEnd() && !endsWord(scan)) scan.next();
   end = static_cast<int>(scan.position() - t);
 }

@@ -27,6 +27,16 @@ inline bool isDecimalDigit(int c) { return c >= '0' && c <= '9'; }
 // Letters, digits and "_": the characters of a ~name or a $name.
 inline bool isNameChar(int c) { return isAsciiLetter(c) || isDecimalDigit(c) || c == '_'; }
 
+// True when the byte at p is a character of one byte that neither ends a
+// word nor quotes: printable ASCII but the blank, the double quote and the
+// backquote (in UTF-8 only when no byte of several follows it, which could
+// extend it). A walk may pass such bytes without looking at them.
+inline bool isPlainWordByte(const char* p) {
+  const auto c = static_cast<unsigned char>(p[0]);
+  if (c <= ' ' || c >= 0x7F || c == '"' || c == '`') return false;
+  return textEncoding() != TextEncoding::Utf8 || static_cast<unsigned char>(p[1]) < 0x80;
+}
+
 // The number at the start of a text as the C atoi reads it (white space,
 // a sign, digits, then anything), 0 when there is none. Saturates at the
 // int limits instead of overflowing.

@@ -362,6 +362,8 @@ WordCut cutCommandWord(const Pieces& pieces, KindOf kindOf, TextOf textOf) {
       while (isBlankByte(t[i])) ++i;
     if (t[i] != '\0') started = true;
     int wordStart = i;
+    if (cut.quotes.outside())
+      while (isPlainWordByte(t + i)) ++i;
     while (t[i] != '\0' && !(cut.quotes.outside() && isBlankByte(t[i]))) {
       cut.quotes.pass(t[i]);
       i += characterSize(t + i);

@@ -146,26 +146,30 @@ SegmentRewrite rewriteCut(const PipeCut& cut, String& segment) {
 // alias text that holds "|" adds segments. A segment followed by a "|"
 // keeps a blank at its end (a built-in's argument text holds it). True when
 // a suffix association took part.
+// One cut rewritten and appended; true when a suffix association took
+// part.
+bool appendRewritten(const PipeCut& cut, const String& prefix, Pipeline& pipeline) {
+  String segment(prefix);
+  SegmentRewrite rewrite = rewriteCut(cut, segment);
+  // Only an alias or suffix text, or the start command, can hold a "|"
+  // of its own.
+  if (rewrite != SegmentRewrite::Written || !prefix.empty())
+    appendSegments(segment, pipeline);
+  else
+    appendSegment(segment, pipeline);
+  return rewrite == SegmentRewrite::Suffix;
+}
+
 bool rewriteSegments(const String& text, const String& prefix, Pipeline& pipeline) {
-  std::vector<PipeCut> cuts;
   // Without a "|" byte the text is its one cut.
   if (std::strchr(text.text(), '|') == nullptr)
-    cuts.push_back(PipeCut{text, false});
-  else
-    cutAtPipes(text, cuts);
+    return appendRewritten(PipeCut{text, false}, prefix, pipeline);
+  std::vector<PipeCut> cuts;
+  cutAtPipes(text, cuts);
   pipeline.segments.reserve(cuts.size());
   bool suffixed = false;
-  for (size_t i = 0; i < cuts.size(); ++i) {
-    String segment(i == 0 ? prefix : String());
-    SegmentRewrite rewrite = rewriteCut(cuts[i], segment);
-    suffixed = suffixed || rewrite == SegmentRewrite::Suffix;
-    // Only an alias or suffix text, or the start command, can hold a "|"
-    // of its own.
-    if (rewrite != SegmentRewrite::Written || (i == 0 && !prefix.empty()))
-      appendSegments(segment, pipeline);
-    else
-      appendSegment(segment, pipeline);
-  }
+  for (size_t i = 0; i < cuts.size(); ++i)
+    if (appendRewritten(cuts[i], i == 0 ? prefix : String(), pipeline)) suffixed = true;
   return suffixed;
 }
 
@@ -278,7 +282,6 @@ void documentEndWords(const String& statement, std::vector<String>& endWords) {
 // ---- Plans -------------------------------------------------------------------
 
 void planPipeline(const String& pipelineText, PipelinePlan& plan) {
-  plan = PipelinePlan();
   plan.meanings = meaningGeneration();
   plan.options = optionTable.generation();
   plan.backquotes = commandsInLines();
@@ -363,6 +366,7 @@ int runStatementPlan(Shell& shell, StatementPlan& plan) {
   int result = 0;
   for (StatementPlan::Part& part : plan.parts) {
     if (!part.planned || !planCurrent(part.plan)) {
+      part.plan = PipelinePlan();
       planPipeline(part.text, part.plan);
       part.planned = true;
     }

@@ -82,7 +82,7 @@ struct PipelinePlan {
   bool background = false;
 };
 
-// Makes the plan of a pipeline's text; nothing runs.
+// Makes the plan of a pipeline's text into a fresh plan; nothing runs.
 void planPipeline(const String& text, PipelinePlan& plan);
 // True while nothing the plan was made from has changed.
 bool planCurrent(const PipelinePlan& plan);
