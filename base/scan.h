@@ -16,6 +16,7 @@
 // " ;", "&&", "||" and "|" are the inner command's, not the line's.
 #pragma once
 
+#include "base/string.h"
 #include "platform/text.h"
 
 // Where the next character of a command line stands, fed one character at
@@ -78,6 +79,8 @@ class Scanner {
   char previous() const { return last; }
   // True when the character before the cursor is that one byte.
   bool previousIs(char c) const { return last == c && lastSize == 1; }
+  // True when the character before the cursor is white space of one byte.
+  bool afterWhiteSpace() const { return lastSize == 1 && isWhiteSpace(static_cast<unsigned char>(last)); }
   void next() {
     state.pass(*cursor);
     lastSize = bytes;

@@ -283,7 +283,19 @@ int String::makeUnique() {
 
 int String::reserve(int n) {
   if (makeUnique() < 0) return -1;
-  if (rep == &emptyRep || rep->capacity >= n) return 0;
+  if (rep == &emptyRep) {
+    // An empty text gets a block of its own with the room asked for.
+    if (n <= 0) return 0;
+    auto* block = static_cast<StringRep*>(std::malloc(blockSize(n)));
+    if (!block) return -1;
+    block->refs = 1;
+    block->length = 0;
+    block->capacity = n;
+    block->text[0] = 0;
+    rep = block;
+    return 0;
+  }
+  if (rep->capacity >= n) return 0;
   int capacity = n + 16;
   auto* grown = static_cast<StringRep*>(std::realloc(rep, blockSize(capacity)));
   if (!grown) return -1;

@@ -40,9 +40,25 @@ uint32_t addedChanges = 0;
 
 // strcmp of a list name against the first `length` bytes of `key`.
 int compareName(const char* name, const char* key, size_t length) {
-  int order = std::strncmp(name, key, length);
-  if (order != 0) return order;
+  for (size_t i = 0; i < length; ++i) {
+    if (name[i] != key[i])
+      return static_cast<unsigned char>(name[i]) - static_cast<unsigned char>(key[i]);
+  }
   return name[length] == '\0' ? 0 : 1;
+}
+
+// The word as a key: folded to lower case. A word without a byte of an
+// upper-case letter is its own key (a double-byte character whose second
+// byte is one goes the whole way: mapChars leaves it).
+String keyOf(const String& word) {
+  String key(word);
+  for (const char* p = word.text(); *p != '\0'; ++p) {
+    if (*p >= 'A' && *p <= 'Z') {
+      key.mapChars(toLowerAscii);
+      break;
+    }
+  }
+  return key;
 }
 
 // Where the names of each first byte begin in the (sorted) list, and end
@@ -275,8 +291,7 @@ void resolveCommandWord(const String& word, CommandWord& meaning) {
     meaning.meaning = Meaning::Brace;
     return;
   }
-  String key(word);
-  key.mapChars(toLowerAscii);
+  String key = keyOf(word);
   meaning.meaning = Meaning::Program;
   // A segment that starts with a redirection has no word to look up.
   if (key.empty()) return;

@@ -184,17 +184,23 @@ void expandVariables(Shell& shell, String& text) {
 void expandVariables(Shell& shell, String& text, QuoteState& quotes) {
   // A text without references stays as it is; only its double quotes
   // count.
-  const char* first = std::strpbrk(text.text(), "%$\"");
-  if (first == nullptr) return;
-  if (*first == '"' && std::strpbrk(first, "%$") == nullptr) {
-    for (const char* p = first; *p; ++p)
+  // (Bytes found by a byte search may lie inside a character of two: the
+  // walk below decides.)
+  if (std::strpbrk(text.text(), "%$\"") == nullptr) return;
+  if (std::strpbrk(text.text(), "%$") == nullptr) {
+    for (const char* p = text.text(); *p; p += characterSize(p))
       if (*p == '"') quotes.pass(*p);
     return;
   }
   String source(text);
   String result;
-  result.reserve(source.length());
-  for (const char* cursor = source.text(); *cursor;) {
+  // Room for the text and a few values; the characters before the first
+  // sign or quote are taken at once.
+  result.reserve(source.length() + 32);
+  const char* cursor = source.text();
+  while (*cursor && *cursor != '"' && *cursor != '%' && *cursor != '$') cursor += characterSize(cursor);
+  result.append(source.text(), static_cast<int>(cursor - source.text()));
+  while (*cursor) {
     char c = *cursor;
     if (c == '"') quotes.pass(c);
     if (c == '%') {

@@ -189,12 +189,13 @@ int splitStatementAt(const String& line, int from, String& statement) {
   const char* t = line.text() + from;
   statement.release();
   Scanner scan(t, commandsInLines());
-  while (scan.seek(" \t\n\v\f\r&")) {
+  while (scan.seek(";&")) {
     char c = *scan.position();
     int at = static_cast<int>(scan.position() - t);
-    if (c != '&' && scan.followedBy(';')) {
-      statement.assign(t, at);
-      return from + at + 2;
+    // A ";" ends the statement after white space, which goes with it.
+    if (c == ';' && scan.afterWhiteSpace() && at > 0) {
+      statement.assign(t, at - 1);
+      return from + at + 1;
     }
     if (c == '&' && scan.previous() != '>' && scan.previous() != '|') {
       if (!scan.followedBy('&')) {
