@@ -127,32 +127,13 @@ static StringRep* newBlock(const char* p, int count) {
   return rep;
 }
 
-static void releaseBlock(StringRep* rep) {
-  if (rep == &emptyRep) return;
-  if (--rep->refs <= 0) std::free(rep);
-}
-
 // ---- Construction and assignment ----------------------------------------
 
-String::String() : rep(&emptyRep) {}
+void String::freeBlock(StringRep* block) { std::free(block); }
 
 String::String(const char* s) : rep(&emptyRep) { assign(s); }
 
 String::String(const char* p, int count) : rep(&emptyRep) { assign(p, count); }
-
-String::String(const String& other) : Comparable(), rep(other.rep) {
-  if (rep != &emptyRep) ++rep->refs;
-}
-
-String::~String() { releaseBlock(rep); }
-
-String& String::operator=(const String& other) {
-  StringRep* taken = other.rep;
-  if (taken != &emptyRep) ++taken->refs;
-  releaseBlock(rep);
-  rep = taken;
-  return *this;
-}
 
 String& String::assign(const char* s) {
   if (!s || !*s) {
@@ -179,11 +160,6 @@ int String::assign(const void* p, int count) {
   releaseBlock(rep);
   rep = block ? block : &emptyRep;
   return block ? 0 : -1;
-}
-
-void String::release() {
-  releaseBlock(rep);
-  rep = &emptyRep;
 }
 
 bool String::isEmptyRep() const { return rep == &emptyRep; }

@@ -62,15 +62,29 @@ struct StringRep {
   char text[1];
 };
 
+
+// The representation every empty String shares, recognised by address.
+extern StringRep emptyRep;
+
 class String : public Comparable {
  public:
-  String();
+  // The copies, assignments and destructions of the shared block are
+  // inline: texts are copied everywhere.
+  String() : rep(&emptyRep) {}
   String(const char* s);  // NOLINT: implicit on purpose, texts are values
   String(const char* p, int count);
-  String(const String& other);
-  ~String() override;
+  String(const String& other) : Comparable(), rep(other.rep) {
+    if (rep != &emptyRep) ++rep->refs;
+  }
+  ~String() override { releaseBlock(rep); }
 
-  String& operator=(const String& other);
+  String& operator=(const String& other) {
+    StringRep* taken = other.rep;
+    if (taken != &emptyRep) ++taken->refs;
+    releaseBlock(rep);
+    rep = taken;
+    return *this;
+  }
   String& operator=(const char* s) { return assign(s); }
   String& assign(const char* s);
   // Exactly `count` bytes of any value; 0 or -1 when no memory.
@@ -88,7 +102,10 @@ class String : public Comparable {
   char lastChar() const;
   bool isEmptyRep() const;
 
-  void release();
+  void release() {
+    releaseBlock(rep);
+    rep = &emptyRep;
+  }
   int makeUnique();
   int reserve(int n);
 
@@ -135,6 +152,10 @@ class String : public Comparable {
   const StringRep* representation() const { return rep; }
 
  private:
+  static void releaseBlock(StringRep* block) {
+    if (block != &emptyRep && --block->refs <= 0) freeBlock(block);
+  }
+  static void freeBlock(StringRep* block);
   bool writableBlock(int needed);
   StringRep* rep;
 };
@@ -149,5 +170,3 @@ class NoCaseString : public String {
   uint16_t hashValue() const override;
 };
 
-// The representation every empty String shares, recognised by address.
-extern StringRep emptyRep;
