@@ -8,6 +8,8 @@
 
 template <typename T, size_t Inline>
 class InlineVector {
+  static_assert(Inline > 0, "room for one element at least");
+
  public:
   InlineVector() = default;
   InlineVector(const InlineVector& other) {
@@ -47,6 +49,11 @@ class InlineVector {
     if (items != local()) ::operator delete(items);
     items = grown;
     room = wanted;
+  }
+  T& emplace_back() {
+    if (count == room) reserve(2 * room);
+    new (items + count) T();
+    return items[count++];
   }
   void push_back(const T& item) {
     if (count == room) {

@@ -52,7 +52,7 @@ void readTargetVariable(const char*& cursor, String& name) {
 // A stage as written: its text without the redirections, which go to the
 // stage's list with their targets read as file names.
 void parseStage(const char* text, Stage& stage) {
-  std::vector<SegmentPiece> pieces;
+  SegmentPieces pieces;
   parseSegment(text, SegmentSyntax{}, pieces);
   stage.command.reserve(static_cast<int>(std::strlen(text)));
   for (const SegmentPiece& piece : pieces) {

@@ -10,7 +10,7 @@ bool endsTarget(char c) { return c == '<' || c == '>' || c == '|'; }
 
 class SegmentParser {
  public:
-  SegmentParser(const char* text, SegmentSyntax syntax, std::vector<SegmentPiece>& out,
+  SegmentParser(const char* text, SegmentSyntax syntax, SegmentPieces& out,
                 const String* source = nullptr)
       : scan(text, syntax.commands), hereDocuments(syntax.hereDocuments), pieces(out),
         textStart(text), whole(source) {}
@@ -156,17 +156,17 @@ class SegmentParser {
 
   Scanner scan;
   bool hereDocuments;
-  std::vector<SegmentPiece>& pieces;
+  SegmentPieces& pieces;
   const char* textStart;
   const String* whole;
 };
 
 }  // namespace
 
-void parseSegment(const char* text, SegmentSyntax syntax, std::vector<SegmentPiece>& pieces) {
+void parseSegment(const char* text, SegmentSyntax syntax, SegmentPieces& pieces) {
   SegmentParser(text, syntax, pieces).run();
 }
 
-void parseSegment(const String& text, SegmentSyntax syntax, std::vector<SegmentPiece>& pieces) {
+void parseSegment(const String& text, SegmentSyntax syntax, SegmentPieces& pieces) {
   SegmentParser(text.text(), syntax, pieces, &text).run();
 }

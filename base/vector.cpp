@@ -113,6 +113,7 @@ void Vector::unique() {
 // Where the word starting at `pos` ends: the first white space outside
 // double quotes, stepping over double-byte characters.
 static int wordEnd(const char* t, int pos, int end) {
+  while (pos < end && isPlainWordByte(t + pos)) ++pos;
   QuoteState quotes;
   while (pos < end) {
     unsigned char c = static_cast<unsigned char>(t[pos]);

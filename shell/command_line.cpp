@@ -225,7 +225,7 @@ void writtenArguments(const ExpandedSegment& segment, bool last, String& args) {
 }
 
 int expandWords(Shell& shell, const String& written, String& out) {
-  std::vector<SegmentPiece> pieces;
+  SegmentPieces pieces;
   parseSegment(written.text(), SegmentSyntax{backquoteLimit() != 0, false}, pieces);
   ExpandedSegment segment(shell, pieces);
   out.release();

@@ -186,8 +186,9 @@ void expandVariables(Shell& shell, String& text, QuoteState& quotes) {
   // count.
   // (Bytes found by a byte search may lie inside a character of two: the
   // walk below decides.)
-  if (std::strpbrk(text.text(), "%$\"") == nullptr) return;
-  if (std::strpbrk(text.text(), "%$") == nullptr) {
+  const char* first = std::strpbrk(text.text(), "%$\"");
+  if (first == nullptr) return;
+  if (*first == '"' && std::strpbrk(first + 1, "%$") == nullptr) {
     for (const char* p = text.text(); *p; p += characterSize(p))
       if (*p == '"') quotes.pass(*p);
     return;
@@ -399,7 +400,7 @@ bool holdsReference(const char* text, int length) {
 
 }  // namespace
 
-ExpandedSegment::ExpandedSegment(Shell& shell, const std::vector<SegmentPiece>& segment,
+ExpandedSegment::ExpandedSegment(Shell& shell, const SegmentPieces& segment,
                                  const WordCut* known) {
   pieces.reserve(segment.size());
   QuoteState quotes;
@@ -435,7 +436,7 @@ bool ExpandedSegment::runsCommands() const {
   return false;
 }
 
-bool literalWordCut(const std::vector<SegmentPiece>& pieces, WordCut& cut) {
+bool literalWordCut(const SegmentPieces& pieces, WordCut& cut) {
   cut = cutCommandWord(
       pieces, [](const SegmentPiece& piece) { return piece.kind; },
       [](const SegmentPiece& piece) -> const String& { return piece.text; });

@@ -56,7 +56,7 @@ class ExpandedSegment {
  public:
   // With `known`, the command word's cut as literalWordCut found it in the
   // pieces as written (expansion leaves it as it is).
-  ExpandedSegment(Shell& shell, const std::vector<SegmentPiece>& pieces,
+  ExpandedSegment(Shell& shell, const SegmentPieces& pieces,
                   const WordCut* known = nullptr);
   // The command word ends at white space outside double quotes or at a
   // redirection or here-document; a backquoted command inside it stays as
@@ -76,4 +76,4 @@ class ExpandedSegment {
 // The cut of the command word in a segment as written, when expansion
 // cannot change it: nothing before the cut is a reference ("%", "$") or a
 // backquoted command. False otherwise.
-bool literalWordCut(const std::vector<SegmentPiece>& pieces, WordCut& cut);
+bool literalWordCut(const SegmentPieces& pieces, WordCut& cut);

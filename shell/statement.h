@@ -16,7 +16,8 @@ class BufferedShell;
 // step, each cut into its pieces as written. Nothing in it has been
 // expanded, so it can run again (a body line, say) as often as needed.
 struct Pipeline {
-  std::vector<std::vector<SegmentPiece>> segments;
+  // Kept without allocation for a pipeline of one segment.
+  InlineVector<SegmentPieces, 1> segments;
   // The text as written (trimmed, a background "&" taken off): a brace
   // definition's first body line is what follows its word.
   String text;

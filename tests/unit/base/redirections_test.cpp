@@ -11,7 +11,7 @@ namespace {
 // The pieces in a short form: t(text) c(command) h(separator end-word,
 // "!" when literal) and r(handle, "#" when numbered, mode letter, the
 // source of a duplicate or ":" and the target).
-std::string describe(const std::vector<SegmentPiece>& pieces) {
+std::string describe(const SegmentPieces& pieces) {
   std::string out;
   for (const SegmentPiece& piece : pieces) {
     switch (piece.kind) {
@@ -96,7 +96,7 @@ const SegmentCase segmentCases[] = {
 TEST(ParseSegment, CutsTheTextAsWrittenIntoPieces) {
   for (const SegmentCase& c : segmentCases) {
     TextEncodingScope encoding(c.encoding);
-    std::vector<SegmentPiece> pieces;
+    SegmentPieces pieces;
     parseSegment(c.text, SegmentSyntax{c.commands, c.hereDocuments}, pieces);
     EXPECT_EQ(c.pieces, describe(pieces)) << c.text;
     std::string whole;
