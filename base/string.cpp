@@ -88,11 +88,6 @@ int findLastOf(const char* text, const char* set, int from) {
   return last;
 }
 
-int backslashToSlash(int c) { return c == '\\' ? '/' : c; }
-int slashToBackslash(int c) { return c == '/' ? '\\' : c; }
-int removeQuote(int c) { return c == '"' ? 0 : c; }
-int toLowerAscii(int c) { return (c >= 'A' && c <= 'Z') ? c + 32 : c; }
-int toUpperAscii(int c) { return (c >= 'a' && c <= 'z') ? c - 32 : c; }
 
 int compareNoCaseText(const char* a, const char* b) {
   if (!a) a = "";
@@ -405,7 +400,7 @@ int String::truncate(int n) {
   return n;
 }
 
-String& String::trim() {
+String& String::trimEnds() {
   int end = length();
   while (end > 0 && isWhiteSpace(static_cast<unsigned char>(rep->text[end - 1])))
     --end;

@@ -43,11 +43,11 @@ inline bool isPlainWordByte(const char* p) {
 int decimalPrefix(const char* text);
 
 // Character mappings for String::mapChars; 0 deletes the byte.
-int backslashToSlash(int c);
-int slashToBackslash(int c);
-int removeQuote(int c);
-int toLowerAscii(int c);
-int toUpperAscii(int c);
+inline int backslashToSlash(int c) { return c == '\\' ? '/' : c; }
+inline int slashToBackslash(int c) { return c == '/' ? '\\' : c; }
+inline int removeQuote(int c) { return c == '"' ? 0 : c; }
+inline int toLowerAscii(int c) { return (c >= 'A' && c <= 'Z') ? c + 32 : c; }
+inline int toUpperAscii(int c) { return (c >= 'a' && c <= 'z') ? c - 32 : c; }
 
 // Case-insensitive ASCII comparison; null counts as the empty text.
 int compareNoCaseText(const char* a, const char* b);
@@ -119,7 +119,13 @@ class String : public Comparable {
   String& eraseFirst();
   String& eraseLast();
   int truncate(int n);
-  String& trim();
+  // Blanks off both ends; a text without them stays as it is (and shared).
+  String& trim() {
+    if (rep->length == 0 || (!isWhiteSpace(static_cast<unsigned char>(rep->text[0])) &&
+                             !isWhiteSpace(static_cast<unsigned char>(rep->text[rep->length - 1]))))
+      return *this;
+    return trimEnds();
+  }
   int mapChars(int (*fn)(int));
 
   // The first word (to white space outside double quotes, and outside
@@ -152,6 +158,7 @@ class String : public Comparable {
   const StringRep* representation() const { return rep; }
 
  private:
+  String& trimEnds();
   static void releaseBlock(StringRep* block) {
     if (block != &emptyRep && --block->refs <= 0) freeBlock(block);
   }

@@ -64,7 +64,8 @@ StatementPlan& currentPlan(BodyLine& line) {
 // used up first. So does a document line that nothing read as a document,
 // and a statement that runs inside its own run.
 int BufferedShell::runNextStatement() {
-  if (!pending.empty() || atEnd()) return Shell::runNextStatement();
+  if (!pending.empty()) return Shell::runNextStatement();
+  if (atEnd()) return 1;  // what getStatement would find, without looking
   BodyLine& line = lines[position];
   if (line.document || line.running > 0) return Shell::runNextStatement();
   StatementPlan& plan = currentPlan(line);
