@@ -190,13 +190,28 @@ std::unique_ptr<PipeWriter> openPipe(const std::vector<Stage>& stages) {
 // A built-in or a sub: `body`(args) runs with the streams its redirections
 // and pipe set, and the programs on the right of the pipe run after it.
 // The result of body, or 0 when the command was refused.
+// The argument text `command` gets: 0, or -1 after the overflow message.
+int argumentsOf(Shell& shell, const ExpandedSegment& head, bool last, const BuiltinCommand& command,
+                String& args) {
+  if (command.arguments == ArgumentText::AsWritten) {
+    writtenArguments(head, last, args);
+    return 0;
+  }
+  return builtinArguments(shell, head, last, args);
+}
+
 template <typename Body>
 int runInShell(Shell& shell, const Pipeline& pipeline, const ExpandedSegment& head,
                const BuiltinCommand& command, Body body) {
+  const bool last = pipeline.segments.size() == 1;
+  // Without a redirection or a pipe the streams stay as they are.
+  if (last && !head.redirects()) {
+    String args;
+    return argumentsOf(shell, head, last, command, args) != 0 ? 0 : body(args);
+  }
   std::vector<Stage> rightSide;
   if (buildStages(shell, pipeline, 1, head, rightSide) != 0) return 0;
   std::unique_ptr<PipeWriter> pipe;
-  const bool last = pipeline.segments.size() == 1;
   int result = 0;
   {
     CommandStreams streams(shell);
@@ -208,10 +223,7 @@ int runInShell(Shell& shell, const Pipeline& pipeline, const ExpandedSegment& he
     }
     if (command.handles == StandardHandles::Follow || head.runsCommands()) streams.forceHandles();
     String args;
-    if (command.arguments == ArgumentText::AsWritten)
-      writtenArguments(head, last, args);
-    else if (builtinArguments(shell, head, last, args) != 0)
-      return 0;
+    if (argumentsOf(shell, head, last, command, args) != 0) return 0;
     result = body(args);
   }
   if (pipe != nullptr) finishPipe(shell, *pipe, rightSide);

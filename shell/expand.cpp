@@ -436,6 +436,12 @@ bool ExpandedSegment::runsCommands() const {
   return false;
 }
 
+bool ExpandedSegment::redirects() const {
+  for (const ExpandedPiece& piece : pieces)
+    if (piece.kind() == PieceKind::Redirect && !piece.isText()) return true;
+  return false;
+}
+
 bool literalWordCut(const SegmentPieces& pieces, WordCut& cut) {
   cut = cutCommandWord(
       pieces, [](const SegmentPiece& piece) { return piece.kind; },

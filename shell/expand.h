@@ -67,6 +67,9 @@ class ExpandedSegment {
   // True when it holds a backquoted command (which runs as the arguments
   // are built).
   bool runsCommands() const;
+  // True when it holds an output redirection (which a built-in's streams
+  // follow).
+  bool redirects() const;
 
   // Most segments have a piece or two: they are kept without allocation.
   InlineVector<ExpandedPiece, 4> pieces;
