@@ -144,6 +144,13 @@ class String : public Comparable {
     return startsWithNoCase(p.text());
   }
   bool endsWith(const char* suffix) const;
+  // True when the last character is `c`, a character of one byte: the
+  // last byte is looked at first.
+  bool endsWithChar(char c) const {
+    if (rep->length == 0 || rep->text[rep->length - 1] != c) return false;
+    const char text[2] = {c, '\0'};
+    return endsWith(text);
+  }
   bool endsWithNoCase(const char* suffix) const;
   bool endsWithNoCase(const String& s) const {
     return endsWithNoCase(s.text());

@@ -299,7 +299,7 @@ SegmentRewrite rewriteSegment(String& dst, const String& word, const String& arg
 void resolveCommandWord(const String& word, CommandWord& meaning) {
   meaning.builtin = nullptr;
   meaning.sub = nullptr;
-  if (word.endsWith("{")) {
+  if (word.endsWithChar('{')) {
     meaning.meaning = Meaning::Brace;
     return;
   }

@@ -221,7 +221,7 @@ static bool opensQuote(const String& text) {
 // complete; a trailing "^" is removed here.
 static const char* continuationPrompt(String& pending) {
   if (switchSet(Switch::Multilinequote) && opensQuote(pending)) return "quote>";
-  if (!pending.endsWith("^")) return nullptr;
+  if (!pending.endsWithChar('^')) return nullptr;
   pending.eraseLast();
   return "more>";
 }
