@@ -123,7 +123,7 @@ void appendCommandWord(String& out, const String& word) {
   out.append('"').append(word).append('"');
 }
 
-int backquoteLimit() { return optionSet("backquote") ? 1024 : 0; }
+int backquoteLimit() { return switchSet(Switch::Backquote) ? 1024 : 0; }
 
 int substituteCommand(Shell& shell, int limit, String& out, const char*& cursor) {
   String command;

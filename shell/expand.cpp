@@ -262,12 +262,12 @@ void splitPathList(const char* text, String& value) {
 int specialWordLength(const char* text, int quoted, int atWordStart) {
   if (!atWordStart || quoted) return 0;
   if (text[0] == '~' && (getEnv("HOME") || getEnv("USERPROFILE")) &&
-      optionSet("tilde")) {
+      switchSet(Switch::Tilde)) {
     int length = 1;
     while (isNameChar(text[length])) ++length;
     return length;
   }
-  if (std::strncmp(text, "...", 3) == 0 && optionSet("dots")) {
+  if (std::strncmp(text, "...", 3) == 0 && switchSet(Switch::Dots)) {
     int length = 0;
     while (text[length] == '.') ++length;
     return length;
