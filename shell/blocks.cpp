@@ -67,6 +67,10 @@ int BufferedShell::runNextStatement() {
   if (!pending.empty()) return Shell::runNextStatement();
   if (atEnd()) return 1;  // what getStatement would find, without looking
   BodyLine& line = lines[position];
+  if (line.comment) {
+    ++position;
+    return 0;
+  }
   if (line.document || line.running > 0) return Shell::runNextStatement();
   StatementPlan& plan = currentPlan(line);
   if (!plan.whole) return Shell::runNextStatement();
@@ -89,6 +93,9 @@ void BufferedShell::replaceArguments(Vector* words) {
 void BufferedShell::addStatement(const String& text) {
   lines.emplace_back();
   lines.back().text = text;
+  String trimmed(text);
+  trimmed.trim();
+  lines.back().comment = trimmed.empty() || trimmed[0] == '#';
 }
 
 void BufferedShell::addDocumentLine(const String& text) {

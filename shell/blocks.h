@@ -15,6 +15,9 @@
 struct BodyLine {
   String text;
   bool document = false;
+  // A statement that is blank or starts with "#" (the rest of a line split
+  // after a blank and ";"): it is read and dropped, as any comment line.
+  bool comment = false;
   // The statement analysed once, at its first run, and again only for
   // what changed since (see StatementPlan).
   std::unique_ptr<StatementPlan> plan;

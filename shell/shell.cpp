@@ -172,17 +172,20 @@ int runShell(Shell& shell) {
 }
 
 // Reads lines into `pending` until one is neither blank nor a comment:
-// 0, or 1 when the input held the statement prepared; negative at the end.
+// 0, or 1 when the input held the statement prepared (a stored statement is
+// looked at the same way); negative at the end.
 static int readFirstLine(Shell& shell) {
   for (;;) {
-    if (shell.readPrepared(shell.pending) > 0) return 1;
-    int result = shell.readLine(shell.pending);
-    if (result < 0) {
-      shell.pending.release();
-      return result;
+    bool prepared = shell.readPrepared(shell.pending) > 0;
+    if (!prepared) {
+      int result = shell.readLine(shell.pending);
+      if (result < 0) {
+        shell.pending.release();
+        return result;
+      }
     }
     shell.pending.trim();
-    if (!shell.pending.empty() && shell.pending[0] != '#') return 0;
+    if (!shell.pending.empty() && shell.pending[0] != '#') return prepared ? 1 : 0;
     shell.pending.release();
   }
 }
