@@ -181,26 +181,26 @@ void expandVariables(Shell& shell, String& text) {
   expandVariables(shell, text, quotes);
 }
 
-void expandVariables(Shell& shell, String& text, QuoteState& quotes) {
-  // A text without references stays as it is; only its double quotes
-  // count.
-  // (Bytes found by a byte search may lie inside a character of two: the
-  // walk below decides.)
-  const char* first = std::strpbrk(text.text(), "%$\"");
-  if (first == nullptr) return;
+namespace {
+
+// The text from `source` on with its references replaced, into `result`;
+// false, with nothing written, when it holds none (its double quotes are
+// passed all the same). Bytes a byte search finds may lie inside a
+// character of two: the walk decides.
+bool expandInto(Shell& shell, const char* source, QuoteState& quotes, String& result) {
+  const char* first = std::strpbrk(source, "%$\"");
+  if (first == nullptr) return false;
   if (*first == '"' && std::strpbrk(first + 1, "%$") == nullptr) {
-    for (const char* p = text.text(); *p; p += characterSize(p))
+    for (const char* p = source; *p; p += characterSize(p))
       if (*p == '"') quotes.pass(*p);
-    return;
+    return false;
   }
-  String source(text);
-  String result;
   // Room for the text and a few values; the characters before the first
   // sign or quote are taken at once.
-  result.reserve(source.length() + 32);
-  const char* cursor = source.text();
+  result.reserve(static_cast<int>(std::strlen(source)) + 32);
+  const char* cursor = source;
   while (*cursor && *cursor != '"' && *cursor != '%' && *cursor != '$') cursor += characterSize(cursor);
-  result.append(source.text(), static_cast<int>(cursor - source.text()));
+  result.append(source, static_cast<int>(cursor - source));
   while (*cursor) {
     char c = *cursor;
     if (c == '"') quotes.pass(c);
@@ -212,7 +212,15 @@ void expandVariables(Shell& shell, String& text, QuoteState& quotes) {
       copyPlainRun(cursor, result);
     }
   }
-  text = result;
+  return true;
+}
+
+}  // namespace
+
+void expandVariables(Shell& shell, String& text, QuoteState& quotes) {
+  String source(text);  // `text` is written over
+  String result;
+  if (expandInto(shell, source.text(), quotes, result)) text = result;
 }
 
 
@@ -400,17 +408,33 @@ bool holdsReference(const char* text, int length) {
 
 }  // namespace
 
+// With a known cut the pieces before it are as written (they hold no
+// reference), and of the piece it falls in only the rest after it is
+// expanded: the piece's text is then that rest alone, and the cut's offset
+// 0, so the arguments can share it.
 ExpandedSegment::ExpandedSegment(Shell& shell, const SegmentPieces& segment,
                                  const WordCut* known) {
   pieces.reserve(segment.size());
+  if (known != nullptr) command = *known;
   QuoteState quotes;
-  for (const SegmentPiece& piece : segment) {
+  for (size_t i = 0; i < segment.size(); ++i) {
+    const SegmentPiece& piece = segment[i];
     pieces.push_back(ExpandedPiece{&piece, piece.text, String()});
     ExpandedPiece& expanded = pieces.back();
     if (piece.kind == PieceKind::Redirect) expanded.target = targetName(shell, piece.redirection.target);
-    if (expanded.isText()) expandVariables(shell, expanded.text, quotes);
+    if (!expanded.isText()) continue;
+    if (known != nullptr && i == known->piece && known->offset > 0) {
+      quotes = known->quotes;
+      String rest;
+      if (expandInto(shell, piece.text.text() + known->offset, quotes, rest)) {
+        expanded.text = rest;
+        restAfterWord(i);
+      }
+      continue;
+    }
+    expandVariables(shell, expanded.text, quotes);
   }
-  command = known != nullptr ? *known : cutWord(false);
+  if (known == nullptr) command = cutWord(false);
 }
 
 WordCut ExpandedSegment::cutWord(bool asWritten) const {
@@ -421,7 +445,21 @@ WordCut ExpandedSegment::cutWord(bool asWritten) const {
       });
 }
 
+// Blanks that the expansion put at the start of the rest are passed, as
+// when the word is cut after the expansion: past them the rest begins, or
+// at the next piece when nothing else is left.
+void ExpandedSegment::restAfterWord(size_t piece) {
+  const char* t = pieces[piece].text.text();
+  int blanks = 0;
+  while (isBlankByte(t[blanks])) ++blanks;
+  command.offset = blanks;
+  if (t[blanks] != '\0') return;
+  command.piece = piece + 1;
+  command.offset = 0;
+}
+
 bool ExpandedSegment::blank() const {
+  if (!command.word.empty()) return false;
   for (const ExpandedPiece& piece : pieces) {
     if (piece.kind() != PieceKind::Text) return false;
     for (const char* p = piece.text.text(); *p; ++p)

@@ -62,7 +62,8 @@ class ExpandedSegment {
   // redirection or here-document; a backquoted command inside it stays as
   // written. In the expanded text, or (`asWritten`) in the text as written.
   WordCut cutWord(bool asWritten) const;
-  // Nothing but white space: a segment that ends its pipeline.
+  // Nothing but white space: a segment that ends its pipeline (one with a
+  // command word never is).
   bool blank() const;
   // True when it holds a backquoted command (which runs as the arguments
   // are built).
@@ -74,6 +75,9 @@ class ExpandedSegment {
   // Most segments have a piece or two: they are kept without allocation.
   InlineVector<ExpandedPiece, 4> pieces;
   WordCut command;  // cutWord(false)
+
+ private:
+  void restAfterWord(size_t piece);
 };
 
 // The cut of the command word in a segment as written, when expansion

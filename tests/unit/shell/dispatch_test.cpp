@@ -195,6 +195,27 @@ TEST_F(DispatchTest, EveryBuiltinIsFoundByItsNameAndTheUnderscoredName) {
   EXPECT_NE(findBuiltin("__testprobe__"), nullptr);
 }
 
+// A command word as written is found before the pipeline runs, and only the
+// text after it is expanded; a word that comes from a variable is cut after
+// the expansion. Both must give a built-in the same arguments.
+TEST_F(DispatchTest, AKnownWordGivesTheArgumentsAWordFromAVariableGives) {
+  ScopedEntry value(optionTable, "v", "vv  w");
+  ScopedEntry empty(optionTable, "none", "");
+  ScopedEntry command(optionTable, "cmd", "testprobe");
+  const char* const argumentTexts[] = {
+      "a $v b", "\"$v\" %v%", "x\"$v y\" z", "$v", "  $v  ", "$none", "$none x",
+      "a > out.txt $v", "\"open $v", "%v%%v%", "a\t$v", "$$v %%v", "~ .. ... x",
+      "$v <in.txt", "\"$v\"$v",
+  };
+  for (const char* text : argumentTexts) {
+    probeLog().clear();
+    dispatchPipeline(shell, String((std::string("testprobe ") + text).c_str()));
+    dispatchPipeline(shell, String((std::string("$cmd ") + text).c_str()));
+    ASSERT_EQ(probeLog().size(), 2u) << text;
+    EXPECT_EQ(probeLog()[0], probeLog()[1]) << text;
+  }
+}
+
 TEST_F(DispatchTest, BuiltinGetsItsArgumentsWithoutRedirections) {
   EXPECT_EQ(run("testprobe a > out.txt b 2>&1"), 0);
   EXPECT_EQ(probeLog(), std::vector<std::string>{"a  b "});
