@@ -10,9 +10,9 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <deque>
 #include <vector>
 
+#include "platform/key_stream.h"
 #include "platform/posix/internal.h"
 #include "platform/posix/key_decoder.h"
 
@@ -49,7 +49,7 @@ int typedAheadBytes = 0;
 
 detail::KeyDecoder decoder;
 // The DOS key stream decoded but not yet delivered.
-std::deque<unsigned char> decodedBytes;
+detail::KeyStream decodedKeys;
 
 void restoreNormalMode() {
   if (!rawModeOn) return;
@@ -127,27 +127,10 @@ int readByte() {
   }
 }
 
-void queueKey(int code) {
-  if (code >= 0x100) decodedBytes.push_back(0);
-  decodedBytes.push_back(static_cast<unsigned char>(code));
-}
-
-int nextDecodedByte() {
-  int byte = decodedBytes.front();
-  decodedBytes.pop_front();
-  return byte;
-}
-
-// A pipe or a file: its bytes are the keys, LF is Enter. One byte at a
-// time, so nothing after the line in hand is taken from a program that
-// the line starts.
-int readPlainKey() {
-  int byte = readByte();
-  if (byte == '\n') return '\r';
-  // A NUL is Ctrl-@: on its own it would make the next byte a scan code.
-  if (byte == 0) decodedBytes.push_back(3);
-  return byte;
-}
+// A pipe or a file: its bytes are the keys. One byte at a time, so
+// nothing after the line in hand is taken from a program that the line
+// starts.
+int readPlainKey() { return decodedKeys.plainKey(readByte()); }
 
 // Bytes of the terminal until they make at least one key; -1 at the end.
 int readTerminalKey() {
@@ -170,8 +153,8 @@ int readTerminalKey() {
     if (typedInNormalMode && byte == '\n') byte = '\r';
     decoder.feed(byte, keys);
   }
-  for (int code : keys) queueKey(code);
-  return nextDecodedByte();
+  for (int code : keys) decodedKeys.queue(code);
+  return decodedKeys.next();
 }
 
 }  // namespace
@@ -212,7 +195,7 @@ void endLineInput() {
 }
 
 int readConsoleByte() {
-  if (!decodedBytes.empty()) return nextDecodedByte();
+  if (!decodedKeys.empty()) return decodedKeys.next();
   if (!rawModeOn && !keyboardIsTerminal()) return readPlainKey();
   return readTerminalKey();
 }

@@ -1,0 +1,100 @@
+// Helpers shared by the Windows implementation of the host layer.
+#pragma once
+
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+
+#include "platform/host.h"
+
+namespace host {
+namespace detail {
+
+// ---- Text ------------------------------------------------------------------
+
+// The code page of the shell's bytes: the console's output code page, or
+// the ANSI code page when there is no console. Everything that crosses to
+// a W function of the system (paths, the environment, command lines, keys)
+// is turned into UTF-16 through it and back.
+unsigned textCodePage();
+void setTextCodePage(unsigned codePage);
+// The character walk a code page gives: UTF-8 for 65001, Shift-JIS for
+// every other (932 itself, and the single-byte pages, as the shell's DOS
+// default).
+bool codePageIsUtf8(unsigned codePage);
+// Picks the code page and the walk from the console (once at start, and
+// before the command line is read).
+void chooseTextCodePage();
+
+std::wstring widen(const char* text);
+inline std::wstring widen(const std::string& text) { return widen(text.c_str()); }
+std::string narrow(const wchar_t* text, size_t length);
+inline std::string narrow(const std::wstring& text) { return narrow(text.data(), text.size()); }
+
+// errno for the system error code of the last call, so that the shell's
+// messages (which read errno) say what went wrong.
+void setErrnoFromLastError();
+
+// ---- Paths -----------------------------------------------------------------
+
+// The host path for a DOS path, in UTF-16: separators become "\", and NUL
+// and CON wherever they stand name the devices. False for a null path.
+bool resolvePath(const char* dosPath, std::wstring& out);
+
+// The directory part of a DOS path (up to and with its last separator,
+// else empty) and the name after it, walking characters as the shell does.
+void splitDirectory(const std::string& path, std::string& directory, std::string& name);
+
+// ---- Status ----------------------------------------------------------------
+
+// Seconds or nanoseconds since 1970 of a FILETIME (100 ns since 1601).
+time_t unixTime(const FILETIME& time);
+int64_t unixNanoseconds(const FILETIME& time);
+
+// The DOS attribute bits of the system's attributes (they are the same bits).
+int dosAttributes(DWORD attributes);
+
+// The status of what a path names, following links (a dangling one reports
+// itself); false when it does not exist. The name is left as it was.
+bool statFollowing(const std::wstring& path, FileInfo& out);
+
+// ---- Console ---------------------------------------------------------------
+
+// The console in its normal mode for as long as this lives, should a line
+// be in the editor's mode: a child program always starts with the mode the
+// console had when the shell started.
+class NormalConsoleMode {
+ public:
+  NormalConsoleMode();
+  ~NormalConsoleMode();
+  NormalConsoleMode(const NormalConsoleMode&) = delete;
+  NormalConsoleMode& operator=(const NormalConsoleMode&) = delete;
+
+ private:
+  bool wasEditing_;
+};
+
+// Set up once at start: output with virtual terminal processing, so the
+// ANSI sequences of the shell act, and the modes put back at every exit.
+void prepareConsole();
+// Puts the modes the console had at start back, for good (at exit, and
+// when Ctrl-C or the closing of the window ends the shell).
+void restoreConsole();
+
+// ---- Interrupts --------------------------------------------------------------
+
+// Installs the shell's console control handler (once).
+void installControlHandler();
+// Set when the console window is closed or the user logs off: the input
+// has ended. An event the key reader waits on besides the console.
+HANDLE hangupEvent();
+
+}  // namespace detail
+}  // namespace host
