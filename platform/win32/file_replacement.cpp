@@ -170,11 +170,19 @@ int commitReplacement(const std::string& tempDosName, const char* dosName) {
   bool flushed = file != INVALID_HANDLE_VALUE && FlushFileBuffers(file);
   if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
   // ReplaceFileW keeps the replaced file's security and attributes; a file
-  // that is not there yet is simply named.
-  bool replaced = flushed && (GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES
-                                  ? ReplaceFileW(path.c_str(), temp.c_str(), nullptr,
-                                                 REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)
-                                  : MoveFileExW(temp.c_str(), path.c_str(), MOVEFILE_WRITE_THROUGH));
+  // that is not there yet is simply named. A directory is never replaced.
+  // ReplaceFileW needs whole paths.
+  temp = detail::fullPath(temp);
+  path = detail::fullPath(path);
+  DWORD attributes = GetFileAttributesW(path.c_str());
+  bool replaced = false;
+  if (!flushed || (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)))
+    SetLastError(flushed ? ERROR_ACCESS_DENIED : GetLastError());
+  else if (attributes != INVALID_FILE_ATTRIBUTES)
+    replaced = ReplaceFileW(path.c_str(), temp.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
+                            nullptr) != 0;
+  else
+    replaced = MoveFileExW(temp.c_str(), path.c_str(), MOVEFILE_WRITE_THROUGH) != 0;
   if (!replaced) {
     detail::setErrnoFromLastError();
     int failure = errno;

@@ -48,6 +48,10 @@ void setErrnoFromLastError();
 // and CON wherever they stand name the devices. False for a null path.
 bool resolvePath(const char* dosPath, std::wstring& out);
 
+// The whole path for a path (relative to the current directory, or to the
+// current directory of its drive); empty when there is none.
+std::wstring fullPath(const std::wstring& path);
+
 // The directory part of a DOS path (up to and with its last separator,
 // else empty) and the name after it, walking characters as the shell does.
 void splitDirectory(const std::string& path, std::string& directory, std::string& name);

@@ -62,15 +62,6 @@ bool isDirectory(const std::wstring& path) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
-std::wstring fullPath(const std::wstring& path) {
-  DWORD length = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
-  if (length == 0) return std::wstring();
-  std::wstring out(length, L'\0');
-  length = GetFullPathNameW(path.c_str(), length, &out[0], nullptr);
-  out.resize(length);
-  return out;
-}
-
 }  // namespace
 
 bool namesOtherDrive(const char* dosPath) {
@@ -126,7 +117,7 @@ int changeDirectory(const char* dosPath) {
   // directory, and the current drive stays.
   int drive = driveOf(path);
   if (drive != 0 && drive != currentDriveLetter()) {
-    std::wstring full = fullPath(path);
+    std::wstring full = detail::fullPath(path);
     if (full.empty() || !isDirectory(full)) {
       errno = ENOENT;
       return -1;
@@ -163,6 +154,15 @@ int statPath(const char* dosPath, FileInfo& out) {
 }
 
 namespace detail {
+
+std::wstring fullPath(const std::wstring& path) {
+  DWORD length = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+  if (length == 0) return std::wstring();
+  std::wstring out(length, L'\0');
+  length = GetFullPathNameW(path.c_str(), length, &out[0], nullptr);
+  out.resize(length);
+  return out;
+}
 
 bool resolvePath(const char* dosPath, std::wstring& out) {
   if (dosPath == nullptr) return false;

@@ -410,7 +410,9 @@ int runInSandbox(const Case& c, Sandbox& box, const std::string& casePath) {
   for (const Section* file : c.files) box.writeFixture(*file);
   std::vector<std::string> argv = box.arguments(c.args);
   std::vector<std::string> env = box.environment(c.env, {"TERM=xterm"});
-  Terminal terminal(c.rows, c.cols, namesUtf8Terminal(env));
+  // Wine's console writes UTF-8, whatever the case's locale.
+  Terminal terminal(c.rows, c.cols, namesUtf8Terminal(env) || TargetHost::current().windows());
+  TargetHost::current().launch(argv, env);
   std::string job = c.job ? box.substitute(c.job->content) : std::string();
   terminal.start(argv, env, box.work(), c.job ? &job : nullptr);
   terminal.awaitStart();
