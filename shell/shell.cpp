@@ -97,12 +97,20 @@ static String labelOf(String statement) {
   return name.trim();
 }
 
+// Back to a position read before. The end-of-file state goes with it:
+// fsetpos drops it, and clearerr for a C library whose fsetpos keeps it
+// (wine's), where the script would otherwise end at the next line.
+static void rewindTo(FILE* file, const fpos_t& position) {
+  fsetpos(file, &position);
+  clearerr(file);
+}
+
 int ScriptShell::gotoLabel(const String& name) {
   FILE* file = source.file();
   if (file == nullptr) return 0;
   if (auto* known = static_cast<LabelPosition*>(labels.get(name.text()))) {
     // fsetpos also drops a pushed-back Ctrl-Z and the end-of-file state.
-    fsetpos(file, &known->position);
+    rewindTo(file, known->position);
     return 0;
   }
   fpos_t start;
@@ -115,7 +123,7 @@ int ScriptShell::gotoLabel(const String& name) {
     setLabel(label);
     if (label == name) return 0;
   }
-  fsetpos(file, &start);
+  rewindTo(file, start);
   return 0;
 }
 

@@ -50,7 +50,8 @@ zyxsh_wine_test(unit)
 
 add_executable(case_launch win32/case_launch.cpp)
 target_link_options(case_launch PRIVATE -static -municode)
-set(case_environment ZYXSH_CASE_HOST=win32
+# Each start goes through wine: cases get more time than the POSIX build's.
+set(case_environment ZYXSH_CASE_HOST=win32 SCRIPT_RUNNER_TIMEOUT=30
   "ZYXSH_CASE_LAUNCH=${ZYXSH_WINE} $<TARGET_FILE:case_launch>")
 
 # The cases, from the same files as the POSIX build's; a case that is not

@@ -50,6 +50,11 @@ int spawnAndWait(const std::string* application, const std::string& line) {
   startup.hStdError = standardHandle(2);
   std::wstring wideApplication = application != nullptr ? detail::widen(*application) : std::wstring();
   std::wstring commandLine = detail::widen(line);
+  // The system's own limit of a command line.
+  if (commandLine.size() >= 32767) {
+    errno = E2BIG;
+    return -1;
+  }
   PROCESS_INFORMATION process{};
   detail::NormalConsoleMode normalMode;
   if (!CreateProcessW(application != nullptr ? wideApplication.c_str() : nullptr, &commandLine[0], nullptr,
@@ -74,8 +79,16 @@ std::string interpreter() {
   return system + "\\cmd.exe";
 }
 
+// cmd.exe takes lines of 8191 characters at the most; a longer one is a
+// program that cannot be started, as on DOS past its 127 bytes.
+const size_t LongestCmdLine = 8191;
+
 int runThroughInterpreter(const std::string& line) {
   std::string program = interpreter();
+  if (detail::isCmd(program) && detail::widen(line).size() > LongestCmdLine) {
+    errno = E2BIG;
+    return -1;
+  }
   return spawnAndWait(&program, detail::interpreterLine(program, line));
 }
 

@@ -12,6 +12,9 @@ start)
   if [ ! -f "$prefix/system.reg" ]; then
     mkdir -p "$prefix"
     "$loader" wineboot --init >/dev/null 2>&1 </dev/null
+    # A program that crashes just ends: no debugger is started for it.
+    "$loader" reg delete 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' \
+      /v Debugger /f >/dev/null 2>&1 </dev/null || true
     "$server" --wait
   fi
   # The server, and the services that the first program starts, get no
