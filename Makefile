@@ -92,10 +92,11 @@ fuzz-short:
 
 # The Windows console build (a static zyxsh.exe, cross-compiled with
 # mingw-w64) and its tests under wine: unit tests, script cases and
-# terminal cases (tests/win32.cmake).
+# terminal cases (tests/win32.cmake). The cases are run by the script
+# runner and the terminal driver of the normal build.
 $(WIN_BUILD)/Makefile:
 	cmake -S . -B $(WIN_BUILD) -DCMAKE_BUILD_TYPE=Release \
-	  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake
+	  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DZYXSH_NATIVE_BUILD=$(abspath $(BUILD))
 
 win-build: $(WIN_BUILD)/Makefile
 	cmake --build $(WIN_BUILD) -j $(JOBS)
@@ -106,7 +107,8 @@ win:
 
 check-win:
 	$(DEPS) win
-	$(MAKE) --no-print-directory win-build
+	$(MAKE) --no-print-directory win-build $(BUILD)/Makefile
+	cmake --build $(BUILD) -j $(JOBS) --target script_runner terminal_driver
 	cd $(WIN_BUILD) && $(CTEST)
 
 install: build
