@@ -12,7 +12,8 @@ FUZZ_SHORT_SECONDS ?= 3
 CTEST       = ctest --output-on-failure -j $(JOBS) --timeout 600 --repeat after-timeout:2
 JOBS       := $(shell nproc 2>/dev/null || echo 2)
 # Where `make install` puts the binary and the manual page; DESTDIR is
-# prepended for staged installs.
+# prepended for staged installs. The note it prints names the path without
+# DESTDIR: the one the shell will have once the stage is in place.
 PREFIX     ?= /usr/local
 BINDIR     := $(DESTDIR)$(PREFIX)/bin
 MANDIR     := $(DESTDIR)$(PREFIX)/share/man/man1
@@ -115,6 +116,11 @@ install: build
 	install -d $(BINDIR) $(MANDIR)
 	install -m 0755 $(BUILD)/zyxsh $(BINDIR)/zyxsh
 	install -m 0644 zyxsh.1 $(MANDIR)/zyxsh.1
+	@echo 'zyxsh is installed as $(PREFIX)/bin/zyxsh. To make it your login shell:'
+	@echo '    echo $(PREFIX)/bin/zyxsh | sudo tee -a /etc/shells'
+	@echo '    chsh -s $(PREFIX)/bin/zyxsh'
+	@echo 'Programs that send POSIX shell syntax through $$SHELL -c then get DOS words:'
+	@echo 'the README (Installing) tells how to point them at /bin/sh.'
 
 uninstall:
 	rm -f $(BINDIR)/zyxsh $(MANDIR)/zyxsh.1

@@ -1,5 +1,7 @@
 #include "base/dir_iterator.h"
 
+#include <cstring>
+
 #include "base/paths.h"
 #include "platform/host.h"
 
@@ -82,9 +84,14 @@ int DirIterator::findNext() {
 
 // ---- File status -------------------------------------------------------------
 
+// Names that differ only in letter case are different files on this host:
+// they keep their order by bytes among themselves, and only the same name
+// twice compares equal (so `unique` after a sort keeps every file).
 int FileStatus::compare(const Comparable& other) const {
   const auto* status = dynamic_cast<const FileStatus*>(&other);
-  return name.compareNoCase(status != nullptr ? status->name.text() : "");
+  const char* otherName = status != nullptr ? status->name.text() : "";
+  const int folded = name.compareNoCase(otherName);
+  return folded != 0 ? folded : std::strcmp(name.text(), otherName);
 }
 
 FileStatus* fileStatus(const String& name) {

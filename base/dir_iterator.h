@@ -59,7 +59,8 @@ class DirIterator : public Iterator {
 
 class FileStatus : public Comparable {
  public:
-  // Orders by name, ASCII case ignored.
+  // Orders by name, ASCII case ignored; names equal but for case by
+  // their bytes. 0 only for the same bytes.
   int compare(const Comparable& other) const override;
 
   String name;

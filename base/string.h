@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "base/characters.h"
+#include "platform/text.h"
 #include "base/object.h"
 
 // 16-bit text hash: h = (h << 1) ^ byte, bytes sign-extended. It fixes the

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "base/handles.h"
+#include "base/programs.h"
 #include "platform/host.h"
 
 Writer& writeNumber(Writer& writer, int16_t n) {
@@ -175,7 +176,7 @@ PipeWriter::~PipeWriter() {
   // Output cut short must not reach the command as if it were whole, and
   // without its input the command would read the keyboard instead.
   if (closeTemporaryFile(file, tempName) == 0 && redirectFile(tempName, "r", input) == 0) {
-    host::runInterpreter(command.text());
+    runPipeline(command.text());
     restore(input);
   }
   host::removeFile(tempName.text());

@@ -84,8 +84,10 @@ class HandleWriter : public Writer {
   int block = DefaultBlock;
 };
 
-// Collects output in a temporary file; when deleted, runs `command` through
-// the command interpreter with that file as its standard input.
+// Collects output in a temporary file; when deleted, runs `command` as the
+// program runner runs a line (its pipes and redirections carried out by the
+// shell, each stage through the command interpreter) with that file as its
+// standard input.
 class PipeWriter : public StdioWriter {
  public:
   explicit PipeWriter(const String& command);

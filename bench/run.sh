@@ -100,11 +100,30 @@ list_workload() { # option letter
   done
   printf '%-22s %10s %10s\n' "list -$1 growth" "x$(ratio "$z" "$z2000")" "x$(ratio "$l" "$l2000")"
 }
+for count in 2000 20000; do
+  mkdir "$WORK/files$count"
+  (cd "$WORK/files$count" && seq -f 'file%05g.txt' 1 "$count" | xargs touch)
+done
+
+# One `if exist` test for every file of a directory, run in it: each test
+# of a name the directory holds is one status call, so the time grows with
+# the number of tests, not with their product.
+for count in 2000 20000; do
+  seq -f 'if exist file%05g.txt print y' 1 "$count" > "$WORK/exist$count.zyx"
+  seq -f '[ -e file%05g.txt ] && echo y' 1 "$count" > "$WORK/exist$count.sh"
+done
+exist_workload() { # count
+  z=$(measure "'$ZYXSH' -e 'cd $WORK/files$1 ; source $WORK/exist$1.zyx'")
+  d=$(measure "dash -c 'cd $WORK/files$1 && . $WORK/exist$1.sh'")
+  b=$(measure "bash -c 'cd $WORK/files$1 && . $WORK/exist$1.sh'")
+  printf '%-22s %10s %10s %10s %9s %9s\n' "if exist $1 in $1" "$z" "$d" "$b" "$(ratio "$z" "$d")" "$(ratio "$z" "$b")"
+}
+exist_workload 2000
+z2000=$z
+exist_workload 20000
+printf '%-22s %10s\n' "if exist growth" "x$(ratio "$z" "$z2000")"
+
 if ls --version 2>/dev/null | grep -q GNU; then
-  for count in 2000 20000; do
-    mkdir "$WORK/files$count"
-    (cd "$WORK/files$count" && seq -f 'file%05g.txt' 1 "$count" | xargs touch)
-  done
   printf '%-22s %10s %10s %9s\n' workload zyxsh "GNU ls" /ls
   list_workload 1
   list_workload l

@@ -26,10 +26,22 @@ void appendEntry(String* entry) {
   if (directoryStack.append(entry) != 0) delete entry;
 }
 
-void pushCurrentDirectory() {
+// False, after the message, when the current directory cannot be read (it
+// was removed under the shell, say): an empty entry would name no place.
+bool readPushableDirectory(Shell& shell, String& out) {
+  if (readCurrentDirectory(out) == 0 && !out.empty()) return true;
+  shell.err->write("pushd: can't get current working directory.\n");
+  return false;
+}
+
+bool pushCurrentDirectory(Shell& shell) {
   auto* entry = new String;
-  readCurrentDirectory(*entry);
+  if (!readPushableDirectory(shell, *entry)) {
+    delete entry;
+    return false;
+  }
   appendEntry(entry);
+  return true;
 }
 
 void refreshStackFolders() {
@@ -84,8 +96,10 @@ void reportNotFound(Shell& shell, const char* what, const String& directory) {
 // directory. False when the command stops here.
 bool swapWithTop(Shell& shell) {
   int top = directoryStack.count() - 1;
+  String current;
+  if (!readPushableDirectory(shell, current)) return false;
   String target(*stackEntry(top));
-  readCurrentDirectory(*stackEntry(top));
+  *stackEntry(top) = current;
   if (changeDirectory(target) == 0) return true;
   delete takeEntry(top);
   reportNotFound(shell, "stack top ", target);
@@ -96,7 +110,7 @@ bool swapWithTop(Shell& shell) {
 // comes first. False when the command stops here.
 bool rotateToIndex(Shell& shell, int n) {
   if (n <= 0) return true;
-  pushCurrentDirectory();
+  if (!pushCurrentDirectory(shell)) return false;
   // Whole turns of the stack change nothing, so only the remainder is made.
   rotateStack((n - 1) % directoryStack.count());
   String* entry = takeEntry(0);
@@ -110,7 +124,7 @@ bool rotateToIndex(Shell& shell, int n) {
 bool pushTarget(Shell& shell, const String& args) {
   String target;
   unquote(args.text(), target);
-  pushCurrentDirectory();
+  if (!pushCurrentDirectory(shell)) return false;
   if (changeDirectory(target) == 0) return true;
   delete takeEntry(directoryStack.count() - 1);
   shell.err->write(target.text()).write(": no such directory.\n");
@@ -136,10 +150,7 @@ bool pushWithoutTarget(Shell& shell, PushMode mode) {
     shell.err->write("pushd: directory stack empty.\n");
     return false;
   }
-  if (empty || mode == PushAlways) {
-    pushCurrentDirectory();
-    return true;
-  }
+  if (empty || mode == PushAlways) return pushCurrentDirectory(shell);
   return swapWithTop(shell);
 }
 

@@ -3,8 +3,6 @@
 // when the output is a terminal.
 #include "commands/list.h"
 
-#include <signal.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -45,27 +43,23 @@ const char* const hostColorKeys[] = {"lc", "rc", "ec", "rs", "no", "fi", "di", "
 Dictionary* patternColors = nullptr;
 int longestPattern = 0;
 
-volatile sig_atomic_t listInterrupted = 0;
-
-void noteInterrupt(int) { listInterrupted = 1; }
-
-// Ctrl-C sets listInterrupted while the command runs; whichever way the
-// command ends, the handling in force before comes back.
-class InterruptCatch {
+// Ctrl-C sets the shell's interrupt flag while the command runs. At the
+// prompt the flag is the shell's, which stops the rest of the work too;
+// elsewhere (a start-up script, -c) the keys get their default effect back
+// afterwards and the flag is dropped.
+class InterruptWatch {
  public:
-  InterruptCatch() {
-    listInterrupted = 0;
-    before = host::catchInterrupt(noteInterrupt);
+  InterruptWatch() : before(host::watchInterrupts(true)) {}
+  ~InterruptWatch() {
+    if (before) return;
+    host::watchInterrupts(false);
+    host::clearInterrupt();
   }
-  ~InterruptCatch() {
-    listInterrupted = 0;
-    host::catchInterrupt(before);
-  }
-  InterruptCatch(const InterruptCatch&) = delete;
-  InterruptCatch& operator=(const InterruptCatch&) = delete;
+  InterruptWatch(const InterruptWatch&) = delete;
+  InterruptWatch& operator=(const InterruptWatch&) = delete;
 
  private:
-  host::InterruptHandler before;
+  bool before;
 };
 
 // Appends, doubling the room as the list fills: a directory may hold tens
@@ -409,8 +403,8 @@ void runList(Shell& shell, const String& args) {
   }
   // Entries queued by R are visited too: the count is read every time.
   for (int i = 0; i < dirs.count(); ++i) {
-    if (listInterrupted) {
-      shell.err->write("^C\n");
+    if (host::interruptPending() || host::endRequested()) {
+      shell.err->write(host::interruptReport());
       break;
     }
     const String name = static_cast<FileStatus*>(dirs.at(i))->name;
@@ -466,7 +460,7 @@ const String& colorFor(const FileStatus& item, bool executable) {
 
 int builtinList(Shell& shell, const String& args) {
   loadListColors(*shell.err);
-  InterruptCatch interrupts;
+  InterruptWatch interrupts;
   runList(shell, args);
   return 0;
 }

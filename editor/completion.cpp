@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "base/characters.h"
+#include "platform/text.h"
 #include "base/dictionary.h"
 #include "base/dir_iterator.h"
 #include "base/env.h"
@@ -38,7 +38,9 @@ int listFolderCandidates(const char* prefix, const char* sep, Vector& candidates
     if (!key.startsWith(prefix)) continue;
     auto* full = new String("~");
     full->append(key).append(sep);
-    if (!addCandidate(candidates, new Candidate(full))) break;
+    auto* candidate = new Candidate(full);
+    candidate->reference = true;
+    if (!addCandidate(candidates, candidate)) break;
     ++added;
   }
   return added;
@@ -99,6 +101,35 @@ void keepCommandNames(Vector& candidates, int from) {
       candidates.swap(i, kept++);
   }
   while (candidates.count() > kept) delete candidates.removeAt(candidates.count() - 1);
+}
+
+// The programs among the file candidates from `from` on that a word
+// without a directory part found in the current directory.
+void markCurrentDirectory(Vector& candidates, int from) {
+  for (int i = from; i < candidates.count(); ++i) {
+    auto* candidate = static_cast<Candidate*>(candidates.at(i));
+    const char* name = candidate->full->text();
+    candidate->inCurrentDirectory =
+        !candidate->reference && findLastOf(name, "/\\:") < 0 && !isDirectoryName(name);
+  }
+}
+
+// Sorted candidates, each name once. A program of the current directory
+// that PATH or an alias offers too runs from there when its name is typed,
+// so the one that is left is not the current directory's.
+void keepEachNameOnce(Vector& candidates) {
+  candidates.sort();
+  for (int i = 0; i < candidates.count();) {
+    auto* first = static_cast<Candidate*>(candidates.at(i));
+    int next = i + 1;
+    for (; next < candidates.count(); ++next) {
+      const auto* same = static_cast<Candidate*>(candidates.at(next));
+      if (first->compare(*same) != 0) break;
+      first->inCurrentDirectory = first->inCurrentDirectory && same->inCurrentDirectory;
+    }
+    i = next;
+  }
+  candidates.unique();
 }
 
 // The programs of one PATH directory whose names begin with `prefix`.
@@ -195,7 +226,9 @@ int listVariableCandidates(int at, int end, const char* suffix, String& word,
     auto* full = new String(word.text(), at + 1);
     full->append(entry.c_str(), static_cast<int>(equals != std::string::npos ? equals : entry.size()));
     full->append(suffix);
-    if (!addCandidate(candidates, new Candidate(full))) break;
+    auto* candidate = new Candidate(full);
+    candidate->reference = true;
+    if (!addCandidate(candidates, candidate)) break;
   }
   return candidates.count();
 }
@@ -206,12 +239,12 @@ int listCommandCandidates(const String& word, Vector& candidates) {
   listFileCandidates(word, candidates);
   keepCommandNames(candidates, before);
   if (findFirstOf(word.text(), "/\\") >= 0) return candidates.count();
+  markCurrentDirectory(candidates, before);
   const char* path = getEnv("PATH");
   if (path == nullptr) return candidates.count();
   // Aliases come with the PATH: without a directory on it, none is offered.
   if (listPathPrograms(path, prefix, candidates) > 0) listAliasCandidates(prefix, candidates);
-  candidates.sort();
-  candidates.unique();
+  keepEachNameOnce(candidates);
   return candidates.count();
 }
 
@@ -259,16 +292,59 @@ void padTo(String& text, int columns) {
   for (int n = shownWidth(text); n < columns; ++n) text.append(' ');
 }
 
-// A folder name stays outside the quotes, so that "~name" is still
-// expanded: the quote goes behind its first separator (in front when the
-// name has none, so that the quotes still pair).
-void addOpeningQuote(String& text) {
-  const int separator = text[0] == '~' ? findFirstOf(text.text(), "/\\") : -1;
-  if (separator >= 0)
-    text.insert(separator + 1, "\"", 1);
-  else
-    text.prepend('"');
+// Bytes of `full` before the name the candidate brings: the directory part
+// of the word, which the user typed.
+int directoryLength(const Candidate& candidate) {
+  return candidate.display != nullptr ? candidate.full->length() - candidate.display->length() : 0;
 }
+
+// A character that would act outside quotes, in the shell or in the host's
+// interpreter: a blank, a line end or a bell would end or break the word,
+// the others are operators, expansions, wildcards and quotes. The signs of
+// a reference are meant to act; only the first kind counts there.
+bool actsOutsideQuotes(unsigned char c, bool reference) {
+  if (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\a') return true;
+  return !reference && c != '\0' && std::strchr("$`';&()#!<>|*?[]{}=", c) != nullptr;
+}
+
+// True when the name a candidate brings (`text` is its line text) must go
+// in double quotes to reach the program as it is; "~" at the start of a
+// file's own name would be taken for a folder.
+bool needsQuotes(const Candidate& candidate, const String& text) {
+  const int from = std::min(directoryLength(candidate), text.length());
+  if (candidate.display != nullptr && from == 0 && text[0] == '~') return true;
+  for (const char* p = text.text() + from; *p != '\0'; p += characterSize(p))
+    if (actsOutsideQuotes(static_cast<unsigned char>(*p), candidate.reference)) return true;
+  return false;
+}
+
+// The text a candidate puts in the line: `full` up to a double quote it
+// holds, which DOS quoting cannot write; `whole` says whether it was cut.
+String lineText(const Candidate& candidate, bool& whole) {
+  const char* full = candidate.full->text();
+  int end = 0;
+  while (full[end] != '\0' && full[end] != '"') end += characterSize(full + end);
+  whole = full[end] == '\0';
+  return String(full, end);
+}
+
+// Where the opening quote goes into `text`, the line text of `candidate`
+// or what it shares with others. A folder name or a "$" reference stays
+// outside the quotes, so that it is still expanded ("$" is not looked at
+// between double quotes): the quote goes behind a folder's first separator
+// (in front when the name has none, so that the quotes still pair), or
+// behind a directory part that holds a "$". Anywhere else, in front.
+int openingQuoteAt(const Candidate& candidate, const String& text) {
+  const int directory = std::min(directoryLength(candidate), text.length());
+  const bool ownTilde = candidate.display != nullptr && directory == 0;
+  if (text[0] == '~' && !ownTilde) {
+    const int separator = findFirstOf(text.text(), "/\\");
+    return separator >= 0 ? separator + 1 : 0;
+  }
+  return findFirstOf(String(text.text(), directory).text(), "$") >= 0 ? directory : 0;
+}
+
+void addOpeningQuote(String& text, int at) { text.insert(at, "\"", 1); }
 
 // Shortcut files are never followed here; the name stays as it is.
 void followShortcut(String& text) {
@@ -284,11 +360,18 @@ void closeSingle(String& text, bool quote) {
   if (last != '\\' && last != '/') text.append(' ');
 }
 
-// A candidate as it goes into the line from the menu.
-String quotedForLine(const String& full) {
-  if (findFirstOf(full.text(), " \t\a\r\n\"") < 0) return full;
-  String text("\"");
-  text.append(full).append('"');
+// A candidate as it goes into the line from the menu: quoted as the name
+// needs, the quote closed unless the name was cut at a double quote, and
+// a program of the current directory behind ".\".
+String menuText(const Candidate& candidate) {
+  bool whole = true;
+  String text = lineText(candidate, whole);
+  const bool quote = needsQuotes(candidate, text);
+  if (candidate.inCurrentDirectory) text.insert(0, ".\\", 2);
+  if (quote) {
+    addOpeningQuote(text, openingQuoteAt(candidate, text));
+    if (whole) text.append('"');
+  }
   return text;
 }
 
@@ -329,11 +412,11 @@ class CompletionMenu {
   // listing comes; `index` is then the chosen one. The key, or Withdrawn or
   // InputEnded.
   int run(int& index) {
+    const LineEditor::View before = editor.view();
     hideWord();
     const int count = state.candidates.count();
-    int shown = 0;
     for (;;) {
-      shown = editor.showTemp(text(index), shown);
+      editor.showTemp(text(index));
       const int key = editor.nextKey();
       const EditCommand command = key < 0 ? nullptr : commandFor(key);
       if (isNextCommand(command)) {
@@ -342,10 +425,9 @@ class CompletionMenu {
         index = index > 0 ? index - 1 : count - 1;
       } else if (isListCommand(command)) {
         listCompletions(state, editor);
-        shown = 0;
       } else {
-        editor.hideTemp(shown);
-        showWord();
+        editor.hideTemp();
+        editor.restoreView(before);
         if (key < 0) return InputEnded;
         if (command == edit::killWholeLine || command == edit::abort) return Withdrawn;
         return key;
@@ -355,39 +437,26 @@ class CompletionMenu {
 
  private:
   // The cursor goes back to where the word starts (behind its opening
-  // quote), or to the window's edge when the word starts left of it; the
-  // bytes left of the edge are `hidden` and the menu leaves them out too.
+  // quote), or to the first character the window shows whole when the word
+  // starts left of it; the bytes left of there are `hidden` and the menu
+  // leaves them out too. When the menu is gone the line is shown from where
+  // it was before (a menu wider than the window scrolled it), as the user
+  // last saw it.
   void hideWord() {
-    back = state.length - (state.word[0] == '"' ? 1 : 0);
-    hidden = 0;
-    if (editor.pos - back < editor.left) {
-      hidden = back - (editor.pos - editor.left);
-      back = editor.pos - editor.left;
-    }
-    editor.moveLeft(editor.buffer.columns(editor.pos - back, editor.pos));
-    editor.pos -= back;
-    leftBefore = editor.left;
-  }
-
-  // Draws the word again, which brings the cursor back behind it; a unit
-  // the window's edge cuts shows its edge mark as before. A menu wider
-  // than the window scrolled it; the line is then shown from where it was
-  // before, as the user last saw it.
-  void showWord() {
-    editor.drawRange(editor.pos, editor.pos + back);
-    editor.pos += back;
-    if (editor.left == leftBefore) return;
-    editor.moveLeft(editor.cursorColumn());
-    editor.left = leftBefore;
-    editor.drawRange(editor.left, editor.pos);
-    editor.redrawTail(0);
+    const int end = editor.cursor();
+    const int start = end - state.length + (state.word[0] == '"' ? 1 : 0);
+    const int shownStart = std::max(start, editor.line().boundaryAtOrAfter(editor.windowLeft()));
+    hidden = shownStart - start;
+    if (shownStart < end) editor.moveCursor(shownStart);
   }
 
   String text(int index) const {
     const String& full = *state.candidateAt(index)->full;
+    const int cut = std::min(hidden, full.length());
     String menu;
-    appendShown(menu, String(full.text() + std::min(hidden, full.length())));
-    padTo(menu, widest + 1 - std::min(hidden, full.length()));
+    appendShown(menu, String(full.text() + cut));
+    // The names are padded by the columns they show, the hidden part too.
+    padTo(menu, widest + 1 - shownWidth(String(full.text(), cut)));
     menu.append('[').append(std::to_string(index + 1).c_str()).append('/');
     menu.append(std::to_string(state.candidates.count()).c_str()).append(']');
     return menu;
@@ -396,9 +465,7 @@ class CompletionMenu {
   CompletionState& state;
   LineEditor& editor;
   const int widest;
-  int back = 0;
   int hidden = 0;
-  int leftBefore = 0;
 };
 
 }  // namespace
@@ -414,58 +481,37 @@ int collectCandidates(CompletionState& state, LineEditor& editor) {
 }
 
 void insertCompletion(int wordLength, const String& text, LineEditor& editor) {
-  EditBuffer& buffer = editor.buffer;
-  const int start = editor.pos - wordLength;
-  const int oldColumn = editor.cursorColumn();
-  const int columnsBefore = buffer.columns(start, buffer.length);
-  const int change = buffer.replaceRange(start, wordLength, text.text());
-  if (change == EditBuffer::NoRoom) return;
-  editor.pos += change;
-  if (buffer.rejoined()) {
-    editor.repaint(oldColumn);
-    return;
-  }
-  // Columns the line became shorter by, to be blanked behind it.
-  const int shorter = columnsBefore - buffer.columns(start, buffer.length);
-  int extra = shorter > 0 ? shorter : 1;
-  if (buffer.columns(editor.left, editor.pos) >= editor.width) {
-    editor.moveLeft(oldColumn);
-    editor.left = buffer.retreatColumns(editor.pos, editor.width);
-    editor.drawRange(editor.left, editor.pos);
-  } else if (start < editor.left) {
-    editor.moveLeft(oldColumn);
-    // The window now shows other text from its edge on, to be blanked
-    // behind it; a shorter text may end left of the window, which then
-    // starts there. The edge stays on a column of the new text.
-    extra = editor.width;
-    if (editor.pos < editor.left) editor.left = editor.pos;
-    editor.left = buffer.columnStart(editor.left);
-    if (buffer.columns(editor.left, editor.pos) > editor.width)
-      editor.left = buffer.retreatColumns(editor.pos, editor.width);
-    editor.drawRange(editor.left, editor.pos);
-  } else {
-    editor.moveLeft(oldColumn - buffer.columns(editor.left, start));
-    editor.drawRange(start, editor.pos);
-  }
-  editor.redrawTail(extra);
+  editor.replaceText(editor.cursor() - wordLength, wordLength, text.text());
 }
 
 void completeWord(LineEditor& editor) {
   CompletionState state;
   if (collectCandidates(state, editor) <= 0) return;
   const int count = state.candidates.count();
-  bool quote = findFirstOf(state.word.text(), " \t\r\n!") >= 0;
-  String common(*state.candidateAt(0)->full);
-  if (findFirstOf(common.text(), " ") >= 0 || state.word[0] == '"') quote = true;
-  for (int i = 1; i < count; ++i) {
-    const String& full = *state.candidateAt(i)->full;
-    if (findFirstOf(full.text(), " ") >= 0) quote = true;
-    common.truncate(commonPrefixLength(full.text(), common.text()));
+  bool quote = findFirstOf(state.word.text(), " \t\r\n!") >= 0 || state.word[0] == '"';
+  bool whole = true;  // no name was cut at a double quote
+  bool local = true;  // every name is a program of the current directory
+  String common;
+  for (int i = 0; i < count; ++i) {
+    const Candidate& candidate = *state.candidateAt(i);
+    bool complete = true;
+    const String text = lineText(candidate, complete);
+    whole = whole && complete;
+    local = local && candidate.inCurrentDirectory;
+    if (needsQuotes(candidate, text)) quote = true;
+    if (i == 0)
+      common = text;
+    else
+      common.truncate(commonPrefixLength(text.text(), common.text()));
   }
-  if (common.empty() || (common.length() <= state.word.length() && !quote)) return;
-  if (count == 1 && common.endsWithNoCase(".lnk") && optionSet("lnkexp")) followShortcut(common);
-  if (quote) addOpeningQuote(common);
-  if (count == 1) closeSingle(common, quote);
+  if (common.empty()) return;
+  // The interpreter does not search the current directory: ".\" runs it.
+  if (local) common.insert(0, ".\\", 2);
+  if (common.length() <= state.word.length() && !quote) return;
+  const bool single = count == 1 && whole;
+  if (single && common.endsWithNoCase(".lnk") && optionSet("lnkexp")) followShortcut(common);
+  if (quote) addOpeningQuote(common, openingQuoteAt(*state.candidateAt(0), common));
+  if (single) closeSingle(common, quote);
   insertCompletion(state.length, common, editor);
 }
 
@@ -485,6 +531,8 @@ void listCompletions(CompletionState& state, LineEditor& editor) {
     padTo(line, (k / rows) * column);
     appendShown(line, state.candidateAt(k)->shown());
   }
+  // The line above the listing shows what it holds.
+  editor.refresh();
   editor.putChar('\n');
   for (const String& line : lines) {
     for (const char* p = line.text(); *p != '\0'; ++p) editor.putChar(*p);
@@ -505,7 +553,7 @@ int cycleCompletion(int direction, LineEditor& editor) {
     if (key == CompletionMenu::Withdrawn) return EditContinue;
     if (key == CompletionMenu::InputEnded) return EditEnd;
   }
-  insertCompletion(state.length, quotedForLine(*state.candidateAt(index)->full), editor);
+  insertCompletion(state.length, menuText(*state.candidateAt(index)), editor);
   // Enter only takes the candidate; the line is not accepted yet.
   if (key < 0 || commandFor(key) == edit::acceptLine) return EditContinue;
   return dispatchKey(key, editor);

@@ -32,6 +32,12 @@ class Candidate : public Comparable {
   String* display;
   // The host marks the file as a program the user may run.
   bool executable = false;
+  // A variable or folder reference: its signs must stay outside quotes to
+  // act, so they never make it quoted.
+  bool reference = false;
+  // A program of the current directory offered for the first word: the
+  // host's interpreter does not search there, so it goes in as ".\name".
+  bool inCurrentDirectory = false;
 };
 
 // What one completion command works on; built and dropped by each press.
@@ -77,7 +83,10 @@ int collectCandidates(CompletionState& state, LineEditor& editor);
 // change, scrolling the window when the cursor would leave it.
 void insertCompletion(int wordLength, const String& text, LineEditor& editor);
 // Completes the word as far as all candidates agree, quoting a name with a
-// blank; a single candidate is closed with a space unless it is a directory.
+// blank or a character the shell or the host's interpreter would act on; a
+// single candidate is closed with a space unless it is a directory. A name
+// holding a double quote, which DOS quoting cannot write, is completed only
+// as far as that quote.
 void completeWord(LineEditor& editor);
 // Lists the candidates in columns below the line; the prompt and the line
 // come back beneath the list.

@@ -7,9 +7,27 @@
 #include "platform/host.h"
 
 int ConsoleLineEditor::getKey() {
-  fflush(stdout);
-  return readKey();
+  for (;;) {
+    fflush(stdout);
+    int key = readKey();
+    if (key != host::ConsoleChanged) return key;
+    redrawAfter(host::takeConsoleChanges());
+  }
 }
+
+// Stopped and continued: the screen may hold the parent shell's lines and
+// raw mode is back. Resized: the width changed, and the terminal may have
+// cut or moved what the row showed. Either way the prompt and the line are
+// drawn again from the start of the cursor's row, for the width there is
+// now, with what stood behind them cleared.
+void ConsoleLineEditor::redrawAfter(int changes) {
+  if (!drawing || (changes & (host::ConsoleContinued | host::ConsoleResized)) == 0) return;
+  conOut.write("\r\x1b[J");
+  redrawLine();
+  refresh();
+}
+
+bool ConsoleLineEditor::keysAreTyped() const { return drawing; }
 
 void ConsoleLineEditor::putChar(char c) {
   if (drawing) conOut.put(c);

@@ -10,6 +10,7 @@ class ConsoleLineEditor : public LineEditor {
   ConsoleLineEditor() = default;
 
   int getKey() override;
+  bool keysAreTyped() const override;
   void putChar(char c) override;
   void moveLeft(int n) override;
   void beginLine() override;
@@ -24,5 +25,8 @@ class ConsoleLineEditor : public LineEditor {
   String prompt;
 
  private:
+  // Draws the prompt and the line again after the terminal was continued
+  // or resized (the bits of host::takeConsoleChanges).
+  void redrawAfter(int changes);
   bool drawing = false;
 };

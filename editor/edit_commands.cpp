@@ -1,7 +1,5 @@
 #include "editor/edit_commands.h"
 
-#include <algorithm>
-
 #include "editor/line_editor.h"
 
 namespace {
@@ -47,9 +45,8 @@ int continuationCount(int lead) {
 // the first key that does not continue it is held for the next command.
 // What arrived of a character cut short goes in as it is.
 int storeKey(int key, LineEditor& editor) {
-  EditBuffer& buffer = editor.buffer;
   const int expected = textEncoding() == TextEncoding::Utf8 && key < 0x100 ? continuationCount(key) : 0;
-  if (expected == 0) return buffer.insertKey(key, editor.pos);
+  if (expected == 0) return editor.typeKey(key);
   char bytes[5] = {static_cast<char>(key)};
   int count = 1;
   while (count <= expected) {
@@ -61,7 +58,7 @@ int storeKey(int key, LineEditor& editor) {
     bytes[count++] = static_cast<char>(next);
   }
   bytes[count] = '\0';
-  return buffer.insertText(bytes, editor.pos);
+  return editor.typeCharacter(bytes);
 }
 
 }  // namespace
@@ -69,26 +66,7 @@ int storeKey(int key, LineEditor& editor) {
 namespace edit {
 
 int insertSelf(int key, LineEditor& editor) {
-  EditBuffer& buffer = editor.buffer;
-  const int column = editor.cursorColumn();
-  int stored = storeKey(key, editor);
-  if (stored == 0) return EditContinue;
-  int old = editor.pos;
-  editor.pos += stored;
-  if (buffer.rejoined()) {
-    editor.repaint(column);
-    return EditContinue;
-  }
-  int end = editor.pos + buffer.unitSize(editor.pos);
-  if (buffer.columns(editor.left, end) > editor.width) {
-    editor.moveLeft(buffer.columns(editor.left, old));
-    editor.left = buffer.retreatColumns(end, editor.width);
-    editor.drawRange(editor.left, end);
-    editor.moveLeft(buffer.columns(editor.pos, end));
-  } else {
-    editor.drawRange(old, editor.pos);
-  }
-  editor.redrawTail(0);
+  storeKey(key, editor);
   return EditContinue;
 }
 
@@ -99,133 +77,87 @@ int quote(int, LineEditor& editor) {
 }
 
 int backwardChar(int, LineEditor& editor) {
-  if (editor.pos > 0) editor.moveLeftBy(editor.buffer.unitSizeBefore(editor.pos));
+  const int pos = editor.cursor();
+  if (pos > 0) editor.moveCursor(pos - editor.line().unitSizeBefore(pos));
   return EditContinue;
 }
 
 int forwardChar(int, LineEditor& editor) {
-  if (editor.pos < editor.buffer.length) editor.moveRightBy(editor.buffer.unitSize(editor.pos));
+  const int pos = editor.cursor();
+  if (pos < editor.line().length) editor.moveCursor(pos + editor.line().unitSize(pos));
   return EditContinue;
 }
 
 int beginningOfLine(int, LineEditor& editor) {
-  editor.moveLeft(editor.cursorColumn());
-  editor.left = 0;
-  editor.pos = 0;
-  editor.redrawTail(0);
+  editor.moveCursor(0);
   return EditContinue;
 }
 
 int endOfLine(int, LineEditor& editor) {
-  EditBuffer& buffer = editor.buffer;
-  if (buffer.columns(editor.left, buffer.length) + 1 < editor.width) {
-    editor.drawRange(editor.pos, buffer.length);
-  } else {
-    editor.moveLeft(editor.cursorColumn());
-    editor.left = buffer.retreatColumns(buffer.length + 1, editor.width);
-    editor.drawRange(editor.left, buffer.length);
-    editor.putChar(' ');
-    editor.moveLeft(1);
-  }
-  editor.pos = buffer.length;
+  editor.moveCursor(editor.line().length);
   return EditContinue;
 }
 
 int backwardWord(int, LineEditor& editor) {
-  int start = previousWordStart(editor.buffer, editor.pos);
-  if (editor.pos > start) editor.moveLeftBy(editor.pos - start);
+  const int start = previousWordStart(editor.line(), editor.cursor());
+  if (start < editor.cursor()) editor.moveCursor(start);
   return EditContinue;
 }
 
+// At the end of the line it stays put (End would bring the blank column
+// behind the line into view).
 int forwardWord(int, LineEditor& editor) {
-  int next = nextWordStart(editor.buffer, editor.pos);
-  if (next > editor.pos) editor.moveRightBy(next - editor.pos);
+  const int next = nextWordStart(editor.line(), editor.cursor());
+  if (next > editor.cursor()) editor.moveCursor(next);
   return EditContinue;
 }
 
 int deleteChar(int, LineEditor& editor) {
-  EditBuffer& buffer = editor.buffer;
-  const int column = editor.cursorColumn();
-  const int removed = buffer.columns(editor.pos, editor.pos + buffer.unitSize(editor.pos));
-  if (buffer.deleteAt(editor.pos) == 0) {
-    editor.redrawTail(0);
-  } else if (buffer.rejoined()) {
-    editor.repaint(column);
-  } else {
-    editor.redrawTail(removed);
-  }
+  const int pos = editor.cursor();
+  if (pos < editor.line().length) editor.removeText(pos, pos + editor.line().unitSize(pos));
   return EditContinue;
 }
 
 int backwardDeleteChar(int key, LineEditor& editor) {
-  if (editor.pos == 0) return EditContinue;
+  if (editor.cursor() == 0) return EditContinue;
   backwardChar(key, editor);
   return deleteChar(key, editor);
 }
 
 int eraseOrList(int key, LineEditor& editor) {
-  if (editor.pos == editor.buffer.length) return possibleCompletions(key, editor);
+  if (editor.cursor() == editor.line().length) return possibleCompletions(key, editor);
   return deleteChar(key, editor);
 }
 
 int eraseListOrBye(int key, LineEditor& editor) {
-  if (editor.buffer.length == 0) return bye(key, editor);
+  if (editor.line().length == 0) return bye(key, editor);
   return eraseOrList(key, editor);
 }
 
 int killLine(int, LineEditor& editor) {
-  EditBuffer& buffer = editor.buffer;
-  editor.killToYank(editor.pos, buffer.length);
-  int end = std::min(editor.windowEnd(), buffer.length);
-  editor.moveLeft(editor.drawSpaces(buffer.columns(editor.pos, end)));
-  buffer.truncate(editor.pos);
+  editor.killToYank(editor.cursor(), editor.line().length);
+  editor.removeText(editor.cursor(), editor.line().length);
   return EditContinue;
 }
 
 int killToBeginning(int, LineEditor& editor) {
-  EditBuffer& buffer = editor.buffer;
-  int removed = editor.pos;
-  int removedColumns = buffer.columns(0, removed);
-  editor.moveLeft(editor.cursorColumn());
-  editor.killToYank(0, removed);
-  buffer.removeRange(0, removed);
-  editor.pos = 0;
-  editor.left = 0;
-  if (buffer.rejoined()) editor.repaint(0);
-  else editor.redrawTail(removedColumns);
+  editor.killToYank(0, editor.cursor());
+  editor.removeText(0, editor.cursor());
   return EditContinue;
 }
 
+// The word goes with the white space between it and the cursor.
 int unixWordRubout(int, LineEditor& editor) {
-  if (editor.pos == 0) return EditContinue;
-  EditBuffer& buffer = editor.buffer;
-  int start = previousWordStart(buffer, editor.pos);
-  int removed = editor.pos - start;
-  int removedColumns = buffer.columns(start, editor.pos);
-  if (editor.left < start) {
-    editor.moveLeft(removedColumns);
-  } else {
-    editor.moveLeft(editor.cursorColumn());
-    editor.left = start;
-  }
-  const int column = buffer.columns(editor.left, start);
-  editor.killToYank(start, editor.pos);
-  buffer.removeRange(start, removed);
-  editor.pos = start;
-  if (buffer.rejoined()) editor.repaint(column);
-  else editor.redrawTail(removedColumns);
+  const int pos = editor.cursor();
+  if (pos == 0) return EditContinue;
+  const int start = previousWordStart(editor.line(), pos);
+  editor.killToYank(start, pos);
+  editor.removeText(start, pos);
   return EditContinue;
 }
 
 int killWholeLine(int, LineEditor& editor) {
-  EditBuffer& buffer = editor.buffer;
-  int end = std::min(editor.windowEnd(), buffer.length);
-  editor.drawSpaces(buffer.columns(editor.pos, end));
-  editor.moveLeft(buffer.columns(editor.left, end));
-  editor.moveLeft(editor.drawSpaces(editor.cursorColumn()));
-  editor.pos = 0;
-  editor.left = 0;
-  buffer.truncate(0);
+  editor.removeText(0, editor.line().length);
   return EditContinue;
 }
 
@@ -234,21 +166,12 @@ int yank(int, LineEditor& editor) {
   return EditContinue;
 }
 
+// The two units change places and the cursor ends behind both.
 int swapChar(int key, LineEditor& editor) {
-  EditBuffer& buffer = editor.buffer;
-  if (editor.pos == 0 || fewerThanTwoUnits(buffer)) return EditContinue;
-  if (editor.pos == buffer.length) backwardChar(key, editor);
+  if (editor.cursor() == 0 || fewerThanTwoUnits(editor.line())) return EditContinue;
+  if (editor.cursor() == editor.line().length) backwardChar(key, editor);
   backwardChar(key, editor);
-  const int column = editor.cursorColumn();
-  const int behind = buffer.transposeUnits(editor.pos);
-  if (buffer.rejoined()) {
-    editor.pos = behind;
-    editor.repaint(column);
-    return EditContinue;
-  }
-  editor.redrawTail(0);
-  forwardChar(key, editor);
-  forwardChar(key, editor);
+  editor.moveCursor(editor.transposeAtCursor());
   return EditContinue;
 }
 
@@ -260,8 +183,9 @@ int clearScreen(int, LineEditor& editor) {
 
 int acceptLine(int, LineEditor&) { return EditAccept; }
 
+// The shell receives an empty line; the screen keeps what was typed.
 int abort(int, LineEditor& editor) {
-  editor.buffer.truncate(0);
+  editor.discardLine();
   return EditAccept;
 }
 

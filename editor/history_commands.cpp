@@ -11,7 +11,7 @@ namespace {
 
 String wholeLine(const LineEditor& editor) {
   String text;
-  editor.buffer.copyOut(0, editor.buffer.length, text);
+  editor.line().copyOut(0, editor.line().length, text);
   return text;
 }
 
@@ -115,18 +115,17 @@ int vzSearch(int key, LineEditor& editor) {
   bool byWords = start != 0;
   HistorySearch search(*editor.history, byWords ? word : wholeLine(editor), byWords);
   if (!search.step(commandFor(key) == edit::vzPreviousHistory)) return EditContinue;
-  int shown = 0;
   for (;;) {
     String rest = search.rest();
-    shown = editor.showTemp(rest, shown);
+    editor.showTemp(rest);
     int next = editor.nextKey();
     EditCommand command = next >= 0 ? commandFor(next) : nullptr;
     if (command == edit::vzPreviousHistory || command == edit::vzNextHistory) {
       if (search.step(command == edit::vzPreviousHistory)) continue;
-      editor.hideTemp(shown);
+      editor.hideTemp();
       return EditContinue;
     }
-    editor.hideTemp(shown);
+    editor.hideTemp();
     if (next < 0) return EditEnd;
     editor.insertAtCursor(rest);
     return dispatchKey(next, editor);

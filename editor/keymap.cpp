@@ -1,6 +1,7 @@
 #include "editor/keymap.h"
 
 #include "editor/keys.h"
+#include "editor/line_editor.h"
 
 EditCommand keyMap[KeyMapSize];
 Dictionary commandNames(256);
@@ -117,7 +118,10 @@ EditCommand commandFor(int key) {
   return key >= 0 && key < KeyMapSize ? keyMap[key] : edit::insertSelf;
 }
 
-int dispatchKey(int key, LineEditor& editor) { return commandFor(key)(key, editor); }
+int dispatchKey(int key, LineEditor& editor) {
+  if (key == '\t' && !editor.keysAreTyped()) return edit::insertSelf(key, editor);
+  return commandFor(key)(key, editor);
+}
 
 int bindKey(const char* keyName, const char* commandName) {
   initKeyMap();

@@ -28,7 +28,8 @@ const int CommandNameCount = 49;
 // The names and the default map; does its work only the first time.
 void initKeyMap();
 EditCommand commandFor(int key);
-// Runs the key's command: EditContinue, EditAccept or EditEnd.
+// Runs the key's command: EditContinue, EditAccept or EditEnd. A Tab that
+// nobody typed (piped input) is text, whatever it is bound to.
 int dispatchKey(int key, LineEditor& editor);
 // 0 when bound, -1 when no command has that name, -3 when the key name or
 // number is not valid.

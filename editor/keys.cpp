@@ -64,14 +64,16 @@ int readConsoleByte() { return host::readConsoleByte(); }
 
 namespace {
 
-// A byte read after a lead byte that could not be its trail; it is the
-// next key, so nothing typed is lost.
-int heldByte = -1;
+// A byte read after a lead byte that could not be its trail (or a change
+// of the terminal that came instead); it is the next key, so nothing typed
+// is lost.
+const int NoHeldByte = -1;
+int heldByte = NoHeldByte;
 
 int nextByte() {
-  if (heldByte < 0) return readConsoleByte();
+  if (heldByte == NoHeldByte) return readConsoleByte();
   int b = heldByte;
-  heldByte = -1;
+  heldByte = NoHeldByte;
   return b;
 }
 
@@ -82,7 +84,7 @@ bool isTrailByte(int b) { return b >= 0x40 && b <= 0xFC && b != 0x7F; }
 
 int readKey() {
   int b = nextByte();
-  if (b < 0) return -1;
+  if (b < 0) return b;  // the end, or host::ConsoleChanged
   if (b == 0) {
     int scan = nextByte();
     return scan < 0 ? -1 : 0x100 + scan;
@@ -91,6 +93,7 @@ int readKey() {
   // a character together.
   if (textEncoding() == TextEncoding::Utf8 || !isLeadByte(b)) return b;
   int trail = nextByte();
+  if (trail == host::ConsoleChanged) heldByte = trail;
   if (trail < 0) return b;
   if (isTrailByte(trail)) return b * 256 + trail;
   heldByte = trail;

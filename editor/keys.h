@@ -18,9 +18,11 @@ extern const KeyName keyNameTable[KeyNameCount];
 
 // The next key code; waits for a key, echoes nothing. -1 when the input has
 // ended (end of a piped input, or a terminal that hung up): the editor then
-// ends its input as `bye` does.
+// ends its input as `bye` does. host::ConsoleChanged when the terminal
+// changed while the line waited for its key (host::takeConsoleChanges).
 int readKey();
-// One byte (0-255) of the console's key stream, or -1 at the end of input.
+// One byte (0-255) of the console's key stream, -1 at the end of input, or
+// host::ConsoleChanged.
 int readConsoleByte();
 // A key code for a name or a number ("up", "CTRL_M", "328"), or -1.
 int lookupKeyName(const char* name);

@@ -1,6 +1,7 @@
 #include "editor/line_editor.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "base/name_tables.h"
 #include "editor/history.h"
@@ -13,7 +14,10 @@ LineEditor::LineEditor() : history(new History) { initKeyMap(); }
 LineEditor::~LineEditor() { delete history; }
 
 int LineEditor::nextKey() {
-  if (heldKey == NoHeldKey) return getKey();
+  if (heldKey == NoHeldKey) {
+    refresh();
+    return getKey();
+  }
   const int key = heldKey;
   heldKey = NoHeldKey;
   return key;
@@ -23,165 +27,216 @@ void LineEditor::holdKey(int key) { heldKey = key; }
 
 void LineEditor::setWidth(int columns) { width = std::max(columns, MinimumWidth); }
 
-// ---- The window ----------------------------------------------------------------
+// ---- Where the window stands ----------------------------------------------------
 
-void LineEditor::drawUnit(int at, int size) {
-  if (buffer.kindAt(at) == StandIn) {
-    for (const char* p = StandInCharacter; *p != '\0'; ++p) putChar(*p);
+// The cursor goes to a unit start and the window's edge to a column start
+// (a change may have joined units around them). A cursor left of the window
+// takes it along by the rule of `follow`; otherwise the window reaches far
+// enough to the right for the cursor, the unit under it after a motion, and
+// the temporary text, and moves only as far as that needs.
+void LineEditor::placeWindow(Follow follow, int column) {
+  pos = buffer.boundaryAtOrAfter(std::clamp(pos, 0, buffer.length));
+  if (pos < left) {
+    left = follow == Follow::Motion ? std::max(0, buffer.retreatColumns(pos, column)) : pos;
     return;
   }
-  for (int i = at; i < at + size; ++i) putChar(buffer.chars[i]);
+  left = buffer.columnStart(std::max(left, 0));
+  int reach = EditBuffer::displayWidth(temp.text());
+  if (follow == Follow::Motion) reach = std::max(reach, buffer.columns(pos, pos + buffer.unitSize(pos)));
+  reach = std::min(reach, width);
+  if (cursorColumn() + reach > width) left = std::max(0, buffer.retreatColumns(pos, width - reach));
 }
 
-int LineEditor::drawRange(int from, int to) {
-  from = std::max(from, left);
-  to = std::min(to, windowEnd());
-  if (to <= from) return 0;
-  int i = from;
-  // The first half of this unit lies left of the window.
-  if (i < buffer.length && buffer.kindAt(i) == SecondHalf) {
-    putChar('^');
-    i += buffer.unitSize(i);
-  }
-  while (i < to) {
-    if (i >= buffer.length) {
-      putChar(' ');
-      ++i;
-      continue;
-    }
-    const int size = buffer.unitSize(i);
-    if (i + size > to) {
-      // Its second half lies right of the window.
-      putChar('$');
-      break;
-    }
-    drawUnit(i, size);
-    i += size;
-  }
-  return buffer.columns(from, to);
+void LineEditor::startWindow() {
+  onScreen.reset(width);
+  placeWindow(Follow::Edit);
 }
 
-int LineEditor::drawSpaces(int n) {
-  for (int i = 0; i < n; ++i) putChar(' ');
-  return std::max(n, 0);
-}
-
-void LineEditor::redrawTail(int extra) {
-  int n = drawRange(pos, buffer.length);
-  for (; extra > 0 && cursorColumn() + n < width; --extra, ++n) putChar(' ');
-  moveLeft(n);
-}
-
-// When the cursor leaves the window on the left, the window follows it and
-// the cursor keeps its column; the whole window is drawn again, since every
-// column now shows another byte.
-void LineEditor::moveLeftBy(int n) {
-  int column = cursorColumn();
-  int old = pos;
-  pos -= n;
-  if (pos >= left) {
-    moveLeft(buffer.columns(pos, old));
-    return;
-  }
-  moveLeft(column);
-  left = std::max(0, buffer.retreatColumns(pos, column));
-  drawRange(left, pos);
-  redrawTail(0);
-}
-
-void LineEditor::moveRightBy(int n) {
-  int old = pos;
-  pos += n;
-  int end = pos + buffer.unitSize(pos);
-  if (buffer.columns(left, end) < width) {
-    drawRange(old, pos);
-  } else {
-    moveLeft(buffer.columns(left, old));
-    left = buffer.retreatColumns(end, width);
-    drawRange(left, end);
-    moveLeft(buffer.columns(pos, end));
-  }
-  redrawTail(0);
-}
-
-int LineEditor::insertAtCursor(const String& s) {
+void LineEditor::moveCursor(int to) {
   const int column = cursorColumn();
-  int n = buffer.insertText(s.text(), pos);
-  if (n <= 0) return 0;
-  if (buffer.rejoined()) {
-    pos += n;
-    repaint(column);
-  } else if (buffer.columns(left, pos + n) < width) {
-    drawRange(pos, pos + n);
-    pos += n;
-    redrawTail(0);
-  } else {
-    moveLeft(column);
-    pos += n;
-    left = buffer.retreatColumns(pos, width);
-    drawRange(left, pos);
-  }
-  return n;
+  pos = to;
+  placeWindow(Follow::Motion, column);
 }
 
-void LineEditor::repaint(int column) {
-  moveLeft(column);
-  pos = buffer.boundaryAtOrAfter(pos);
-  left = std::min(buffer.columnStart(left), pos);
-  const int end = pos + buffer.unitSize(pos);
-  if (buffer.columns(left, end) > width) left = buffer.retreatColumns(end, width);
-  drawRange(left, pos);
-  redrawTail(width);
+int LineEditor::stepOver(int stored, Follow follow) {
+  if (stored <= 0) return 0;
+  pos += stored;
+  placeWindow(follow);
+  return stored;
 }
 
+int LineEditor::insertText(const char* text, Follow follow) {
+  return stepOver(buffer.insertText(text, pos), follow);
+}
+
+int LineEditor::typeKey(int key) { return stepOver(buffer.insertKey(key, pos), Follow::Motion); }
+
+int LineEditor::typeCharacter(const char* bytes) { return insertText(bytes, Follow::Motion); }
+
+int LineEditor::insertAtCursor(const String& s) { return insertText(s.text(), Follow::Edit); }
+
+void LineEditor::removeText(int from, int to) {
+  from = std::max(from, 0);
+  to = std::min(to, buffer.length);
+  if (to <= from) return;
+  buffer.removeRange(from, to - from);
+  if (pos >= to) pos -= to - from;
+  else if (pos > from) pos = from;
+  placeWindow(Follow::Edit);
+}
+
+int LineEditor::replaceText(int at, int count, const char* text) {
+  if (at < 0 || at > buffer.length) return EditBuffer::NoRoom;
+  count = std::clamp(count, 0, buffer.length - at);
+  const int change = buffer.replaceRange(at, count, text);
+  if (change == EditBuffer::NoRoom) return change;
+  if (pos >= at + count) pos += change;
+  else if (pos > at) pos = at;
+  placeWindow(Follow::Edit);
+  return change;
+}
+
+// When the line cannot grow it stays as it was and is shown again the same
+// way.
 void LineEditor::replaceLine(const String& s) {
-  moveLeft(cursorColumn());
-  int shown = std::min(buffer.columns(left, buffer.length), width);
   buffer.replaceRange(0, buffer.length, s.text());
   pos = buffer.length;
-  left = buffer.columns(0, pos) + 1 >= width ? buffer.retreatColumns(pos + 1, width) : 0;
-  drawRange(left, buffer.length);
-  int now = std::min(buffer.columns(left, buffer.length), width);
-  if (shown > now) moveLeft(drawSpaces(shown - now));
+  left = 0;
+  placeWindow(Follow::Motion);
 }
 
-int LineEditor::showTemp(const String& s, int previous) {
-  moveLeft(previous);
-  const int textWidth = EditBuffer::displayWidth(s.text());
-  if (cursorColumn() + textWidth > width) {
-    moveLeft(cursorColumn());
-    left = textWidth >= width ? pos : std::max(0, buffer.retreatColumns(pos, width - textWidth));
-    drawRange(left, pos);
-  }
-  // Whole characters only, as many as the window has room for.
-  const int room = width - cursorColumn();
-  int shown = 0;
-  for (const char* p = s.text(); *p != '\0';) {
-    const EditBuffer::Shown character = EditBuffer::shownAt(p);
-    if (shown + character.columns > room) break;
-    String piece;
-    EditBuffer::appendShown(piece, p, character);
-    for (int i = 0; i < piece.length(); ++i) putChar(piece[i]);
-    shown += character.columns;
-    p += character.size;
-  }
-  int count = shown;
-  for (; count < room && count < previous && count < width; ++count) putChar(' ');
-  moveLeft(count - shown);
-  return shown;
+int LineEditor::transposeAtCursor() {
+  const int behind = buffer.transposeUnits(pos);
+  placeWindow(Follow::Motion, cursorColumn());
+  return behind;
 }
 
-void LineEditor::hideTemp(int n) {
-  moveLeft(n);
-  if (left > pos) left = pos;
-  redrawTail(n);
+void LineEditor::discardLine() {
+  buffer.truncate(0);
+  pos = 0;
+  left = 0;
+  discarded = true;
+}
+
+int LineEditor::showTemp(const String& s) {
+  temp = s;
+  placeWindow(Follow::Edit);
+  refresh();
+  return tempShown;
+}
+
+void LineEditor::hideTemp() {
+  temp.release();
+  tempShown = 0;
+  placeWindow(Follow::Edit);
+}
+
+void LineEditor::restoreView(const View& saved) {
+  pos = saved.cursor;
+  left = saved.left;
+  placeWindow(Follow::Edit);
 }
 
 void LineEditor::redrawLine() {
   showPrompt();
-  if (cursorColumn() > width) left = buffer.retreatColumns(pos, width);
-  drawRange(left, pos);
-  redrawTail(0);
+  startWindow();
+}
+
+// ---- Drawing ----------------------------------------------------------------------
+
+// The units of [from, to) that fit into the row, "$" for one whose second
+// half would lie right of the window; the position reached.
+int LineEditor::appendUnits(WindowRow& row, int from, int to) const {
+  int i = from;
+  while (i < to && i < buffer.length && row.size() < width) {
+    const int size = buffer.unitSize(i);
+    const int columns = buffer.columns(i, i + size);
+    if (row.size() + columns > width) {
+      row.append("$", 1, 1);
+      break;
+    }
+    if (buffer.kindAt(i) == StandIn)
+      row.append(StandInCharacter, static_cast<int>(std::strlen(StandInCharacter)), 1);
+    else
+      row.append(buffer.chars + i, size, columns);
+    i += size;
+  }
+  return i;
+}
+
+// The temporary text's whole characters that fit, as the line shows them;
+// the columns they take.
+int LineEditor::appendTemp(WindowRow& row) const {
+  const int room = width - row.size();
+  int taken = 0;
+  for (const char* p = temp.text(); *p != '\0';) {
+    const EditBuffer::Shown character = EditBuffer::shownAt(p);
+    if (taken + character.columns > room) break;
+    String piece;
+    EditBuffer::appendShown(piece, p, character);
+    row.append(piece.text(), piece.length(), character.columns);
+    taken += character.columns;
+    p += character.size;
+  }
+  return taken;
+}
+
+// From the window's edge ("^" when it cuts a unit) to the cursor, then the
+// temporary text over the line, then the rest of the line up to the
+// window's end ("$" when that cuts a unit) and blanks behind it. A unit the
+// temporary text covers in part leaves its other column blank.
+void LineEditor::buildRow(WindowRow& row) {
+  row.clear();
+  int i = left;
+  if (i < buffer.length && buffer.kindAt(i) == SecondHalf) {
+    row.append("^", 1, 1);
+    i += buffer.unitSize(i);
+  }
+  appendUnits(row, i, pos);
+  const int column = row.size();
+  tempShown = appendTemp(row);
+  i = pos;
+  int covered = 0;
+  while (covered < tempShown && i < buffer.length) {
+    covered += buffer.columns(i, i + buffer.unitSize(i));
+    i += buffer.unitSize(i);
+  }
+  for (; covered > tempShown && row.size() < width; --covered) row.appendBlank();
+  appendUnits(row, i, buffer.length);
+  while (row.size() < width) row.appendBlank();
+  row.cursor = column + tempShown;
+}
+
+void LineEditor::writeCells(int from, int to) {
+  for (int k = from; k < to; ++k)
+    for (char c : wanted[k].bytes) putChar(c);
+}
+
+// Moves left to the first column that differs and writes up to the last
+// one, then goes to the cursor: left by moveLeft, right by writing what the
+// columns show. Rewriting starts at the old cursor when that stands left of
+// the first difference, since the cursor moves right only by writing. A
+// difference never begins in the second column of a wide character (the
+// first would differ too), and writing never ends between its two.
+void LineEditor::refresh() {
+  if (!buffer.allocated() || discarded) return;
+  buildRow(wanted);
+  if (onScreen.size() != wanted.size()) onScreen.reset(wanted.size());
+  int at = onScreen.cursor;
+  int first = 0;
+  while (first < wanted.size() && wanted[first] == onScreen[first]) ++first;
+  if (first < wanted.size()) {
+    int end = wanted.size();
+    while (wanted[end - 1] == onScreen[end - 1]) --end;
+    if (end < wanted.size() && wanted[end].columns == 0) ++end;
+    const int from = std::min(first, at);
+    moveLeft(at - from);
+    writeCells(from, end);
+    at = end;
+  }
+  if (wanted.cursor < at) moveLeft(at - wanted.cursor);
+  else writeCells(at, wanted.cursor);
+  onScreen.swap(wanted);
 }
 
 void LineEditor::killToYank(int from, int to) { buffer.copyOut(from, to - from, yankBuffer); }
@@ -251,13 +306,13 @@ int LineEditor::editLine(String& line) {
   left = 0;
   pos = 0;
   width = 80;
+  temp.release();
+  tempShown = 0;
+  discarded = false;
   beginHistoryEntry();
   beginLine();
-  if (!line.empty() && buffer.insertText(line.text(), 0) > 0) {
-    pos = buffer.length;
-    if (buffer.columns(0, pos) >= width) left = buffer.retreatColumns(pos, width);
-    drawRange(left, buffer.length);
-  }
+  startWindow();
+  if (!line.empty()) insertAtCursor(line);
   lastKey = 0;
   heldKey = NoHeldKey;
   int result;
@@ -267,6 +322,8 @@ int LineEditor::editLine(String& line) {
     if (result == EditAccept || result == EditEnd) break;
     lastKey = static_cast<uint16_t>(key);
   }
+  // The line as it ends stays on the screen.
+  refresh();
   if (result == EditEnd) {
     buffer.release();
     endLine();

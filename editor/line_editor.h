@@ -10,12 +10,22 @@
 // behind its last column without the terminal wrapping. While editing,
 // nothing but bytes and moveLeft is written: no newline, no cursor
 // addressing.
+//
+// Commands change the line and the cursor through the operations below and
+// never the window: each operation ends in placeWindow, the one function
+// that moves it, so the cursor stands on a unit start inside the window and
+// the window's edge on a column start whatever a command does. Nothing is
+// drawn there. The editor keeps what the terminal shows as a row of cells;
+// refresh builds the row the line wants and writes the columns where the
+// two differ. It runs when the editor is about to wait for a key and when
+// the line ends, so a command draws once however many changes it makes.
 #pragma once
 
 #include <cstdint>
 
 #include "base/string.h"
 #include "editor/edit_buffer.h"
+#include "editor/window_row.h"
 
 class History;
 class Vector;
@@ -29,7 +39,11 @@ class LineEditor : public Object {
 
   // The next key code, or -1 when the input has ended.
   virtual int getKey() = 0;
-  // The key held back by holdKey, else getKey(); commands read keys with it.
+  // False when nobody types the keys (they come from a pipe or a file):
+  // a Tab is then text, not a completion.
+  virtual bool keysAreTyped() const { return true; }
+  // The key held back by holdKey, else getKey() once the screen shows the
+  // line as it stands; commands read keys with it.
   int nextKey();
   // Gives a key read too far back to the next nextKey: a byte after the
   // lead byte of a UTF-8 character that does not continue it, say.
@@ -45,8 +59,8 @@ class LineEditor : public Object {
   // a line; the number of entries in `candidates`.
   virtual int listFileCandidates(const String& word, Vector& candidates);
   virtual int listCommandCandidates(const String& word, Vector& candidates);
-  // Writes the prompt, sets `width` and returns the columns the line has
-  // (the window and the cursor column behind it).
+  // Writes the prompt, sets the window's width (setWidth) and returns the
+  // columns the line has (the window and the cursor column behind it).
   virtual int showPrompt() { return 0; }
 
   // Edits one line; `line` gives the initial text and receives the result.
@@ -54,62 +68,128 @@ class LineEditor : public Object {
   // buffer could not be allocated.
   int editLine(String& line);
 
-  // ---- The window ----------------------------------------------------------
-  // Sets the window's width; never below MinimumWidth, the widest unit, so
-  // that the cursor and the unit under it always fit.
-  void setWidth(int columns);
+  // ---- The line, the cursor and the window as they stand -----------------
+  const EditBuffer& line() const { return buffer; }
+  int cursor() const { return pos; }
+  // The first buffer position the window shows, and its width in columns.
+  int windowLeft() const { return left; }
+  int windowColumns() const { return width; }
+  // Columns of the cursor within the window: 0 up to the width (the column
+  // behind the window).
+  int cursorColumn() const { return buffer.columns(left, pos); }
+  // The narrowest window: the widest unit, so that the cursor and the unit
+  // under it always fit.
   static constexpr int MinimumWidth = 2;
 
-  // Draws buffer bytes [from, to) clipped to the window, "^" and "$" for
-  // units the window edges cut; returns the columns the cursor moved.
-  int drawRange(int from, int to);
-  // After a change that joined or split units (EditBuffer::rejoined), with
-  // the terminal cursor in window column `column`: the window is drawn
-  // again from its left edge, `pos` moved behind a unit it now falls in.
-  void repaint(int column);
-  int drawSpaces(int n);
-  // Draws from the cursor to the window's end, blanks `extra` more columns
-  // (what the line became shorter by), and goes back to the cursor.
-  void redrawTail(int extra);
-  void moveLeftBy(int n);
-  void moveRightBy(int n);
-  // Inserts a text at the cursor and shows it; returns the bytes stored.
+  // ---- Changing the line and the cursor -----------------------------------
+  // Each of these puts the window where it must stand; the screen follows
+  // at the next refresh.
+
+  // A cursor motion to buffer position `to` (inside a unit: behind it). A
+  // cursor that leaves the window on the left keeps its column; on the
+  // right, the unit under it becomes the last one shown.
+  void moveCursor(int to);
+  // Typing: a key code, stored as EditBuffer::insertKey stores it, or the
+  // bytes of one character, put in at the cursor, which steps over them as
+  // moveCursor would. Returns the bytes stored.
+  int typeKey(int key);
+  int typeCharacter(const char* bytes);
+  // Inserts a text at the cursor, which ends behind it: when the text
+  // reaches past the window, in the column behind the window. Returns the
+  // bytes stored.
   int insertAtCursor(const String& s);
-  // Replaces the whole line and puts the cursor at its end.
+  // Removes buffer bytes [from, to). A cursor behind them moves with the
+  // text; one inside them goes to `from`, in the window's first column when
+  // that lies left of the window.
+  void removeText(int from, int to);
+  // Replaces `count` bytes at `at` by the display form of `text`; a cursor
+  // at or behind their end moves with the text (one inside them goes to
+  // `at`), as removeText places it. The change in length, or
+  // EditBuffer::NoRoom with the line unchanged.
+  int replaceText(int at, int count, const char* text);
+  // Replaces the whole line and puts the cursor at its end, the window
+  // placed as for the line typed afresh.
   void replaceLine(const String& s);
-  // Shows s at the cursor without storing it; `previous` is what the last
-  // call returned (0 at first). Returns the columns shown.
-  int showTemp(const String& s, int previous);
-  void hideTemp(int n);
+  // Swaps the unit at the cursor and the one after it; the cursor stays.
+  // Returns the position behind both.
+  int transposeAtCursor();
+  // Empties the line, which was given up: the screen keeps what it shows.
+  void discardLine();
+  // Shows s at the cursor without storing it, the window scrolled to make
+  // room, and draws it at once; returns the columns shown (whole
+  // characters, as many as the window holds). Until hideTemp the line
+  // shows on past it and the terminal cursor stands behind it.
+  int showTemp(const String& s);
+  void hideTemp();
+  // The cursor and the window, to be given back after a command moved the
+  // cursor for a while (the completion menu shows the line again as the
+  // user last saw it). The buffer must not change in between.
+  struct View {
+    int cursor;
+    int left;
+  };
+  View view() const { return {pos, left}; }
+  void restoreView(const View& saved);
   // The logical text of buffer bytes [from, to) becomes the yank buffer.
   void killToYank(int from, int to);
   // The word that ends at the cursor: its logical text, buffer index and
   // length in bytes.
   void wordBeforeCursor(String& out, int& start, int& count);
 
-  // The prompt and the line again, after the screen was cleared or
-  // written over; the window follows the cursor if the prompt changed width.
+  // The prompt and the line again, after the screen was cleared or written
+  // over; the window follows the cursor if the prompt changed width. What
+  // the window showed is forgotten, so the next refresh draws it whole.
   void redrawLine();
-
-  // Columns of the cursor within the window.
-  int cursorColumn() const { return buffer.columns(left, pos); }
-  // The first buffer position behind the window.
-  int windowEnd() const { return buffer.advanceColumns(left, width); }
+  // Writes what changed on the screen since the last refresh.
+  void refresh();
 
   History* history;
   int historyCursor = 0;
+  uint16_t lastKey = 0;
+
+ protected:
+  // Sets the window's width (showPrompt does); never below MinimumWidth.
+  void setWidth(int columns);
+
+ private:
+  // How the window follows a cursor that a change left outside it.
+  enum class Follow {
+    // The cursor stepped (a motion, a typed character): on the left it
+    // keeps its column, on the right the unit under it is the last shown.
+    Motion,
+    // Text went in or out in one piece: on the left the cursor stands in
+    // the first column, on the right in the column behind the window.
+    Edit,
+  };
+  // The one function that moves the window; `column` is the cursor's
+  // column before a motion.
+  void placeWindow(Follow follow, int column = 0);
+  int insertText(const char* text, Follow follow);
+  int stepOver(int stored, Follow follow);
+  // A fresh window behind a prompt just written.
+  void startWindow();
+  // The columns of the screen row and where its cursor stands, as the line
+  // and the temporary text want them.
+  void buildRow(WindowRow& row);
+  int appendUnits(WindowRow& row, int from, int to) const;
+  int appendTemp(WindowRow& row) const;
+  void writeCells(int from, int to);
+
   EditBuffer buffer;
   int pos = 0;
   int left = 0;
   int width = 80;
-  uint16_t lastKey = 0;
+  // Shown at the cursor and not stored; `tempShown` columns of it fit.
+  String temp;
+  int tempShown = 0;
+  // What the terminal shows, and the row refresh builds (kept for its room).
+  WindowRow onScreen, wanted;
+  // The line was given up: nothing more is drawn.
+  bool discarded = false;
   // What holdKey gave back; NoHeldKey when nothing.
   static constexpr int NoHeldKey = -2;
   int heldKey = NoHeldKey;
 
- private:
-  // Writes the unit at `at` of `size` bytes.
-  void drawUnit(int at, int size);
   void beginHistoryEntry();
   void finishHistoryEntry(const String& line);
   void dropHistoryEntry();

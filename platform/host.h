@@ -189,14 +189,30 @@ int commitReplacement(const std::string& tempDosName, const char* dosName);
 
 // ---- Running programs -----------------------------------------------------
 
-// The DOS command line in host form: "\" outside single quotes becomes "/",
-// and "C:" at the start of a word followed by "\" or "/" is dropped.
+// The DOS command line (one simple command: pipes and redirections already
+// taken out) as the interpreter gets it, so that the program receives the
+// words the line holds and nothing else acts: "\" outside single quotes
+// becomes "/", a "C:" that begins a word before "\" or "/" is dropped, a
+// double-quoted span is literal, and every character the interpreter would
+// act on reaches the program as itself. Unquoted "*" and "?" stay for the
+// interpreter to match; single quotes group a word, nothing inside acting.
 std::string hostCommandLine(const char* dosLine);
 
-// Runs a command line through the command interpreter (COMSPEC when set,
-// else /bin/sh) with "-c". Standard output and error of the C library are
-// flushed first. Returns the exit code, 128 + the signal for a killed
-// program, -1 when nothing started.
+// Runs a DOS command line (as hostCommandLine describes) through the
+// command interpreter (COMSPEC when set, else /bin/sh) with "-c", or, when
+// COMSPEC is unset and the line needs no interpreter (no wildcard, not one
+// of its own commands), starts the program directly with the same words.
+// Standard output and error of the C library are flushed first. Returns
+// the exit code, 128 + the signal for a killed program, -1 when nothing
+// started. The program starts with the default handling of every signal
+// and the terminal in its normal mode: the one it had when the shell
+// started, or that a program left when it ended normally (stty, say);
+// after a program killed by a signal the normal mode is put back. A
+// program killed by a signal other than SIGINT and SIGPIPE is reported in
+// one line on standard error: the signal's description and " (core
+// dumped)" when it dumped core. After the terminal's Ctrl-C, Ctrl-\ or
+// Ctrl-Z ended or stopped the program, a line end follows the terminal's
+// echo ("^C"), so that what comes next starts a line.
 int runInterpreter(const char* dosLine);
 
 // Starts words[0] directly, searched along the host PATH as execvp does;
@@ -217,21 +233,52 @@ void beginLineInput();
 void endLineInput();
 // One byte of the DOS key stream: an ordinary byte, or 0 followed by a scan
 // code for an extended key decoded from the terminal's sequences. -1 when
-// the input has ended (end of a pipe or file, a terminal that hung up).
+// the input has ended (end of a pipe or file, a terminal that hung up, the
+// shell asked to end: see watchEndSignals). From a pipe or a file, CR LF
+// is one Enter and a last line without a line end gets one.
+// ConsoleChanged instead of a byte when the terminal changed while a line
+// was edited and the call waited for a key (takeConsoleChanges tells how).
 int readConsoleByte();
+const int ConsoleChanged = -2;
+
+// How the terminal changed, as bits: its size (the window was resized), or
+// the shell was stopped and continued (a stop from outside, then "fg" in
+// the parent shell), which may have left the terminal in another mode:
+// raw mode is set again before readConsoleByte reports it, and the editor
+// draws the line again.
+enum : int { ConsoleResized = 1, ConsoleContinued = 2 };
+// The changes since the last call (0 when none), cleared. A line that
+// begins starts with none.
+int takeConsoleChanges();
 
 // ---- Signals --------------------------------------------------------------
 
-typedef void (*InterruptHandler)(int);
+// While `on`, Ctrl-C and Ctrl-\ (SIGINT, SIGQUIT) do not end the shell but
+// set the interrupt flag, which the shell tests between statements and
+// list between directories; otherwise they have their default effect.
+// Returns the setting before. A program the shell runs gets them itself
+// (it starts with the default handling; the terminal's keys reach the
+// shell as well): when it dies of the interrupt the flag stays set, as
+// though the shell had been interrupted; when it deals with the key itself
+// and ends otherwise, the interrupt that came while it ran is dropped, so
+// the work goes on.
+bool watchInterrupts(bool on);
+// The interrupt flag: set since the last clearInterrupt.
+bool interruptPending();
+void clearInterrupt();
+// What reports an interrupt where the work it stopped ends, the first time
+// it is asked for after the interrupt ("" later, and when there was none):
+// "^C" and a line end; only the line end when the terminal showed the
+// key's "^C" itself; "" when that line was ended already (after a program
+// the key ended).
+const char* interruptReport();
 
-void ignoreInterrupt();                  // Ctrl-C and Ctrl-\ ignored from now on
-void defaultInterrupt();                 // Ctrl-C and Ctrl-\ end the shell
-// Ctrl-C calls `handler`; a system call it interrupts is restarted. Returns
-// the handling it replaces (a handler, or the ignored or default state),
-// which a later catchInterrupt puts back.
-InterruptHandler catchInterrupt(InterruptHandler handler);
-// A terminal that hangs up ends the input instead of the shell, so the
-// shell still ends normally.
-void ignoreHangup();
+// From now on SIGHUP and SIGTERM, and a write to a terminal that has hung
+// up (or a standard handle's terminal found hung up), ask the shell to end
+// as at the end of input (history saved, "Good bye!"): endRequested turns
+// true, the key input ends, and a program the shell waits for gets the
+// signal too.
+void watchEndSignals();
+bool endRequested();
 
 }  // namespace host

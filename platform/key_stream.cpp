@@ -1,5 +1,7 @@
 #include "platform/key_stream.h"
 
+#include "platform/host.h"
+
 namespace host {
 namespace detail {
 
@@ -14,8 +16,32 @@ int KeyStream::next() {
   return byte;
 }
 
-int KeyStream::plainKey(int byte) {
-  if (byte == '\n') return '\r';
+int KeyStream::readPlain(PlainInput& input) {
+  if (keptByte_ < 0) return input.readByte();
+  int byte = keptByte_;
+  keptByte_ = -1;
+  return byte;
+}
+
+void KeyStream::takeLineFeedAfterReturn(PlainInput& input) {
+  int next = input.readByte();
+  if (next < 0 || next == '\n') return;
+  if (!input.unreadByte()) keptByte_ = next;
+}
+
+int KeyStream::plainKey(PlainInput& input) {
+  int byte = readPlain(input);
+  if (byte < 0) {
+    if (!lineOpen_ || endRequested()) return -1;
+    lineOpen_ = false;
+    return '\r';
+  }
+  if (byte == '\r') takeLineFeedAfterReturn(input);
+  if (byte == '\n' || byte == '\r') {
+    lineOpen_ = false;
+    return '\r';
+  }
+  lineOpen_ = true;
   if (byte == 0) bytes_.push_back(3);
   return byte;
 }

@@ -1,10 +1,9 @@
-// The DOS long-name wildcard rules, the same on every host: the hosts'
-// directory searches list a directory and keep the names that match.
-#include <cstring>
-#include <string>
+#include "platform/wildcard_match.h"
 
-#include "base/characters.h"
+#include <cstring>
+
 #include "platform/host.h"
+#include "platform/text.h"
 
 namespace host {
 
@@ -46,15 +45,53 @@ bool matchFrom(const char* pattern, const char* name) {
   return *pattern == '\0';
 }
 
+bool isAscii(const char* text) {
+  for (; *text != '\0'; ++text)
+    if (static_cast<unsigned char>(*text) >= 0x80) return false;
+  return true;
+}
+
 }  // namespace
 
-bool wildcardMatch(const char* pattern, const char* name) {
-  if (matchFrom(pattern, name)) return true;
+namespace detail {
+
+NamePattern::NamePattern(const char* pattern) : pattern_(pattern) {
+  const size_t length = pattern_.size();
+  if (length >= 2 && pattern_.compare(length - 2, 2, ".*") == 0)
+    withoutDotStar_ = pattern_.substr(0, length - 2);
+  const size_t star = pattern_.find_first_of("*?");
+  if (star == length - 1 && pattern_[star] == '*' && withoutDotStar_.empty() &&
+      isAscii(pattern_.c_str()))
+    prefixLength_ = star;
+}
+
+bool NamePattern::matches(const char* name) const {
+  if (prefixLength_ != NoPrefix) {
+    const int quick = matchPrefix(name);
+    if (quick >= 0) return quick != 0;
+  }
+  if (matchFrom(pattern_.c_str(), name)) return true;
   // A trailing ".*" also matches a name without extension ("*.*" is all).
-  std::string text(pattern);
-  if (text.size() < 2 || text.compare(text.size() - 2, 2, ".*") != 0) return false;
-  text.resize(text.size() - 2);
-  return std::string(name).find('.') == std::string::npos && matchFrom(text.c_str(), name);
+  return !withoutDotStar_.empty() && std::strchr(name, '.') == nullptr &&
+         matchFrom(withoutDotStar_.c_str(), name);
+}
+
+// A byte of the name that is not ASCII, in the prefix or right after it,
+// may belong to a character the walk cuts otherwise (a letter and its
+// combining mark are one character).
+int NamePattern::matchPrefix(const char* name) const {
+  for (size_t i = 0; i < prefixLength_; ++i) {
+    const char c = name[i];
+    if (static_cast<unsigned char>(c) >= 0x80) return -1;
+    if (upper(c) != upper(pattern_[i])) return 0;
+  }
+  return static_cast<unsigned char>(name[prefixLength_]) >= 0x80 ? -1 : 1;
+}
+
+}  // namespace detail
+
+bool wildcardMatch(const char* pattern, const char* name) {
+  return detail::NamePattern(pattern).matches(name);
 }
 
 }  // namespace host

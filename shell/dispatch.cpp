@@ -8,9 +8,8 @@
 #include "base/name_tables.h"
 #include "base/paths.h"
 #include "base/programs.h"
-#include "commands/blocks.h"
-#include "commands/builtins.h"
 #include "platform/host.h"
+#include "shell/blocks.h"
 #include "shell/command_line.h"
 #include "shell/expand.h"
 #include "shell/redirect.h"
@@ -19,46 +18,17 @@
 
 Dictionary builtinTable(256);
 
+// Constant-initialised, so that the built-in commands can hand in their list
+// from their own static initialisation, whatever the order of the files.
+static const BuiltinCommand* builtinList = nullptr;
+static int builtinCount = 0;
+
+void provideBuiltinCommands(const BuiltinCommand* commands, int count) {
+  builtinList = commands;
+  builtinCount = count;
+}
+
 namespace {
-
-struct BuiltinCommand {
-  const char* name;
-  CommandFunction function;
-};
-
-// Sorted by name; every built-in has its place here.
-const BuiltinCommand builtinCommands[] = {
-    {"alias", builtinAlias},
-    {"bindkey", builtinBindkey},
-    {"cd", builtinCd},
-    {"dirs", builtinDirs},
-    {"else", builtinElse},
-    {"endif", builtinEndif},
-    {"eval", builtinEval},
-    {"exit", builtinExit},
-    {"folder", builtinFolder},
-    {"foreach", builtinForeach},
-    {"goto", builtinGoto},
-    {"history", builtinHistory},
-    {"if", builtinIf},
-    {"list", builtinList},
-    {"ls", builtinList},
-    {"option", builtinOption},
-    {"popd", builtinPopd},
-    {"print", builtinPrint},
-    {"printerr", builtinPrinterr},
-    {"pushd", builtinPushd},
-    {"pwd", builtinPwd},
-    {"set", builtinSet},
-    {"shift", builtinShift},
-    {"source", builtinSource},
-    {"sub", builtinSub},
-    {"suffix", builtinSuffix},
-    {"unalias", builtinUnalias},
-    {"unoption", builtinUnoption},
-    {"unsuffix", builtinUnsuffix},
-    {"xptest", builtinXptest},
-};
 
 bool builtinsPending = true;
 
@@ -106,17 +76,6 @@ void expandEscape(String& dst, const char*& p, const String& args,
   p += 2;
 }
 
-// 0 when an entry matches `candidate` (letter case aside); its last part is
-// then the entry's name as the directory holds it. -1 when none matches.
-int takeFoundName(String& candidate) {
-  const int AnyEntry = 0x37;
-  DirIterator search;
-  if (search.findFirst(candidate, AnyEntry) != 0) return -1;
-  candidate.truncate(findLastOf(candidate.text(), "\\/") + 1);
-  candidate.append(search.name);
-  return 0;
-}
-
 void removeTempFiles(Shell& shell, int first) {
   while (shell.tempFiles.count() > first) {
     Object* name = shell.tempFiles.removeAt(shell.tempFiles.count() - 1);
@@ -146,7 +105,8 @@ void runExternal(Shell& shell, const String& text) {
 void registerBuiltins() {
   if (!builtinsPending) return;
   builtinsPending = false;
-  for (const BuiltinCommand& command : builtinCommands) {
+  for (int i = 0; i < builtinCount; ++i) {
+    const BuiltinCommand& command = builtinList[i];
     String key(command.name);
     key.mapChars(toLowerAscii);
     storeBuiltin(key, command.function);
@@ -263,7 +223,7 @@ int searchPath(String& found, const char* name) {
     if (element.empty()) continue;
     String candidate(element);
     candidate.append('\\').append(name);
-    if (takeFoundName(candidate) == 0) {
+    if (takeEntryName(candidate) == 0) {
       found = candidate;
       return 0;
     }

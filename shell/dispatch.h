@@ -13,7 +13,19 @@ class BuiltinEntry : public Object {
   CommandFunction function;
 };
 
+// One built-in command of the list that commands/ hands in.
+struct BuiltinCommand {
+  const char* name;
+  CommandFunction function;
+};
+
+// The list of built-in commands, sorted by name; commands/registry.cpp
+// hands it in during static initialisation (this layer cannot name the
+// commands, which are built on it). The list is not copied.
+void provideBuiltinCommands(const BuiltinCommand* commands, int count);
+
 extern Dictionary builtinTable;
+// Fills builtinTable from the list provided; works only the first time.
 void registerBuiltins();
 
 // Appends a pipeline segment with its command word replaced by its alias,

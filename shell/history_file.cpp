@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "base/name_tables.h"
 #include "base/writer.h"
@@ -24,19 +25,37 @@ int firstSaved(int count) {
   return count > n ? count - static_cast<int>(n) : 0;
 }
 
+// A line the file can carry: the file is read in text mode, where a CR is
+// dropped and a Ctrl-Z ends the file, and a line feed ends the line. A line
+// holding one of them (typed after Ctrl-V) stays in this session only; in
+// the file it would end or cut everything saved after it.
+bool fitsTheFile(const String& line) {
+  return std::strpbrk(line.text(), "\x1a\r\n") == nullptr;
+}
+
+// The entries the file keeps: those it can carry, the last "histfilesize"
+// of them.
+std::vector<const String*> savedEntries(const History& history) {
+  std::vector<const String*> lines;
+  for (int i = 0; i < history.entryCount(); ++i)
+    if (fitsTheFile(*history.entryAt(i))) lines.push_back(history.entryAt(i));
+  lines.erase(lines.begin(), lines.begin() + firstSaved(static_cast<int>(lines.size())));
+  return lines;
+}
+
 void reportFailure(const char* name, int failure) {
   conErr.write(name).write(": history not saved: ").write(std::strerror(failure)).put('\n');
 }
 
-// Writes the entries from `first` on into a new file and renames it over
-// `name`. 0, or -1 with errno telling why.
-int replaceWith(const History& history, int first, const char* name) {
+// Writes the lines into a new file and renames it over `name`. 0, or -1
+// with errno telling why.
+int replaceWith(const std::vector<const String*>& lines, const char* name) {
   std::string temp;
   int handle = host::createReplacement(name, temp);
   if (handle < 0) return -1;
   HandleWriter writer(handle, SaveBlock);
-  for (int i = first; i < history.entryCount(); ++i) {
-    writer.write(history.entryAt(i)->text());
+  for (const String* line : lines) {
+    writer.write(line->text());
     writer.put('\n');
   }
   if (writer.close() != 0) {
@@ -76,6 +95,13 @@ int HistoryFile::save(const History& history) {
   const char* option = optionText("savehist");
   if (option == nullptr) return 0;
   String name(option);
+  // Replacing a directory fails for reasons that depend on where it is;
+  // the reason that matters is what it is.
+  host::FileInfo info;
+  if (host::statPath(name.text(), info) == 0 && (info.attributes & host::AttrDirectory)) {
+    reportFailure(name.text(), EISDIR);
+    return -1;
+  }
   bool created = false;
   int lock = host::lockFile(name.text(), created);
   const History* saved = &history;
@@ -86,7 +112,7 @@ int HistoryFile::save(const History& history) {
     for (int i = loadedCount; i < history.entryCount(); ++i) merged.appendCopy(*history.entryAt(i));
     saved = &merged;
   }
-  int result = replaceWith(*saved, firstSaved(saved->entryCount()), name.text());
+  int result = replaceWith(savedEntries(*saved), name.text());
   if (result != 0) {
     reportFailure(name.text(), errno);
     if (created) host::removeFile(name.text());

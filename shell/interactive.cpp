@@ -17,12 +17,25 @@ static const char* promptTemplate(const Shell& shell) {
 int InteractiveShell::readLine(String& line) {
   lineEditor.prompt = promptTemplate(*this);
   line.release();
-  return lineEditor.editLine(line);
+  int result = lineEditor.editLine(line);
+  // An interrupt sent while the line was typed stops nothing of it.
+  host::clearInterrupt();
+  return result;
+}
+
+bool InteractiveShell::stopRequested() {
+  if (host::endRequested()) return true;
+  if (!host::interruptPending()) return false;
+  conErr.write(host::interruptReport());
+  host::clearInterrupt();
+  pending.release();
+  pendingStart = 0;
+  return false;
 }
 
 int runInteractivePhase() {
-  host::ignoreInterrupt();
-  host::ignoreHangup();
+  host::watchInterrupts(true);
+  host::watchEndSignals();
   InteractiveShell shell;
   HistoryFile historyFile;
   historyFile.load(*shell.history());

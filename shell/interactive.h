@@ -13,10 +13,15 @@ class InteractiveShell : public Shell {
   History* history() override { return lineEditor.history; }
   int atEnd() override { return 0; }
   const char* className() override { return "ishell"; }
+  // An interrupt stops what runs (the rest of the line included) and is
+  // reported; the prompt comes back.
+  bool stopRequested() override;
 
   ConsoleLineEditor lineEditor;
 };
 
-// Ignores Ctrl-C from here on, runs the prompt until its input ends or a
-// command stops it, says good bye; always 0.
+// Ctrl-C and Ctrl-\ interrupt the work begun at the prompt from here on,
+// SIGHUP and SIGTERM end the shell as the end of input does; runs the
+// prompt until its input ends or a command stops it, says good bye;
+// always 0.
 int runInteractivePhase();

@@ -1,4 +1,5 @@
 // The entry function: options, banner, start-up script, then the prompt.
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -13,8 +14,25 @@ String startupScriptPath;
 
 namespace {
 
-// What an option handler asks for: go on, end with exit code 0, or with 1.
+// What an option handler asks for: go on (0), or end with the exit code
+// one less than its result: EndSuccess ends with 0, EndFailure with 1.
 enum OptionResult { GoOn = 0, EndSuccess = 1, EndFailure = 2 };
+
+const char Banner[] = "ZYXSH version 0.1\n";
+
+// The options of the README's table, one line each, for --help.
+const char Usage[] =
+    "Usage: zyxsh [option ...] [argument ...]\n"
+    "  -Dname[=value]       set the option name; -D alone sets debug\n"
+    "  -a                   define the aliases ls, mv, cp, rmdir and rm\n"
+    "  -r file              run file as the start-up script\n"
+    "  -e line              run one command line and exit with 0\n"
+    "  -c line [arg ...]    run one command line with %1 ..., exit with its status\n"
+    "  -f script [arg ...]  run a script with %1 ... and exit (-fx: from #! zyx on)\n"
+    "  -l, --login          a login start, the same as any other start\n"
+    "  --help               show this help and exit\n"
+    "  --version            show the version and exit\n"
+    "Other arguments go to the start-up script as %1, %2 ...\n";
 
 typedef int (*OptionHandler)(int argc, char** argv, int& index);
 
@@ -97,14 +115,50 @@ int chooseStartupScript(int argc, char** argv, int& index) {
   return GoOn;
 }
 
+// False, after the message, when no line follows the option at `index`.
+bool lineFollows(int argc, char** argv, int index) {
+  if (index + 1 < argc) return true;
+  conErr.put('-').put(argv[index][1]).write(" needs commandline.\n");
+  return false;
+}
+
 int runOneLine(int argc, char** argv, int& index) {
-  if (index + 1 >= argc) {
-    conErr.write("-e needs commandline.\n");
-    return EndFailure;
-  }
+  if (!lineFollows(argc, argv, index)) return EndFailure;
   OneLineShell shell(nullptr, String(argv[++index]));
   runShell(shell);
   return EndSuccess;
+}
+
+// One command line with positional arguments, as other programs run a
+// user's shell: %0 is the name the shell was started by, as a POSIX shell
+// gives $0; past the last argument the empty text.
+class CommandShell : public OneLineShell {
+ public:
+  explicit CommandShell(const char* line) : OneLineShell(nullptr, String(line)) {}
+  int argc() override { return arguments.count(); }
+  const String* argv(int i) override {
+    const String* argument = arguments.stringAt(i);
+    return argument ? argument : &emptyArgument();
+  }
+  void shift() override { delete arguments.removeAt(0); }
+
+  Vector arguments;
+};
+
+// The exit code of a status: its low 8 bits (a killed program's 128 plus
+// the signal number stays whole); a program that could not start at all
+// (-1) gives 127, as a POSIX shell's "not found" does.
+int exitCodeOf(int16_t status) { return status < 0 ? 127 : status & 0xFF; }
+
+// -c line [argument ...]: the arguments after the line are not options.
+int runCommandLine(int argc, char** argv, int& index) {
+  if (!lineFollows(argc, argv, index)) return EndFailure;
+  CommandShell shell(argv[index + 1]);
+  shell.arguments.append(new String(argv[0]));
+  for (int i = index + 2; i < argc; ++i) shell.arguments.append(new String(argv[i]));
+  index = argc;
+  runShell(shell);
+  return exitCodeOf(shell.exitStatus) + 1;
 }
 
 // Skips the lines up to the "#!...zyx" tag line; false when there is none.
@@ -131,18 +185,44 @@ int runScript(int argc, char** argv, int& index) {
     return EndFailure;
   }
   ScriptShell shell(name);
+  // Unreadable (no read right, a socket ...): the host says why.
+  if (shell.source.file() == nullptr) {
+    reportSystemError(name);
+    return EndFailure;
+  }
   for (int i = index + 1; i < argc; ++i) shell.addArgument(String(argv[i]));
   if (argv[index][2] != 'x' || skipToTagLine(shell)) runShell(shell);
   index = argc;
   return EndSuccess;
 }
 
-int unknownOption(int, char** argv, int& index) {
-  conErr.write(argv[0]).write(" : -");
-  // A lone "-" has no letter to name.
-  if (argv[index][1] != '\0') conErr.put(argv[index][1]);
-  conErr.write(": No such option\n");
+// "-l": a login start is a start like any other.
+int acceptLogin(int, char**, int&) { return GoOn; }
+
+int noSuchOption(const char* argv0, const String& option) {
+  conErr.write(argv0).write(" : ").write(option.text()).write(": No such option\n");
   return EndFailure;
+}
+
+// Named by its letter alone, as the handlers choose it.
+int unknownOption(int, char** argv, int& index) {
+  // A lone "-" has no letter to name.
+  return noSuchOption(argv[0], String(argv[index], argv[index][1] != '\0' ? 2 : 1));
+}
+
+// "--name": named whole, since its first letter would name nothing.
+int longOption(int, char** argv, int& index) {
+  const char* name = argv[index] + 2;
+  if (std::strcmp(name, "help") == 0) {
+    conOut.write(Usage);
+    return EndSuccess;
+  }
+  if (std::strcmp(name, "version") == 0) {
+    conOut.write(Banner);
+    return EndSuccess;
+  }
+  if (std::strcmp(name, "login") == 0) return GoOn;
+  return noSuchOption(argv[0], String(argv[index]));
 }
 
 OptionHandler handlerFor(char letter) {
@@ -152,6 +232,9 @@ OptionHandler handlerFor(char letter) {
     case 'r': return chooseStartupScript;
     case 'e': return runOneLine;
     case 'f': return runScript;
+    case 'c': return runCommandLine;
+    case 'l': return acceptLogin;
+    case '-': return longOption;
     default: return unknownOption;
   }
 }
@@ -182,8 +265,10 @@ int runProgram(int argc, char** argv) {
   Vector scriptArguments;
   int result = scanArguments(argc, argv, scriptArguments);
   if (result != GoOn) return result - 1;
-  conOut.write(ClearScreen).write("ZYXSH version 0.1\n");
-  if (!startupScriptPath.empty() || findStartupScript(startupScriptPath, argv[0]) == 0)
+  conOut.write(ClearScreen).write(Banner);
+  // A login start's name has a "-" before the program's own.
+  const char* program = argv[0][0] == '-' ? argv[0] + 1 : argv[0];
+  if (!startupScriptPath.empty() || findStartupScript(startupScriptPath, program) == 0)
     runStartupScript(scriptArguments);
   return runInteractivePhase();
 }

@@ -3,6 +3,7 @@
 #include "base/braces.h"
 #include "base/name_tables.h"
 #include "editor/history.h"
+#include "platform/host.h"
 #include "shell/dispatch.h"
 #include "shell/statement.h"
 
@@ -144,6 +145,8 @@ int ScriptShell::addArgument(const Object& value) {
   return 0;
 }
 
+bool Shell::stopRequested() { return host::endRequested() || host::interruptPending(); }
+
 // ---- The main loop ---------------------------------------------------------
 
 NestingLevel::NestingLevel() : refused_(nestingDepth >= NestingLimit) {
@@ -164,6 +167,7 @@ int runShell(Shell& shell) {
   String statement;
   for (;;) {
     statement.release();
+    if (shell.stopRequested()) break;
     if (getStatement(shell, statement) < 0) break;
     if (executeStatement(shell, statement) == -1) break;
   }

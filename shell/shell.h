@@ -29,6 +29,11 @@ class Shell : public Object {
   virtual const String* argv(int) { return nullptr; }
   virtual void shift() {}
   virtual const char* className() = 0;
+  // Asked before every statement: true when this shell is to stop, because
+  // the shell is to end (SIGHUP, SIGTERM, a terminal that hung up) or an
+  // interrupt (Ctrl-C) stops the work begun at the prompt. The prompt's own
+  // shell takes an interrupt and goes on.
+  virtual bool stopRequested();
 
   // Points out, err and in back at the console (deleting what they held).
   void resetStreams();

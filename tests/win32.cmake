@@ -33,17 +33,17 @@ add_subdirectory(/usr/src/googletest/googletest ${CMAKE_BINARY_DIR}/googletest E
 # The unit tests: those of the core that use no host service (their
 # fixtures are the POSIX host's), and those of the Windows host.
 set(UNIT_SOURCES
-  unit/base/braces_test.cpp unit/base/characters_test.cpp unit/base/dictionary_test.cpp
+  unit/base/braces_test.cpp unit/base/dictionary_test.cpp
   unit/base/string_test.cpp unit/base/vector_test.cpp
   unit/editor/completion_editing_test.cpp unit/editor/edit_buffer_test.cpp
   unit/editor/history_commands_test.cpp unit/editor/keymap_test.cpp
   unit/editor/line_editor_test.cpp unit/editor/utf8_editing_test.cpp
-  unit/shell/tables_test.cpp)
+  unit/editor/window_test.cpp unit/platform/text_test.cpp unit/shell/tables_test.cpp)
 file(GLOB WIN32_UNIT_SOURCES CONFIGURE_DEPENDS unit/platform/win32/*.cpp)
 add_executable(unit_tests ${UNIT_SOURCES} ${WIN32_UNIT_SOURCES})
 target_compile_options(unit_tests PRIVATE ${ZYXSH_WARNINGS})
 target_include_directories(unit_tests SYSTEM PRIVATE ${UTF8PROC_INCLUDE_DIR})
-target_link_libraries(unit_tests PRIVATE zyxsh_core ${UTF8PROC_LIBRARY} gtest gtest_main)
+target_link_libraries(unit_tests PRIVATE zyxsh_commands ${UTF8PROC_LIBRARY} gtest gtest_main)
 target_link_options(unit_tests PRIVATE -static)
 add_test(NAME unit COMMAND ${ZYXSH_WINE} $<TARGET_FILE:unit_tests>)
 zyxsh_wine_test(unit)

@@ -1,11 +1,13 @@
 // The terminal: its size, raw mode while a line is edited (restored on
 // every way out), and the key stream the DOS console would deliver.
 #include <errno.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/ioctl.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -35,10 +37,19 @@ namespace {
 
 const int Keyboard = STDIN_FILENO;
 
-// The terminal's mode from before the line began, and whether raw mode is
-// on; the signal handlers read both.
+// The terminal's normal mode (see NormalTerminalMode) once known, and the
+// raw mode of the line being edited, while it is on; the signal handlers
+// read them.
 struct termios normalMode;
+bool normalModeKnown = false;
+struct termios rawMode;
 volatile sig_atomic_t rawModeOn = 0;
+
+// Noted by the handlers of SIGWINCH and SIGCONT; `consoleWake` until a wait
+// for a key has reported them.
+volatile sig_atomic_t consoleResized = 0;
+volatile sig_atomic_t consoleContinued = 0;
+volatile sig_atomic_t consoleWake = 0;
 
 // Keys that came while no line was edited wait in the terminal's queue:
 // first those that came in raw mode after the end of the last line (as
@@ -50,6 +61,11 @@ int typedAheadBytes = 0;
 detail::KeyDecoder decoder;
 // The DOS key stream decoded but not yet delivered.
 detail::KeyStream decodedKeys;
+
+// Bytes of standard input that are known to be there, so that reading
+// them does not wait (and needs no look at the signals first). Forgotten
+// when a line begins: a program the last line ran may have read them.
+int readyBytes = 0;
 
 void restoreNormalMode() {
   if (!rawModeOn) return;
@@ -63,14 +79,25 @@ void restoreAndDie(int signalNumber) {
   raise(signalNumber);
 }
 
+void noteResize(int, siginfo_t*, void*) {
+  consoleResized = 1;
+  consoleWake = 1;
+}
+
+void noteContinue(int, siginfo_t*, void*) {
+  consoleContinued = 1;
+  consoleWake = 1;
+}
+
 // Every signal whose default ends the process.
 const int FatalSignals[] = {SIGHUP,  SIGINT,  SIGQUIT, SIGILL,  SIGTRAP, SIGABRT, SIGBUS,
                             SIGFPE,  SIGUSR1, SIGSEGV, SIGUSR2, SIGPIPE, SIGALRM, SIGTERM,
                             SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGSYS};
 
 // Once: the normal mode comes back at exit and on every fatal signal that
-// the shell neither ignores nor handles itself.
-void restoreOnEveryExit() {
+// the shell neither ignores nor handles itself; a resize and a continue
+// after a stop are noted.
+void watchTerminal() {
   static bool done = false;
   if (done) return;
   done = true;
@@ -84,6 +111,16 @@ void restoreOnEveryExit() {
     action.sa_flags = SA_RESETHAND;
     sigaction(signalNumber, &action, nullptr);
   }
+  detail::catchSignal(SIGWINCH, noteResize);
+  detail::catchSignal(SIGCONT, noteContinue);
+}
+
+// The mode of the terminal on the keyboard is the normal one from now on.
+void takeNormalMode() {
+  struct termios mode;
+  if (tcgetattr(Keyboard, &mode) != 0) return;
+  normalMode = mode;
+  normalModeKnown = true;
 }
 
 // Bytes in the terminal's queue, not yet read.
@@ -97,54 +134,116 @@ detail::TerminalKeys terminalKeys(const struct termios& mode) {
   if (mode.c_cc[VERASE] != _POSIX_VDISABLE) keys.eraseByte = mode.c_cc[VERASE];
   const char* term = getenv("TERM");
   keys.rxvtFunctionKeys = term != nullptr && strncmp(term, "rxvt", 4) == 0;
+  // The console's own entry, "linux" and its variants ("linux-16color").
+  keys.escapeTabIsBackTab = term != nullptr && strncmp(term, "linux", 5) == 0 &&
+                            (term[5] == '\0' || term[5] == '-');
   return keys;
 }
 
-// True when a byte can be read within `milliseconds`.
-bool byteWithin(int milliseconds) {
-  struct pollfd ready = {Keyboard, POLLIN, 0};
+// What ended a wait for the keyboard.
+enum class Wait { Ready, TimedOut, Changed, Ended };
+
+// Waits up to `milliseconds` (-1: no limit) until a byte can be read, the
+// shell is asked to end, or (while a line is edited) the terminal changed.
+// The signals that end a wait are blocked but during it, so that none
+// slips in between the look at what they noted and the wait.
+Wait waitForKeyboard(int milliseconds) {
+  sigset_t waking, before;
+  sigemptyset(&waking);
+  for (int signalNumber : {SIGHUP, SIGTERM, SIGCONT, SIGWINCH}) sigaddset(&waking, signalNumber);
+  sigprocmask(SIG_BLOCK, &waking, &before);
+  struct timespec limit = {milliseconds / 1000, (milliseconds % 1000) * 1000000L};
+  Wait result;
   while (true) {
-    int n = poll(&ready, 1, milliseconds);
-    if (n >= 0) return n > 0;
-    if (errno != EINTR) return true;  // the read reports what is wrong
+    if (endRequested()) {
+      result = Wait::Ended;
+      break;
+    }
+    if (rawModeOn && consoleWake) {
+      result = Wait::Changed;
+      break;
+    }
+    struct pollfd ready = {Keyboard, POLLIN, 0};
+    int n = ppoll(&ready, 1, milliseconds < 0 ? nullptr : &limit, &before);
+    if (n != 0 && !(n < 0 && errno == EINTR)) {
+      result = Wait::Ready;  // a byte, or an error the read reports
+      break;
+    }
+    if (n == 0) {
+      result = Wait::TimedOut;
+      break;
+    }
   }
+  sigprocmask(SIG_SETMASK, &before, nullptr);
+  return result;
 }
 
-// One byte of standard input, -1 at its end or on an error (a terminal
-// that hung up). A program may leave the handle non-blocking; the shell
-// still waits for the key.
-int readByte() {
+// readByte's result when no byte came within the time given.
+const int NoByteInTime = -3;
+
+// One byte of standard input, -1 at its end, on an error (a terminal that
+// hung up) or when the shell is asked to end; ConsoleChanged as
+// readConsoleByte; NoByteInTime after `milliseconds` (-1: no limit). A
+// program may leave the handle non-blocking; the shell still waits for the
+// key.
+int readByte(int milliseconds = -1) {
   while (true) {
+    if (readyBytes > 0 && endRequested()) return -1;
+    if (readyBytes == 0) {
+      switch (waitForKeyboard(milliseconds)) {
+        case Wait::Ended: return -1;
+        case Wait::Changed: return ConsoleChanged;
+        case Wait::TimedOut: return NoByteInTime;
+        case Wait::Ready: break;
+      }
+      int queued = queuedBytes();
+      readyBytes = queued > 1 ? queued : 1;
+    }
+    --readyBytes;
     unsigned char byte;
     ssize_t n = read(Keyboard, &byte, 1);
     if (n == 1) return byte;
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      byteWithin(-1);
-      continue;
-    }
+    readyBytes = 0;
+    if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
     return -1;
   }
 }
 
-// A pipe or a file: its bytes are the keys. One byte at a time, so
-// nothing after the line in hand is taken from a program that the line
-// starts.
-int readPlainKey() { return decodedKeys.plainKey(readByte()); }
+// Standard input as a pipe or a file. A byte taken after a CR goes back
+// to a file by a seek.
+class PlainKeyboard : public detail::PlainInput {
+ public:
+  int readByte() override { return host::readByte(); }
+  bool unreadByte() override { return lseek(Keyboard, -1, SEEK_CUR) >= 0; }
+};
 
-// Bytes of the terminal until they make at least one key; -1 at the end.
+int readPlainKey() {
+  PlainKeyboard input;
+  return decodedKeys.plainKey(input);
+}
+
+// After a stop and a continue the terminal may be in another mode (the
+// parent shell's): raw mode is set again before the change is reported.
+int reportConsoleChange() {
+  consoleWake = 0;
+  if (consoleContinued && rawModeOn) tcsetattr(Keyboard, TCSANOW, &rawMode);
+  return ConsoleChanged;
+}
+
+// Bytes of the terminal until they make at least one key; -1 at the end,
+// ConsoleChanged as readConsoleByte (the open sequence is kept).
 int readTerminalKey() {
   std::vector<int> keys;
   while (keys.empty()) {
-    int wait = decoder.wait();
-    if (wait >= 0 && !byteWithin(wait)) {
+    int byte = readByte(decoder.wait());
+    if (byte == NoByteInTime) {
       decoder.expire(keys);
       continue;
     }
-    int byte = readByte();
+    if (byte == ConsoleChanged) return reportConsoleChange();
     if (byte < 0) {
       decoder.expire(keys);
-      if (keys.empty()) return -1;
+      if (keys.empty() || endRequested()) return -1;
       break;
     }
     bool typedInNormalMode = !rawModeOn || (rawLeftBytes == 0 && typedAheadBytes > 0);
@@ -157,24 +256,38 @@ int readTerminalKey() {
   return decodedKeys.next();
 }
 
+// The controlling terminal for writing, or -1.
+int openTerminal() { return open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC); }
+
+bool echoesControls(int terminal) {
+  struct termios mode;
+  if (tcgetattr(terminal, &mode) != 0) return false;
+  return (mode.c_lflag & (ECHO | ECHOCTL)) == (ECHO | ECHOCTL);
+}
+
 }  // namespace
 
 bool keyboardIsTerminal() { return isatty(Keyboard) != 0; }
 
 void beginLineInput() {
+  readyBytes = 0;
+  consoleResized = 0;
+  consoleContinued = 0;
+  consoleWake = 0;
   if (rawModeOn || !keyboardIsTerminal()) return;
-  struct termios mode;
-  if (tcgetattr(Keyboard, &mode) != 0) return;
-  restoreOnEveryExit();
-  normalMode = mode;
-  decoder.setTerminal(terminalKeys(mode));
+  if (!normalModeKnown) takeNormalMode();
+  if (!normalModeKnown) return;
+  watchTerminal();
+  decoder.setTerminal(terminalKeys(normalMode));
   // Keys without echo, signals or CR to LF mapping, one byte at a time;
   // output is processed as before.
+  struct termios mode = normalMode;
   mode.c_lflag &= ~(ICANON | ECHO | ECHONL | ISIG | IEXTEN);
   mode.c_iflag &= ~(ICRNL | INLCR | IGNCR | IXON | ISTRIP);
   mode.c_cc[VMIN] = 1;
   mode.c_cc[VTIME] = 0;
-  // The handlers must see the saved mode before they see the flag.
+  rawMode = mode;
+  // The handlers must see the saved modes before they see the flag.
   std::atomic_signal_fence(std::memory_order_seq_cst);
   rawModeOn = 1;
   // TCSANOW: keys typed ahead stay in the queue.
@@ -200,14 +313,51 @@ int readConsoleByte() {
   return readTerminalKey();
 }
 
+int takeConsoleChanges() {
+  int changes = (consoleResized ? ConsoleResized : 0) | (consoleContinued ? ConsoleContinued : 0);
+  consoleResized = 0;
+  consoleContinued = 0;
+  return changes;
+}
+
 namespace detail {
 
 NormalTerminalMode::NormalTerminalMode() : wasRaw_(rawModeOn != 0) {
+  if (!normalModeKnown && keyboardIsTerminal()) takeNormalMode();
   if (wasRaw_) endLineInput();
 }
 
 NormalTerminalMode::~NormalTerminalMode() {
   if (wasRaw_) beginLineInput();
+}
+
+// An interpreter reports a program it ran that was killed as 128 + the
+// signal: that program may have left the terminal raw as well.
+void NormalTerminalMode::programEnded(int waitStatus) {
+  if (!normalModeKnown || !keyboardIsTerminal()) return;
+  bool killed = WIFSIGNALED(waitStatus) || (WIFEXITED(waitStatus) && WEXITSTATUS(waitStatus) > 128);
+  if (killed) tcsetattr(Keyboard, TCSANOW, &normalMode);
+  else takeNormalMode();
+}
+
+bool terminalEchoesControls() {
+  int terminal = openTerminal();
+  if (terminal < 0) return false;
+  bool echoes = echoesControls(terminal);
+  close(terminal);
+  return echoes;
+}
+
+bool endEchoedLine() {
+  int terminal = openTerminal();
+  if (terminal < 0) return false;
+  bool echoes = echoesControls(terminal);
+  if (echoes) {
+    ssize_t written = write(terminal, "\n", 1);
+    (void)written;
+  }
+  close(terminal);
+  return echoes;
 }
 
 }  // namespace detail

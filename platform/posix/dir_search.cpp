@@ -2,27 +2,15 @@
 // wildcard rules and attribute mask.
 #include <dirent.h>
 
-#include <algorithm>
+#include <cstring>
 
 #include "platform/dir_search.h"
 #include "platform/posix/internal.h"
+#include "platform/wildcard_match.h"
 
 namespace host {
 
 namespace {
-
-// Names in the directory, "." and ".." always among them, in the order the
-// directory gives them.
-std::vector<std::string> listNames(const std::string& directory) {
-  std::vector<std::string> names;
-  DIR* dir = opendir(directory.c_str());
-  if (dir == nullptr) return names;
-  while (struct dirent* entry = readdir(dir)) names.push_back(entry->d_name);
-  closedir(dir);
-  for (const char* dots : {".", ".."})
-    if (std::find(names.begin(), names.end(), dots) == names.end()) names.push_back(dots);
-  return names;
-}
 
 // Splits "dir\name" into the host directory to list and the name pattern.
 void splitPattern(const char* dosPattern, std::string& directory, std::string& namePattern) {
@@ -34,6 +22,22 @@ void splitPattern(const char* dosPattern, std::string& directory, std::string& n
   detail::toHostSeparators(directory);
 }
 
+// Adds the entry `name` of `directory` to the search when the mask allows
+// it; with `withStatus` its status is read (only for a name that matched).
+void addEntry(DirSearch& search, const std::string& directory, const char* name,
+              int attributeMask, bool withStatus) {
+  FileInfo info;
+  if (withStatus) {
+    struct stat st;
+    if (!detail::statFollowing(directory + "/" + name, st)) return;
+    detail::fillInfo(name, st, info);
+    if (!detail::allowedByMask(info.attributes, attributeMask)) return;
+  } else {
+    info.name = name;
+  }
+  search.entries.push_back(info);
+}
+
 }  // namespace
 
 namespace detail {
@@ -42,19 +46,21 @@ DirSearch* startSearch(const char* dosPattern, int attributeMask, bool withStatu
   if (dosPattern == nullptr || namesOtherDrive(dosPattern)) return nullptr;
   std::string directory, namePattern;
   splitPattern(dosPattern, directory, namePattern);
+  const NamePattern pattern(namePattern.c_str());
   DirSearch* search = new DirSearch;
-  for (const std::string& name : listNames(directory)) {
-    if (!wildcardMatch(namePattern.c_str(), name.c_str())) continue;
-    FileInfo info;
-    if (withStatus) {
-      struct stat st;
-      if (!detail::statFollowing(directory + "/" + name, st)) continue;
-      detail::fillInfo(name, st, info);
-      if (!detail::allowedByMask(info.attributes, attributeMask)) continue;
-    } else {
-      info.name = name;
+  // Each name is matched as it is read: nothing is kept of the others.
+  // "." and ".." are entries of every directory, even where it lists none.
+  bool dot = false, dotDot = false;
+  if (DIR* dir = opendir(directory.c_str())) {
+    while (const struct dirent* entry = readdir(dir)) {
+      const char* name = entry->d_name;
+      dot = dot || std::strcmp(name, ".") == 0;
+      dotDot = dotDot || std::strcmp(name, "..") == 0;
+      if (pattern.matches(name)) addEntry(*search, directory, name, attributeMask, withStatus);
     }
-    search->entries.push_back(info);
+    closedir(dir);
+    if (!dot && pattern.matches(".")) addEntry(*search, directory, ".", attributeMask, withStatus);
+    if (!dotDot && pattern.matches("..")) addEntry(*search, directory, "..", attributeMask, withStatus);
   }
   return detail::startHandingOut(search, out);
 }

@@ -27,15 +27,6 @@ const char* const InterpreterWords[] = {
     "typeset", "ulimit", "umask", "unalias", "unset", "until", "wait", "while",
 };
 
-bool isWordBlank(char c) { return c == ' ' || c == '\t'; }
-
-// A byte the interpreter gives a meaning of its own anywhere in a line.
-bool isSpecialByte(unsigned char c) {
-  if (c < 0x20 && c != '\t') return true;
-  if (c == 0x7f) return true;
-  return std::strchr("'\"\\$`*?[]~<>;&|()#{}!", c) != nullptr;
-}
-
 bool isInterpreterWord(const std::string& word) {
   for (const char* own : InterpreterWords)
     if (word == own) return true;
@@ -71,21 +62,13 @@ std::string currentPwd() {
 
 }  // namespace
 
-bool plainCommandWords(const std::string& hostLine, std::vector<std::string>& words) {
+bool plainCommandWords(const std::vector<CommandWord>& line, std::vector<std::string>& words) {
   words.clear();
-  for (unsigned char c : hostLine)
-    if (isSpecialByte(c)) return false;
-  size_t i = 0;
-  while (i < hostLine.size()) {
-    while (i < hostLine.size() && isWordBlank(hostLine[i])) ++i;
-    size_t start = i;
-    while (i < hostLine.size() && !isWordBlank(hostLine[i])) ++i;
-    if (i > start) words.push_back(hostLine.substr(start, i - start));
+  for (const CommandWord& word : line) {
+    if (word.hasWildcard()) return false;
+    words.push_back(word.text());
   }
-  if (words.empty()) return false;
-  // "=" makes an assignment only before the command; later it is plain.
-  const std::string& command = words[0];
-  return command.find('=') == std::string::npos && !isInterpreterWord(command);
+  return !words.empty() && !isInterpreterWord(words[0]);
 }
 
 bool findProgram(const std::string& name, const char* path, std::string& found) {

@@ -5,15 +5,16 @@
 #include <string>
 #include <vector>
 
+#include "platform/posix/command_line.h"
+
 namespace host {
 namespace detail {
 
-// The words of a host command line that the interpreter would run as one
-// plain program with plain arguments, or false when the line holds quoting,
-// expansion, redirection, an operator, a comment, an assignment before the
-// command, or a first word that the interpreter treats as a keyword or a
-// built-in of its own.
-bool plainCommandWords(const std::string& hostLine, std::vector<std::string>& words);
+// The arguments of a command line read by readCommandWords, when the line
+// can start without the interpreter: false when it is empty, when a word
+// holds a wildcard for the interpreter to match, or when its first word is
+// one the interpreter runs itself (a keyword or a built-in of its own).
+bool plainCommandWords(const std::vector<CommandWord>& line, std::vector<std::string>& words);
 
 // The file the interpreter would execute for `name`: a name holding "/" as
 // it is, else the first executable regular file along `path` (":"-separated,

@@ -1,7 +1,9 @@
 // Helpers shared by the POSIX implementation of the host layer.
 #pragma once
 
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/types.h>
 
 #include <string>
 
@@ -31,16 +33,62 @@ bool statFollowing(const std::string& hostPath, struct stat& st);
 void fillInfo(const std::string& name, const struct stat& st, FileInfo& out);
 
 // The terminal in its normal mode for as long as this lives, should a line
-// be in raw mode: a child program always starts with the normal mode.
+// be in raw mode: a child program always starts with the normal mode. The
+// normal mode is the one the terminal had when the shell first looked (at
+// its first line or program); a program that ended normally may change it
+// (stty), and after one killed by a signal (which may have left the
+// terminal raw) it is put back.
 class NormalTerminalMode {
  public:
   NormalTerminalMode();
   ~NormalTerminalMode();
   NormalTerminalMode(const NormalTerminalMode&) = delete;
   NormalTerminalMode& operator=(const NormalTerminalMode&) = delete;
+  // The program ended with this wait status.
+  void programEnded(int waitStatus);
 
  private:
   bool wasRaw_;
+};
+
+// ---- Signals ----------------------------------------------------------------
+
+typedef void (*SignalHandler)(int, siginfo_t*, void*);
+// Installs `handler`; a system call it interrupts is restarted, so that no
+// read or write of the shell is cut short (a wait for a key uses ppoll,
+// which returns, to look at what the handler noted).
+void catchSignal(int signalNumber, SignalHandler handler);
+
+// True when the terminal the shell runs in (its controlling terminal)
+// echoes the control keys, as "^C".
+bool terminalEchoesControls();
+// Ends the line that such an echo left, on that terminal; false when it
+// echoes nothing of the kind (and nothing was written).
+bool endEchoedLine();
+
+// The report of a program killed by a signal: its description, " (core
+// dumped)" when it dumped core, and a line end; "" for SIGINT and SIGPIPE
+// and for a program that was not killed.
+std::string deathReport(int waitStatus);
+
+// The shell's side of the signals while it waits for one program: SIGHUP
+// and SIGTERM that ask the shell to end reach the program too; an
+// interrupt that came meanwhile stays only when the program died of
+// SIGINT or SIGQUIT (then the terminal's echo gets its line end); a stop
+// by the terminal's stop key ends the echo's line; a killed program is
+// reported on standard error.
+class ProgramSignals {
+ public:
+  ProgramSignals();
+  ~ProgramSignals();
+  ProgramSignals(const ProgramSignals&) = delete;
+  ProgramSignals& operator=(const ProgramSignals&) = delete;
+  void started(pid_t program);
+  void stopped(int signalNumber);
+  void ended(int waitStatus);
+
+ private:
+  bool interruptBefore_;
 };
 
 }  // namespace detail

@@ -193,6 +193,8 @@ void KeyDecoder::escape(int byte, std::vector<int>& keys) {
     // Text, not a key with Alt: the Esc was typed alone.
     keys.push_back(Escape);
     ground(byte, keys);
+  } else if (byte == '\t' && terminal_.escapeTabIsBackTab) {
+    keys.push_back(BackTab);
   } else {
     int code = byte == terminal_.eraseByte ? AltBackspace : altCharacter(byte);
     if (code != 0) keys.push_back(code);

@@ -13,6 +13,8 @@ namespace detail {
 struct TerminalKeys {
   int eraseByte = 0x7F;           // the terminal's erase key (VERASE)
   bool rxvtFunctionKeys = false;  // ESC [ 25 ~ is Shift+F3 (rxvt), not Shift+F1
+  // ESC Tab is Shift-Tab (the Linux console's back tab), not Alt-Tab.
+  bool escapeTabIsBackTab = false;
 };
 
 class KeyDecoder {

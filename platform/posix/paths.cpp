@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "base/characters.h"
+#include "platform/text.h"
 #include "platform/posix/internal.h"
 
 namespace host {

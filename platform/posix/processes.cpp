@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "base/characters.h"
+#include "platform/posix/command_line.h"
 #include "platform/posix/direct_start.h"
 #include "platform/posix/internal.h"
 
@@ -19,46 +19,14 @@ namespace host {
 
 namespace {
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-
-// "C:" followed by a separator at `text`: the drive is dropped.
-bool driveBeforeSeparator(const char* text) {
-  return (text[0] == 'C' || text[0] == 'c') && text[1] == ':' &&
-         (text[2] == '\\' || text[2] == '/');
-}
-
 // One word of a direct start: separators to "/", a leading "C:" dropped
 // (also behind the opening double quote of a quoted word).
 std::string hostWord(const std::string& word) {
   std::string out(word);
   size_t drive = (!out.empty() && out[0] == '"') ? 1 : 0;
-  if (driveBeforeSeparator(out.c_str() + drive)) out.erase(drive, 2);
+  if (detail::driveBeforeSeparator(out.c_str() + drive)) out.erase(drive, 2);
   detail::toHostSeparators(out);
   return out;
-}
-
-bool isAsciiLetterOrDigit(unsigned char c) {
-  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
-
-// A byte that the interpreter would read as syntax where it stands: any
-// ASCII punctuation outside quotes; inside double quotes the backslash and
-// the backquote (no byte of a character's tail can be "$" or a quote).
-bool interpreterSyntax(unsigned char c, char quote) {
-  if (quote == '"') return c == '\\' || c == '`';
-  return c > ' ' && c < 0x7F && !isAsciiLetterOrDigit(c);
-}
-
-// A character of several bytes reaches the interpreter as text: a later
-// byte that it would read as syntax (a Shift-JIS trail byte equal to "\"
-// or "|", say) gets a backslash in front, except inside single quotes,
-// where every byte is text.
-void appendCharacter(std::string& out, const char* p, int size, char quote) {
-  out += p[0];
-  for (int i = 1; i < size; ++i) {
-    if (quote != '\'' && interpreterSyntax(static_cast<unsigned char>(p[i]), quote)) out += '\\';
-    out += p[i];
-  }
 }
 
 int exitCodeOf(int status) {
@@ -83,27 +51,29 @@ void continueJob(pid_t child, int stopSignal) {
 
 // Waits to the end; a child stopped by the terminal's stop key is
 // continued with its whole job, since the shell has no way to resume it
-// later.
-int waitFor(pid_t child) {
+// later. False when the wait failed; else `status` is the wait status.
+bool waitFor(pid_t child, detail::ProgramSignals& signals, int& status) {
+  signals.started(child);
   while (true) {
-    int status = 0;
     pid_t done = waitpid(child, &status, WUNTRACED);
     if (done < 0) {
       if (errno == EINTR) continue;
-      return -1;
+      return false;
     }
     if (WIFSTOPPED(status)) {
+      signals.stopped(WSTOPSIG(status));
       continueJob(child, WSTOPSIG(status));
       continue;
     }
-    return exitCodeOf(status);
+    return true;
   }
 }
 
 // The child gets the default handling of every signal and no blocked ones,
 // whatever the shell itself ignores. `program` is a path, or a name searched
-// along PATH when `searchPath` is set. Returns the exit code as waitFor, or
-// -1 with `spawnError` set when nothing started.
+// along PATH when `searchPath` is set. Returns the exit code (128 + N for a
+// program killed by signal N), or -1 with `spawnError` set when nothing
+// started.
 int spawnAndWait(const std::string& program, const std::vector<std::string>& words,
                  bool searchPath, char* const* environment, int& spawnError) {
   std::fflush(stdout);
@@ -122,11 +92,16 @@ int spawnAndWait(const std::string& program, const std::vector<std::string>& wor
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
   pid_t child = 0;
   detail::NormalTerminalMode normalMode;
+  detail::ProgramSignals signals;
   spawnError = searchPath
       ? posix_spawnp(&child, program.c_str(), nullptr, &attributes, argv.data(), environment)
       : posix_spawn(&child, program.c_str(), nullptr, &attributes, argv.data(), environment);
   posix_spawnattr_destroy(&attributes);
-  return spawnError != 0 ? -1 : waitFor(child);
+  int status = 0;
+  if (spawnError != 0 || !waitFor(child, signals, status)) return -1;
+  normalMode.programEnded(status);
+  signals.ended(status);
+  return exitCodeOf(status);
 }
 
 int spawnAndWait(const std::vector<std::string>& words) {
@@ -134,12 +109,12 @@ int spawnAndWait(const std::vector<std::string>& words) {
   return spawnAndWait(words[0], words, true, environ, spawnError);
 }
 
-// Runs a plain command line as the interpreter would, without it: true with
-// the result in `result` when the program started.
-bool runWithoutInterpreter(const std::string& hostLine, int& result) {
+// Runs a command line as the interpreter would, without it: true with the
+// result in `result` when the program started.
+bool runWithoutInterpreter(const std::vector<detail::CommandWord>& line, int& result) {
   std::vector<std::string> words;
   std::string program;
-  if (!detail::plainCommandWords(hostLine, words) ||
+  if (!detail::plainCommandWords(line, words) ||
       !detail::findProgram(words[0], std::getenv("PATH"), program))
     return false;
   std::vector<std::string> environment = detail::programEnvironment();
@@ -154,42 +129,19 @@ bool runWithoutInterpreter(const std::string& hostLine, int& result) {
 }  // namespace
 
 std::string hostCommandLine(const char* dosLine) {
-  std::string out;
-  if (dosLine == nullptr) return out;
-  bool quoted = false;        // inside single quotes
-  bool doubleQuoted = false;  // inside double quotes, outside single ones
-  for (const char* p = dosLine; *p != '\0';) {
-    bool wordStart = p == dosLine || isBlank(p[-1]);
-    if (!quoted && wordStart && *p == '"' && driveBeforeSeparator(p + 1)) {
-      out += '"';
-      doubleQuoted = !doubleQuoted;
-      ++p;
-    }
-    if (!quoted && wordStart && driveBeforeSeparator(p)) p += 2;
-    int size = characterSize(p);
-    if (size > 1) {
-      appendCharacter(out, p, size, quoted ? '\'' : doubleQuoted ? '"' : 0);
-      p += size;
-      continue;
-    }
-    char c = *p++;
-    if (c == '\'') quoted = !quoted;
-    if (c == '"' && !quoted) doubleQuoted = !doubleQuoted;
-    out += (!quoted && c == '\\') ? '/' : c;
-  }
-  return out;
+  return detail::interpreterLine(detail::readCommandWords(dosLine));
 }
 
 int runInterpreter(const char* dosLine) {
   const char* comspec = getEnv("COMSPEC");
-  std::string line = hostCommandLine(dosLine);
+  std::vector<detail::CommandWord> words = detail::readCommandWords(dosLine);
   // A program that cannot be started this way (missing, not executable, a
   // script without "#!") is left to the interpreter, so its message and
   // status stay the interpreter's.
   int result = 0;
-  if (comspec == nullptr && runWithoutInterpreter(line, result)) return result;
+  if (comspec == nullptr && runWithoutInterpreter(words, result)) return result;
   std::string program = comspec != nullptr ? hostWord(comspec) : std::string("/bin/sh");
-  return spawnAndWait({program, "-c", line});
+  return spawnAndWait({program, "-c", detail::interpreterLine(words)});
 }
 
 int runDirect(const std::vector<std::string>& words) {

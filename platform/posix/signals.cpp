@@ -1,43 +1,176 @@
-// Ctrl-C handling of the shell itself; children always start with the
-// default handling (see processes.cpp).
+// The shell's own signals: Ctrl-C and Ctrl-\ as an interrupt flag, SIGHUP
+// and SIGTERM as a request to end; and what the shell does about them while
+// it waits for a program. Children always start with the default handling
+// (see processes.cpp).
+#include <errno.h>
+#include <poll.h>
 #include <signal.h>
+#include <string.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
 
-#include "platform/host.h"
+#include <cstdio>
+#include <string>
+
+#include "platform/posix/internal.h"
 
 namespace host {
 
 namespace {
 
-// The handler in force before.
-InterruptHandler setHandler(int signalNumber, InterruptHandler handler) {
-  struct sigaction action {}, before {};
-  action.sa_handler = handler;
-  sigemptyset(&action.sa_mask);
-  // A write to the terminal cut short by Ctrl-C would lose output.
-  action.sa_flags = handler == SIG_IGN || handler == SIG_DFL ? 0 : SA_RESTART;
-  if (sigaction(signalNumber, &action, &before) != 0) return SIG_DFL;
-  return before.sa_handler;
+// Set by the handlers; everything else only reads or clears them.
+volatile sig_atomic_t interruptFlag = 0;
+volatile sig_atomic_t interruptTyped = 0;  // it came from the terminal's keys
+volatile sig_atomic_t interruptShown = 0;  // reported, or its line ended
+volatile sig_atomic_t endSignal = 0;       // SIGHUP or SIGTERM came
+// The program the shell waits for, 0 when none: the end signals reach it.
+volatile sig_atomic_t runningProgram = 0;
+
+bool watchingInterrupts = false;
+// The standard handles that were terminals when the end signals were
+// first watched, and whether one of them has hung up since.
+bool standardTerminal[3] = {false, false, false};
+bool terminalGone = false;
+// How often endRequested looks at the terminals without a failed write.
+const unsigned LookEvery = 64;
+unsigned callsSinceLook = 0;
+
+void noteInterrupt(int, siginfo_t* info, void*) {
+  interruptFlag = 1;
+  // The terminal's driver sends the signals of its keys as the kernel.
+  interruptTyped = info != nullptr && info->si_code == SI_KERNEL;
+  interruptShown = 0;
 }
 
-InterruptHandler setInterrupt(InterruptHandler handler) { return setHandler(SIGINT, handler); }
+void noteEnd(int signalNumber, siginfo_t*, void*) {
+  int savedErrno = errno;  // for the code the signal interrupted
+  endSignal = signalNumber;
+  if (runningProgram > 0) kill(runningProgram, signalNumber);
+  errno = savedErrno;
+}
+
+void setDefault(int signalNumber) {
+  struct sigaction action {};
+  action.sa_handler = SIG_DFL;
+  sigemptyset(&action.sa_mask);
+  sigaction(signalNumber, &action, nullptr);
+}
+
+// A standard stream that failed to write because its terminal hung up.
+bool writeHungUp(FILE* stream) {
+  if (!ferror_unlocked(stream)) return false;
+  struct termios mode;
+  return tcgetattr(fileno(stream), &mode) != 0 && errno == EIO;
+}
+
+// A terminal reports a hang-up as such; a pipe at its end, which also
+// does, is not looked at.
+bool aTerminalHungUp() {
+  for (int handle = 0; handle < 3; ++handle) {
+    if (!standardTerminal[handle]) continue;
+    struct pollfd look = {handle, 0, 0};
+    if (poll(&look, 1, 0) == 1 && (look.revents & POLLHUP) != 0) return true;
+  }
+  return false;
+}
 
 }  // namespace
 
-// The terminal's quit key (Ctrl-\) interrupts as Ctrl-C does: a program it
-// ends must not take the shell with it.
-void ignoreInterrupt() {
-  setInterrupt(SIG_IGN);
-  setHandler(SIGQUIT, SIG_IGN);
+bool watchInterrupts(bool on) {
+  bool before = watchingInterrupts;
+  watchingInterrupts = on;
+  for (int signalNumber : {SIGINT, SIGQUIT}) {
+    if (on) detail::catchSignal(signalNumber, noteInterrupt);
+    else setDefault(signalNumber);
+  }
+  return before;
 }
 
-void defaultInterrupt() {
-  setInterrupt(SIG_DFL);
-  setHandler(SIGQUIT, SIG_DFL);
+bool interruptPending() { return interruptFlag != 0; }
+
+void clearInterrupt() {
+  interruptFlag = 0;
+  interruptTyped = 0;
+  interruptShown = 0;
 }
 
-InterruptHandler catchInterrupt(InterruptHandler handler) { return setInterrupt(handler); }
+const char* interruptReport() {
+  if (!interruptFlag || interruptShown) return "";
+  interruptShown = 1;
+  return interruptTyped && detail::terminalEchoesControls() ? "\n" : "^C\n";
+}
 
-// Reading a hung-up terminal then reports the end of input.
-void ignoreHangup() { setHandler(SIGHUP, SIG_IGN); }
+void watchEndSignals() {
+  for (int handle = 0; handle < 3; ++handle) standardTerminal[handle] = isatty(handle) != 0;
+  detail::catchSignal(SIGHUP, noteEnd);
+  detail::catchSignal(SIGTERM, noteEnd);
+}
+
+// A shell that runs as a job of another gets no SIGHUP when the window
+// closes (its parent would send one on): it learns of the hang-up from a
+// write that fails, or, now and then, from the terminal itself.
+bool endRequested() {
+  if (endSignal != 0 || terminalGone) return true;
+  if (writeHungUp(stdout) || writeHungUp(stderr)) terminalGone = true;
+  if (++callsSinceLook >= LookEvery) {
+    callsSinceLook = 0;
+    if (aTerminalHungUp()) terminalGone = true;
+  }
+  return terminalGone;
+}
+
+namespace detail {
+
+void catchSignal(int signalNumber, SignalHandler handler) {
+  struct sigaction action {};
+  action.sa_sigaction = handler;
+  sigemptyset(&action.sa_mask);
+  // A write to the terminal cut short would lose output.
+  action.sa_flags = SA_SIGINFO | SA_RESTART;
+  sigaction(signalNumber, &action, nullptr);
+}
+
+std::string deathReport(int waitStatus) {
+  if (!WIFSIGNALED(waitStatus)) return "";
+  int signalNumber = WTERMSIG(waitStatus);
+  if (signalNumber == SIGINT || signalNumber == SIGPIPE) return "";
+  const char* description = strsignal(signalNumber);
+  std::string report = description != nullptr ? description : "Signal " + std::to_string(signalNumber);
+  if (WCOREDUMP(waitStatus)) report += " (core dumped)";
+  return report + "\n";
+}
+
+ProgramSignals::ProgramSignals() : interruptBefore_(interruptFlag != 0) {}
+
+ProgramSignals::~ProgramSignals() { runningProgram = 0; }
+
+void ProgramSignals::started(pid_t program) {
+  runningProgram = program;
+  // An end signal that came before the program was known.
+  if (endSignal != 0) kill(program, endSignal);
+}
+
+void ProgramSignals::stopped(int signalNumber) {
+  if (signalNumber == SIGTSTP) endEchoedLine();
+}
+
+void ProgramSignals::ended(int waitStatus) {
+  runningProgram = 0;
+  bool killedByKey = WIFSIGNALED(waitStatus) &&
+                     (WTERMSIG(waitStatus) == SIGINT || WTERMSIG(waitStatus) == SIGQUIT);
+  // The key reached the program and the shell alike: when the program
+  // dealt with it, it is not the shell's.
+  if (!killedByKey && !interruptBefore_) clearInterrupt();
+  if (killedByKey && interruptFlag && interruptTyped && !interruptShown && endEchoedLine())
+    interruptShown = 1;
+  std::string report = deathReport(waitStatus);
+  if (!report.empty()) {
+    std::fputs(report.c_str(), stderr);
+    std::fflush(stderr);
+  }
+}
+
+}  // namespace detail
 
 }  // namespace host

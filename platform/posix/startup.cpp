@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "base/characters.h"
+#include "platform/text.h"
 #include "platform/host.h"
 
 namespace host {

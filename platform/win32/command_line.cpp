@@ -2,7 +2,7 @@
 
 #include <io.h>
 
-#include "base/characters.h"
+#include "platform/text.h"
 #include "platform/win32/internal.h"
 
 namespace host {

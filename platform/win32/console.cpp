@@ -20,7 +20,8 @@ bool isConsole(HANDLE handle, DWORD& mode) {
   return handle != nullptr && handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode) != 0;
 }
 
-// The modes the console had before the shell changed them.
+// The mode of a console handle that the shell keeps: the one it had when
+// the shell looked.
 struct SavedMode {
   HANDLE handle = nullptr;
   DWORD mode = 0;
@@ -40,41 +41,69 @@ struct SavedMode {
 
 SavedMode outputMode;
 SavedMode errorMode;
+// The input's normal mode: see NormalConsoleMode.
 SavedMode inputMode;
 // A line is being edited: the input is in the editor's mode.
 bool editing = false;
+// The window's size changed while a line was edited (see takeConsoleChanges).
+bool consoleResized = false;
 
 detail::KeyRecordDecoder decoder;
 // The DOS key stream decoded but not yet delivered.
 detail::KeyStream decodedKeys;
 
-// One byte of standard input (a pipe or a file), -1 at its end.
-int readByte() {
-  unsigned char byte;
-  return _read(0, &byte, 1) == 1 ? byte : -1;
+// Standard input as a pipe or a file, through the C library's handle (in
+// binary mode). A byte taken after a CR goes back to a file by a seek.
+class PlainKeyboard : public detail::PlainInput {
+ public:
+  int readByte() override {
+    unsigned char byte;
+    if (endRequested()) return -1;
+    return _read(0, &byte, 1) == 1 ? byte : -1;
+  }
+  bool unreadByte() override {
+    if (GetFileType(inputHandle()) != FILE_TYPE_DISK) return false;
+    return _lseeki64(0, -1, SEEK_CUR) >= 0;
+  }
+};
+
+int readPlainKey() {
+  PlainKeyboard input;
+  return decodedKeys.plainKey(input);
 }
 
-// A pipe or a file: its bytes are the keys. One byte at a time, so
-// nothing after the line in hand is taken from a program that the line
-// starts.
-int readPlainKey() { return decodedKeys.plainKey(readByte()); }
-
 // Console events until they make at least one key; -1 when the input has
-// ended (the console is gone, or its window was closed).
+// ended (the console is gone, or the shell was asked to end), ConsoleChanged
+// when the window's size changed while a line is edited.
 int readConsoleKey() {
   HANDLE input = inputHandle();
-  HANDLE waits[] = {input, detail::hangupEvent()};
+  HANDLE waits[] = {input, detail::endRequestEvent()};
   std::vector<int> codes;
   while (codes.empty()) {
+    if (endRequested()) return -1;
     DWORD which = WaitForMultipleObjects(waits[1] != nullptr ? 2 : 1, waits, FALSE, INFINITE);
-    if (which != WAIT_OBJECT_0) return -1;
+    if (which != WAIT_OBJECT_0 || endRequested()) return -1;
     INPUT_RECORD record;
     DWORD count = 0;
     if (!ReadConsoleInputW(input, &record, 1, &count)) return -1;
-    if (count == 1 && record.EventType == KEY_EVENT) decoder.decode(record.Event.KeyEvent, codes);
+    if (count != 1) continue;
+    if (record.EventType == KEY_EVENT) decoder.decode(record.Event.KeyEvent, codes);
+    if (record.EventType == WINDOW_BUFFER_SIZE_EVENT && editing) {
+      consoleResized = true;
+      return ConsoleChanged;
+    }
   }
   for (int code : codes) decodedKeys.queue(code);
   return decodedKeys.next();
+}
+
+// The editor's input mode: keys one at a time, without echo, without
+// Ctrl-C as a signal (it is the key 03h), with the window's size changes;
+// insert and quick-edit as the normal mode has them.
+DWORD editorMode(DWORD normal) {
+  DWORD mode = ENABLE_WINDOW_INPUT | (normal & (ENABLE_EXTENDED_FLAGS | ENABLE_INSERT_MODE));
+  if (normal & ENABLE_EXTENDED_FLAGS) mode |= normal & ENABLE_QUICK_EDIT_MODE;
+  return mode;
 }
 
 }  // namespace
@@ -97,14 +126,11 @@ bool keyboardIsTerminal() {
 }
 
 void beginLineInput() {
+  consoleResized = false;
   if (editing) return;
-  inputMode.save(inputHandle());
+  if (!inputMode.saved) inputMode.save(inputHandle());
   if (!inputMode.saved) return;
-  // Keys one at a time, without echo, without Ctrl-C as a signal (it is
-  // the key 03h), with the window's size changes; output as it was.
-  DWORD mode = ENABLE_WINDOW_INPUT | (inputMode.mode & (ENABLE_EXTENDED_FLAGS | ENABLE_INSERT_MODE));
-  if (inputMode.mode & ENABLE_EXTENDED_FLAGS) mode |= inputMode.mode & ENABLE_QUICK_EDIT_MODE;
-  if (SetConsoleMode(inputMode.handle, mode)) editing = true;
+  if (SetConsoleMode(inputMode.handle, editorMode(inputMode.mode))) editing = true;
 }
 
 void endLineInput() {
@@ -119,12 +145,19 @@ int readConsoleByte() {
   return readConsoleKey();
 }
 
+int takeConsoleChanges() {
+  int changes = consoleResized ? ConsoleResized : 0;
+  consoleResized = false;
+  return changes;
+}
+
 namespace detail {
 
 void prepareConsole() {
   static bool prepared = false;
   if (prepared) return;
   prepared = true;
+  inputMode.save(inputHandle());
   outputMode.save(GetStdHandle(STD_OUTPUT_HANDLE));
   errorMode.save(GetStdHandle(STD_ERROR_HANDLE));
   for (const SavedMode* saved : {&outputMode, &errorMode})
@@ -146,6 +179,12 @@ NormalConsoleMode::NormalConsoleMode() : wasEditing_(editing) {
 
 NormalConsoleMode::~NormalConsoleMode() {
   if (wasEditing_) beginLineInput();
+}
+
+void NormalConsoleMode::programEnded(DWORD exitCode) {
+  if (!inputMode.saved) return;
+  if (killedByException(exitCode)) inputMode.restore();
+  else inputMode.save(inputMode.handle);
 }
 
 }  // namespace detail

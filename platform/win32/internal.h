@@ -72,33 +72,62 @@ bool statFollowing(const std::wstring& path, FileInfo& out);
 // ---- Console ---------------------------------------------------------------
 
 // The console in its normal mode for as long as this lives, should a line
-// be in the editor's mode: a child program always starts with the mode the
-// console had when the shell started.
+// be in the editor's mode: a child program always starts with the normal
+// mode. The normal mode is the one the console had when the shell started;
+// a program that ended normally may change it (`mode`, say), and after one
+// killed by an exception or Ctrl-C (which may have left the console in a
+// mode of its own) it is put back.
 class NormalConsoleMode {
  public:
   NormalConsoleMode();
   ~NormalConsoleMode();
   NormalConsoleMode(const NormalConsoleMode&) = delete;
   NormalConsoleMode& operator=(const NormalConsoleMode&) = delete;
+  // The program ended with this exit code.
+  void programEnded(DWORD exitCode);
 
  private:
   bool wasEditing_;
 };
 
-// Set up once at start: output with virtual terminal processing, so the
-// ANSI sequences of the shell act, and the modes put back at every exit.
+// Set up once at start: the console's modes are noted and put back at
+// every exit; output gets virtual terminal processing where the console
+// has it, so the ANSI sequences of the shell act.
 void prepareConsole();
 // Puts the modes the console had at start back, for good (at exit, and
 // when Ctrl-C or the closing of the window ends the shell).
 void restoreConsole();
 
-// ---- Interrupts --------------------------------------------------------------
+// ---- Control events --------------------------------------------------------
 
 // Installs the shell's console control handler (once).
 void installControlHandler();
-// Set when the console window is closed or the user logs off: the input
-// has ended. An event the key reader waits on besides the console.
-HANDLE hangupEvent();
+// Set when the shell is asked to end (see watchEndSignals): an event the
+// key reader waits on besides the console.
+HANDLE endRequestEvent();
+
+// An exit code that is a status of the system (0x80000000 and above): the
+// program was ended by an exception, or by Ctrl-C (STATUS_CONTROL_C_EXIT).
+bool killedByException(DWORD exitCode);
+// The report of a program killed by an exception: its name and code, and a
+// line end; "" for Ctrl-C and for a program that ended normally.
+std::string deathReport(DWORD exitCode);
+
+// The shell's side of the control events while it waits for one program:
+// an interrupt that came meanwhile stays only when the program died of
+// Ctrl-C; a program killed by an exception is reported on standard error.
+// The console sends the events to every program attached to it, so the
+// program gets Ctrl-C and the closing of the window itself.
+class ProgramSignals {
+ public:
+  ProgramSignals();
+  ProgramSignals(const ProgramSignals&) = delete;
+  ProgramSignals& operator=(const ProgramSignals&) = delete;
+  void ended(DWORD exitCode);
+
+ private:
+  bool interruptBefore_;
+};
 
 }  // namespace detail
 }  // namespace host

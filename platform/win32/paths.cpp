@@ -6,7 +6,7 @@
 
 #include <cerrno>
 
-#include "base/characters.h"
+#include "platform/text.h"
 #include "platform/win32/internal.h"
 
 namespace host {

@@ -26,7 +26,7 @@ HANDLE standardHandle(int handle) {
 // the system (0xC0000000 and above), which would read as a negative exit
 // code: it counts as a program killed by the signal of that cause.
 int exitCodeOf(DWORD code) {
-  if (code < 0x80000000u) return static_cast<int>(code);
+  if (!detail::killedByException(code)) return static_cast<int>(code);
   switch (code) {
     case STATUS_CONTROL_C_EXIT: return 128 + SIGINT;
     case STATUS_ACCESS_VIOLATION: case STATUS_STACK_OVERFLOW: return 128 + SIGSEGV;
@@ -57,6 +57,7 @@ int spawnAndWait(const std::string* application, const std::string& line) {
   }
   PROCESS_INFORMATION process{};
   detail::NormalConsoleMode normalMode;
+  detail::ProgramSignals signals;
   if (!CreateProcessW(application != nullptr ? wideApplication.c_str() : nullptr, &commandLine[0], nullptr,
                       nullptr, TRUE, 0, nullptr, nullptr, &startup, &process)) {
     detail::setErrnoFromLastError();
@@ -67,7 +68,10 @@ int spawnAndWait(const std::string* application, const std::string& line) {
   DWORD code = 0;
   bool known = GetExitCodeProcess(process.hProcess, &code) != 0;
   CloseHandle(process.hProcess);
-  return known ? exitCodeOf(code) : -1;
+  if (!known) return -1;
+  normalMode.programEnded(code);
+  signals.ended(code);
+  return exitCodeOf(code);
 }
 
 // COMSPEC, else the cmd.exe of the system directory.

@@ -3,7 +3,7 @@
 #include <io.h>
 #include <stdlib.h>
 
-#include "base/characters.h"
+#include "platform/text.h"
 #include "platform/win32/internal.h"
 
 namespace host {

@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <iostream>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -186,10 +187,17 @@ class Sandbox {
 };
 
 // In the child after fork: default signal handling, an empty signal mask,
-// the sandbox directory, then the program. Never returns.
+// the sandbox directory, then the program argv[0]. A non-empty `argv0` is
+// the name the program is given instead of its path (a login shell's
+// "-zyxsh", say). Never returns.
 [[noreturn]] inline void execInSandbox(const std::vector<std::string>& argv,
-                                       const std::vector<std::string>& env, const std::string& cwd) {
+                                       const std::vector<std::string>& env, const std::string& cwd,
+                                       const std::string& argv0 = "") {
   for (int sig = 1; sig < NSIG; ++sig) signal(sig, SIG_DFL);
+  // No core files in the sandbox, and the same report of a program killed
+  // by a signal whatever the machine's limit is.
+  rlimit noCore = {0, 0};
+  setrlimit(RLIMIT_CORE, &noCore);
   sigset_t none;
   sigemptyset(&none);
   sigprocmask(SIG_SETMASK, &none, nullptr);
@@ -201,7 +209,8 @@ class Sandbox {
   for (const std::string& var : env) vars.push_back(const_cast<char*>(var.c_str()));
   args.push_back(nullptr);
   vars.push_back(nullptr);
-  if (chdir(cwd.c_str()) == 0) execve(args[0], args.data(), vars.data());
+  if (!argv0.empty()) args[0] = const_cast<char*>(argv0.c_str());
+  if (chdir(cwd.c_str()) == 0) execve(argv[0].c_str(), args.data(), vars.data());
   std::string message = "cannot start " + argv[0] + ": " + strerror(errno) + "\n";
   ssize_t ignored = write(2, message.data(), message.size());
   (void)ignored;

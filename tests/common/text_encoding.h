@@ -2,7 +2,7 @@
 // was in force back when it ends.
 #pragma once
 
-#include "base/characters.h"
+#include "platform/text.h"
 
 class TextEncodingScope {
  public:

@@ -41,7 +41,8 @@ long long msSince(Clock::time_point start) {
 // the terminal's stop signal: the group of a terminal's first process has
 // no parent in its session, and the kernel drops stop signals sent to it.
 [[noreturn]] void launchAsJob(const std::string& prompt, const std::vector<std::string>& argv,
-                              const std::vector<std::string>& env, const std::string& cwd) {
+                              const std::vector<std::string>& env, const std::string& cwd,
+                              const std::string& argv0) {
   signal(SIGTTOU, SIG_IGN);  // handing the terminal over from the background
   signal(SIGHUP, SIG_IGN);   // a hang-up ends the job, which ends this process
   ssize_t ignored = write(1, prompt.data(), prompt.size());
@@ -50,7 +51,7 @@ long long msSince(Clock::time_point start) {
   if (job == 0) {
     setpgid(0, 0);
     tcsetpgrp(0, getpid());
-    execInSandbox(argv, env, cwd);
+    execInSandbox(argv, env, cwd, argv0);
   }
   if (job < 0) _exit(127);
   setpgid(job, job);  // both sides, as either may run first
@@ -75,9 +76,10 @@ class Terminal {
   }
 
   // The shell as the terminal's first process, or, given `job`, as a job of
-  // an interactive shell that first shows `job` on the terminal.
+  // an interactive shell that first shows `job` on the terminal; named
+  // `argv0` when that is not empty.
   void start(const std::vector<std::string>& argv, const std::vector<std::string>& env,
-             const std::string& cwd, const std::string* job) {
+             const std::string& cwd, const std::string* job, const std::string& argv0) {
     winsize size = {};
     size.ws_row = static_cast<unsigned short>(rows_);
     size.ws_col = static_cast<unsigned short>(cols_);
@@ -91,11 +93,12 @@ class Terminal {
     if (pid_ == 0) {
       close(master_);
       if (login_tty(slave) != 0) _exit(127);
-      if (job) launchAsJob(*job, argv, env, cwd);
-      execInSandbox(argv, env, cwd);
+      if (job) launchAsJob(*job, argv, env, cwd, argv0);
+      execInSandbox(argv, env, cwd, argv0);
     }
     close(slave);
     fcntl(master_, F_SETFD, FD_CLOEXEC);
+    job_ = job != nullptr;
   }
 
   // "" while the terminal's mode is the one it started with, else both
@@ -110,7 +113,26 @@ class Terminal {
            "\n    after:  " + after + "\n";
   }
 
-  void sendSignal(int signalNumber) { kill(pid_, signalNumber); }
+  // To the shell itself: in a job, not to the session leader that started
+  // it but to the job's group leader, the shell.
+  void sendSignal(int signalNumber) { kill(shellPid(), signalNumber); }
+
+  // As a parent shell does when its job stops: takes the terminal's mode
+  // back to the one it had before the shell started and writes `text` (its
+  // "Stopped" line, its prompt) to the terminal.
+  void actAsParent(const std::string& text) {
+    if (master_ < 0) return;
+    int slave = open(ptsname(master_), O_RDWR | O_NOCTTY);
+    if (slave < 0) throw CaseError("cannot open the terminal: " + std::string(strerror(errno)));
+    tcsetattr(slave, TCSANOW, &startMode_);
+    size_t done = 0;
+    while (done < text.size()) {
+      ssize_t n = write(slave, text.data() + done, text.size() - done);
+      if (n <= 0 && errno != EINTR) break;
+      if (n > 0) done += n;
+    }
+    close(slave);
+  }
 
   // Reads what arrives within `wait`; true when something did.
   bool pump(Ms wait) {
@@ -229,7 +251,18 @@ class Terminal {
     return out;
   }
 
+  // The shell's process: in a job the terminal's foreground group, which
+  // the job leads, remembered for when the terminal is closed.
+  pid_t shellPid() {
+    if (!job_) return pid_;
+    pid_t group = master_ >= 0 ? tcgetpgrp(master_) : -1;
+    if (group > 0 && group != pid_) jobPid_ = group;
+    return jobPid_ > 0 ? jobPid_ : pid_;
+  }
+
   int rows_, cols_;
+  bool job_ = false;
+  pid_t jobPid_ = -1;
   struct termios startMode_ = {};
   int master_ = -1;
   pid_t pid_ = -1;
@@ -267,14 +300,15 @@ std::string lastOutput(const std::string& output) {
 
 // ---- the case -------------------------------------------------------------
 
-const std::set<std::string> kSetupKinds = {"size", "args", "env", "file", "job"};
-const std::set<std::string> kStepKinds = {"send",   "screen", "contains", "colour",
-                                          "hangup", "signal", "resize", "exit"};
+const std::set<std::string> kSetupKinds = {"size", "argv0", "args", "env", "file", "job"};
+const std::set<std::string> kStepKinds = {"send",   "screen", "contains", "colour", "hangup",
+                                          "signal", "parent", "resize", "exit"};
 // Kinds that take an argument after their name (and must have one).
 const std::set<std::string> kKindsWithArgument = {"file", "colour"};
 
 struct Case {
   int rows = 24, cols = 80;
+  const Section* argv0 = nullptr;
   const Section* args = nullptr;
   const Section* env = nullptr;
   const Section* exit = nullptr;
@@ -313,6 +347,7 @@ Case classify(const std::vector<Section>& sections) {
       throw CaseError(atLine(section.line, "'" + kind + (section.arg.empty() ? "' needs an argument" : "' takes no argument")));
     if (c.exit) throw CaseError(atLine(section.line, "'exit' must be the last section"));
     if (kind == "size") setOnce(size, section), parseSize(section, c);
+    if (kind == "argv0") setOnce(c.argv0, section);
     if (kind == "args") setOnce(c.args, section);
     if (kind == "env") setOnce(c.env, section);
     if (kind == "job") setOnce(c.job, section);
@@ -320,7 +355,7 @@ Case classify(const std::vector<Section>& sections) {
     if (kind == "exit") c.exit = &section;
     if (kind == "resize") parseRowsAndCols(section);
     if (kind == "send" || kind == "screen" || kind == "contains" || kind == "colour" ||
-        kind == "hangup" || kind == "signal" || kind == "resize")
+        kind == "hangup" || kind == "signal" || kind == "parent" || kind == "resize")
       c.steps.push_back(&section);
   }
   return c;
@@ -353,6 +388,11 @@ std::string runStep(const Section& step, Terminal& terminal, const Sandbox& box)
   }
   if (step.kind == "signal") {
     terminal.sendSignal(signalNumber(singleLine(step), step.line));
+    return "";
+  }
+  if (step.kind == "parent") {
+    terminal.actAsParent(content);
+    terminal.settle();
     return "";
   }
   if (step.kind == "resize") {
@@ -414,7 +454,9 @@ int runInSandbox(const Case& c, Sandbox& box, const std::string& casePath) {
   Terminal terminal(c.rows, c.cols, namesUtf8Terminal(env) || TargetHost::current().windows());
   TargetHost::current().launch(argv, env);
   std::string job = c.job ? box.substitute(c.job->content) : std::string();
-  terminal.start(argv, env, box.work(), c.job ? &job : nullptr);
+  std::string argv0 = c.argv0 ? box.substitute(singleLine(*c.argv0)) : std::string();
+  if (c.argv0 && argv0.empty()) throw CaseError(atLine(c.argv0->line, "argv0 needs a name"));
+  terminal.start(argv, env, box.work(), c.job ? &job : nullptr, argv0);
   terminal.awaitStart();
   std::vector<std::string> failures;
   for (const Section* step : c.steps) {

@@ -138,13 +138,17 @@ TEST_F(DirWalk, StatusOfADriveOrATrailingSeparatorLooksInside) {
   }
 }
 
-TEST(FileStatus, OrdersByNameIgnoringCase) {
+TEST(FileStatus, OrdersByNameIgnoringCaseThenByBytes) {
   FileStatus a, b;
   a.name = "abc";
   b.name = "ABD";
   EXPECT_LT(a.compare(b), 0);
   EXPECT_GT(b.compare(a), 0);
+  // Names equal but for case are two files on this host: never equal.
   b.name = "ABC";
+  EXPECT_GT(a.compare(b), 0);
+  EXPECT_LT(b.compare(a), 0);
+  b.name = "abc";
   EXPECT_EQ(a.compare(b), 0);
 }
 

@@ -113,8 +113,25 @@ TEST(Paths, PathMissing) {
       {dir.file("sub"), 0},           {dosPath(dir.file("sub")), 0},
       {dir.file("file.TXT"), 0},      {dir.path() + "/*.txt", 0},
       {dir.file("missing"), 1},       {dir.path() + "/*.doc", 1},
-      {dir.file("missing/deeper"), 1}};
+      {dir.file("missing/deeper"), 1}, {dir.file("File.txt"), 0},
+      // The host maps NUL in any directory; a search finds only entries.
+      {dir.file("nul"), 1},           {dir.file("missing/NUL"), 1}};
   for (const auto& [path, expected] : cases) EXPECT_EQ(pathMissing(path.c_str()), expected) << path;
+}
+
+TEST(Paths, TakeEntryNameGivesTheNameAsTheDirectoryHoldsIt) {
+  TempDir dir;
+  dir.write("File.txt", "x");
+  const std::pair<std::string, std::string> cases[] = {
+      {dir.file("File.txt"), dir.file("File.txt")},
+      {dir.file("file.TXT"), dir.file("File.txt")}};
+  for (const auto& [path, expected] : cases) {
+    String name(path.c_str());
+    EXPECT_EQ(takeEntryName(name), 0) << path;
+    EXPECT_STREQ(name.text(), expected.c_str());
+  }
+  String missing(dir.file("other.txt").c_str());
+  EXPECT_EQ(takeEntryName(missing), -1);
 }
 
 TEST(Paths, OneDrive) {

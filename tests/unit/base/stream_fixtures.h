@@ -38,27 +38,6 @@ class ScopedEnv {
   std::vector<std::unique_ptr<SavedVariables>> saved_;
 };
 
-// Points a standard handle at a host file until destroyed.
-class HandleCapture {
- public:
-  HandleCapture(int target, const std::string& file, int flags = O_WRONLY | O_CREAT | O_TRUNC)
-      : target_(target), saved_(dup(target)) {
-    int fd = open(file.c_str(), flags, 0644);
-    dup2(fd, target_);
-    close(fd);
-  }
-  HandleCapture(const HandleCapture&) = delete;
-  HandleCapture& operator=(const HandleCapture&) = delete;
-  ~HandleCapture() {
-    dup2(saved_, target_);
-    close(saved_);
-  }
-
- private:
-  int target_;
-  int saved_;
-};
-
 // Device and inode of what a handle refers to, to tell files apart.
 inline std::pair<dev_t, ino_t> identityOf(int handle) {
   struct stat st {};

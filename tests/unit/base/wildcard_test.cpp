@@ -106,13 +106,10 @@ TEST_F(Wildcard, EarlierElementsAreSortedAndDeduplicatedWithTheMatches) {
   }
   expandWildcardSorted("*.c", out);
   expandWildcardSorted("*.txt", out);
-  Names names = namesOf(out);
-  ASSERT_EQ(names.size(), 4u);
-  EXPECT_EQ(names[1], "B.C");
-  EXPECT_EQ(names[3], "zeta");
-  // One of each pair that differs only in case is kept.
-  EXPECT_TRUE(names[0] == "a.c" || names[0] == "A.C") << names[0];
-  EXPECT_TRUE(names[2] == "notes.txt" || names[2] == "notes.TXT") << names[2];
+  // Names that differ only in case are different files: both stay, in
+  // byte order; the same name twice stays once.
+  expandWildcardSorted("*.c", out);
+  EXPECT_EQ(namesOf(out), (Names{"A.C", "a.c", "B.C", "notes.TXT", "notes.txt", "zeta"}));
 }
 
 TEST_F(Wildcard, UnsortedKeepsSearchOrderAndAppends) {

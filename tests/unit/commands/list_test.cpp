@@ -205,9 +205,6 @@ TEST(IsExecutable, PathextThenTheSuffixTable) {
 
 // ---- Ctrl-C --------------------------------------------------------------------
 
-int interrupts = 0;
-void countInterrupt(int) { ++interrupts; }
-
 // Output that presses Ctrl-C at its first line.
 class InterruptingWriter : public CaptureWriter {
  public:
@@ -222,26 +219,40 @@ class InterruptingWriter : public CaptureWriter {
   bool pressed = false;
 };
 
-TEST(ListInterrupt, CtrlCStopsBetweenDirectoriesAndTheHandlingComesBack) {
+bool interruptIsDefault() {
+  struct sigaction now {};
+  sigaction(SIGINT, nullptr, &now);
+  return now.sa_handler == SIG_DFL;
+}
+
+// Outside the prompt (a start-up script, -c) Ctrl-C stops the listing and
+// has its default effect again afterwards; at the prompt, where the shell
+// watches it, the flag stays set, so the shell stops the rest of its work.
+TEST(ListInterrupt, CtrlCStopsBetweenDirectories) {
   TempDir dir;
   for (const char* sub : {"a", "b", "a/c"}) mkdir(dir.file(sub).c_str(), 0755);
   dir.write("a/file", "");
+  for (bool atThePrompt : {false, true}) {
+    SCOPED_TRACE(atThePrompt ? "at the prompt" : "outside the prompt");
+    LinesShell shell;
+    shell.capture();
+    std::string out;
+    shell.replaceOut(new InterruptingWriter(out));
+    host::watchInterrupts(atThePrompt);
+    builtinList(shell, String(("-1R " + dir.path()).c_str()));
+    // The first directory is listed in full; nothing after the Ctrl-C.
+    EXPECT_EQ(out, "a\nb\n\n");
+    EXPECT_EQ(shell.errText, "^C\n");
+    EXPECT_EQ(host::interruptPending(), atThePrompt);
+    EXPECT_EQ(host::watchInterrupts(false), atThePrompt);
+    host::clearInterrupt();
+  }
+  // An early end (a bad option) puts the handling back too.
   LinesShell shell;
   shell.capture();
-  std::string out;
-  shell.replaceOut(new InterruptingWriter(out));
-  host::catchInterrupt(countInterrupt);
-  builtinList(shell, String(("-1R " + dir.path()).c_str()));
-  // The first directory is listed in full; nothing after the Ctrl-C.
-  EXPECT_EQ(out, "a\nb\n\n");
-  EXPECT_EQ(shell.errText, "^C\n");
-  EXPECT_EQ(interrupts, 0);
-  EXPECT_EQ(host::catchInterrupt(SIG_DFL), countInterrupt);
-
-  // An early end (a bad option) puts the handling back too.
-  host::ignoreInterrupt();
   builtinList(shell, "-q");
-  EXPECT_EQ(host::catchInterrupt(SIG_DFL), SIG_IGN);
+  EXPECT_TRUE(interruptIsDefault());
+  EXPECT_FALSE(host::interruptPending());
 }
 
 }  // namespace

@@ -25,8 +25,11 @@ class CompletingEditor : public ScreenEditor {
   int listFileCandidates(const String& word, Vector& candidates) override {
     return offer(files, word, candidates);
   }
+  // The commands, and the programs of the current directory (`here`).
   int listCommandCandidates(const String& word, Vector& candidates) override {
-    return offer(commands, word, candidates);
+    offer(here, word, candidates, true);
+    offer(commands, word, candidates);
+    return candidates.count();
   }
 
   // While a menu is shown the row differs from the buffer on purpose, so
@@ -58,25 +61,27 @@ class CompletingEditor : public ScreenEditor {
     return last.logical;
   }
 
-  Names files, commands;
+  Names files, commands, here;
   std::vector<std::string> windows;
 
  private:
   bool menuMayBeOpen = false;
 
- public:
-
- private:
-  static int offer(const Names& names, const String& word, Vector& candidates) {
+  // A name that begins with "%" or "$" is a variable reference.
+  static int offer(const Names& names, const String& word, Vector& candidates,
+                   bool inCurrentDirectory = false) {
     String prefix(word);
     prefix.mapChars(removeQuote);
     int added = 0;
     for (const std::string& name : names) {
       const bool wild = findFirstOf(prefix.text(), "*") >= 0;
       if (!wild && !String(name.c_str()).startsWithNoCase(prefix)) continue;
-      String* full = name[0] == '%' || name[0] == '$' ? new String(name.c_str())
-                                                      : new NoCaseString(name.c_str());
-      candidates.append(new Candidate(full));
+      const bool reference = name[0] == '%' || name[0] == '$';
+      String* full = reference ? new String(name.c_str()) : new NoCaseString(name.c_str());
+      auto* candidate = new Candidate(full);
+      candidate->reference = reference;
+      candidate->inCurrentDirectory = inCurrentDirectory;
+      candidates.append(candidate);
       ++added;
     }
     return added;
@@ -90,7 +95,7 @@ class FuzzEditor : public CompletingEditor {
  public:
   using CompletingEditor::CompletingEditor;
   int getKey() override {
-    if (buffer.length > 65536) pending.clear();
+    if (line().length > 65536) pending.clear();
     return CompletingEditor::getKey();
   }
 };

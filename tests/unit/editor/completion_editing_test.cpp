@@ -9,6 +9,7 @@
 #include "base/name_tables.h"
 #include "editor/completion.h"
 #include "editor/keymap.h"
+#include "tests/common/text_encoding.h"
 #include "tests/unit/editor/completing_editor.h"
 
 namespace {
@@ -61,6 +62,80 @@ TEST(CompleteWord, QuotesSpacesAndDirectories) {
     editor.files = c.files;
     EXPECT_EQ(editor.edit(typed(c.line, {keys::Tab})), c.expected) << c.line;
   }
+}
+
+// A name holding what the shell or the host's interpreter would act on
+// goes in double quotes, so that it reaches the program as it is; signs
+// that nothing acts on, and a trail byte equal to one that would, leave it
+// alone.
+TEST(CompleteWord, QuotesWhatWouldActOutsideQuotes) {
+  for (const char* name : {"a$(touch x)b", "a`b`", "a'b", "a;b", "a&b", "a(b)", "a#b", "a!b",
+                           "a<b", "a>b", "a|b", "a*b", "a?b", "a[b]", "a{b}", "a=b", "a\tb",
+                           "a\nb"}) {
+    CompletingEditor editor;
+    editor.files = {name};
+    EXPECT_EQ(editor.edit(typed("x a", {keys::Tab})), "x \"" + std::string(name) + "\" ") << name;
+  }
+  for (const char* name : {"a-b+c,d@e%f^g~h.txt", "a\x81|\x81`\x95\\", "a\x01"}) {
+    CompletingEditor editor;
+    editor.files = {name};
+    EXPECT_EQ(editor.edit(typed("x a", {keys::Tab})), "x " + std::string(name) + " ") << name;
+  }
+}
+
+// DOS quoting cannot write a double quote: a name holding one is completed
+// as far as the quote, and neither closed nor followed by a blank.
+TEST(CompleteWord, NameWithADoubleQuoteStopsBeforeIt) {
+  struct Case {
+    Names files;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {{"q\"x.txt"}, "x q"},
+      {{"qa\"x"}, "x qa"},
+      {{"qa\"x", "qab\"y"}, "x qa"},
+      {{"q b\"x"}, "x \"q b"},
+      {{"q$\"x"}, "x \"q$"},
+  };
+  for (const Case& c : cases) {
+    CompletingEditor editor;
+    editor.files = c.files;
+    EXPECT_EQ(editor.edit(typed("x q", {keys::Tab})), c.expected) << c.files[0];
+  }
+}
+
+// Candidates from each source, a line typed and the line expected.
+struct SourcesCase {
+  Names files, here, commands;
+  const char* line;
+  const char* expected;
+};
+
+std::string editWith(const SourcesCase& c, const std::vector<int>& keys) {
+  CompletingEditor editor;
+  editor.files = c.files;
+  editor.here = c.here;
+  editor.commands = c.commands;
+  std::string line = editor.edit(typed(c.line, keys));
+  EXPECT_TRUE(editor.faults.empty()) << c.line;
+  return line;
+}
+
+// The host's interpreter does not search the current directory: a first
+// word that only programs there complete goes in behind ".\", so that it
+// runs.
+TEST(CompleteWord, ProgramsOfTheCurrentDirectoryGoInBehindDotBackslash) {
+  const SourcesCase cases[] = {
+      {{}, {"run.sh"}, {}, "ru", ".\\run.sh "},
+      {{}, {"run.sh"}, {}, "run.sh", ".\\run.sh "},
+      {{}, {"run.sh", "run.py"}, {}, "r", ".\\run."},
+      {{}, {"my prog"}, {}, "m", "\".\\my prog\" "},
+      {{}, {"a;b"}, {}, "a", "\".\\a;b\" "},
+      // A name PATH offers as well runs without.
+      {{}, {"run.sh"}, {"run-parts"}, "r", "run"},
+      {{}, {"run.sh"}, {}, "x ru", "x ru"},
+  };
+  for (const SourcesCase& c : cases) EXPECT_EQ(editWith(c, {keys::Tab}), c.expected) << c.line;
 }
 
 TEST(CompleteWord, FirstWordUsesTheCommandSource) {
@@ -251,6 +326,22 @@ TEST(CycleCompletion, QuotedWordKeepsItsQuoteInTheMenu) {
   EXPECT_EQ(editor.windows[editor.windows.size() - 3], "x \"my a [1/2]");
 }
 
+// The menu puts a name in as completion does: quoted as it needs, cut at
+// a double quote, behind ".\" when it is a program of the current
+// directory.
+TEST(CycleCompletion, MenuQuotesAsCompletionDoes) {
+  const SourcesCase cases[] = {
+      {{"a(1)", "a(2)"}, {}, {}, "x a", "x \"a(2)\""},
+      {{"a'1", "a'2"}, {}, {}, "x a", "x \"a'2\""},
+      {{"a\"1", "a\"2"}, {}, {}, "x a", "x a"},
+      {{"a b\"1", "a b\"2"}, {}, {}, "x a", "x \"a b"},
+      {{}, {"a1", "a2"}, {}, "a", ".\\a2"},
+      {{}, {"a 1", "a 2"}, {}, "a", "\".\\a 2\""},
+  };
+  for (const SourcesCase& c : cases)
+    EXPECT_EQ(editWith(c, {CtrlO, CtrlO, keys::Enter}), c.expected) << c.line;
+}
+
 TEST(CycleCompletion, ListingFromTheMenuShowsTheMenuAgain) {
   CompletingEditor editor;
   editor.files = {"a1", "a2"};
@@ -284,6 +375,26 @@ TEST(CycleCompletion, WordLeftOfTheWindowStaysInStep) {
                                                       : "x " + word + "2z";
     EXPECT_EQ(editor.last.logical, expected) << key;
   }
+}
+
+// A word of wide and multi-byte characters that starts left of the window:
+// the menu leaves out what the window hides and pads every name by the
+// columns it shows, so the counts stand in one column.
+TEST(CycleCompletion, MenuPadsHiddenCharactersByColumns) {
+  TextEncodingScope utf8(TextEncoding::Utf8);
+  const std::string word = "\xC3\xA9\xC3\xA9\xE6\xBC\xA2\xE6\xBC\xA2\xC3\xA9\xC3\xA9";
+  const std::string tail(20, 'z');
+  CompletingEditor editor(12);
+  editor.files = {word + "1", word + "222"};
+  // The cursor goes back to the end of the word; the window follows it.
+  std::vector<int> keys(tail.size() + 1, keys::Left);
+  keys.insert(keys.end(), {CtrlO, CtrlO, keys::Escape});
+  editor.edit(typed("x " + word + " " + tail, keys));
+  EXPECT_TRUE(editor.faults.empty());
+  const std::string first = editor.windows[editor.windows.size() - 3];
+  const std::string second = editor.windows[editor.windows.size() - 2];
+  EXPECT_EQ(first.substr(0, 9), "1   [1/2]") << first;
+  EXPECT_EQ(second.substr(0, 9), "222 [2/2]") << second;
 }
 
 // The window's edge cuts a control unit of the word ("^I" of a Tab): when

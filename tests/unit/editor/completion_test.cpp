@@ -341,6 +341,30 @@ TEST_F(CommandCandidates, ProgramsDirectoriesAndAliasesSortedOnce) {
   for (const WordCase& c : cases) EXPECT_EQ(commands(c.word), c.expected) << c.word;
 }
 
+// The programs found only in the current directory are marked as its own:
+// not a directory, not one PATH or an alias offers too, not one written
+// with a path.
+TEST_F(CommandCandidates, ProgramsOfTheCurrentDirectoryAreMarked) {
+  makeProgram(work, "grep");
+  const auto marked = [](const char* word) {
+    Vector candidates;
+    listCommandCandidates(String(word), candidates);
+    Texts out;
+    for (int i = 0; i < candidates.count(); ++i) {
+      const auto* candidate = static_cast<Candidate*>(candidates.at(i));
+      if (candidate->inCurrentDirectory) out.push_back(candidate->full->text());
+    }
+    return out;
+  };
+  EXPECT_EQ(marked("g"), Texts{"go.bat"});
+  EXPECT_EQ(marked("p"), Texts{"prog"});
+  EXPECT_EQ(marked("t"), Texts{"tool.exe"});
+  EXPECT_EQ(marked("s"), Texts{});
+  EXPECT_EQ(marked("./p"), Texts{});
+  env.set("PATH", nullptr);
+  EXPECT_EQ(marked("gr"), Texts{"grep"});
+}
+
 TEST_F(CommandCandidates, WordWithAPathIsNotLookedUpAlongPath) {
   EXPECT_EQ(commands("./p"), Texts{"./prog"});
   EXPECT_EQ(commands(".\\g"), Texts{".\\go.bat"});

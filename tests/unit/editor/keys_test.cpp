@@ -143,14 +143,15 @@ class PipedInput {
 };
 
 // A double-byte character is one key; a lead byte without a trail byte
-// stays a key of its own and loses nothing after it.
+// stays a key of its own and loses nothing after it. The last line ends
+// with an Enter even without its line end.
 TEST(ReadKey, MakesOneKeyOfEachCharacter) {
   const std::string bytes = std::string("a\x82\xa0\xb1\x82\nq\x82", 8) + std::string(1, '\0') +
                             "z\xe0\x40\x9f";
   PipedInput input(bytes);
   ASSERT_TRUE(input.ready());
   const std::vector<int> expected = {'a', 0x82A0, 0xB1, 0x82, 0x0D, 'q', 0x82, 0x103, 'z',
-                                     0xE040, 0x9F, -1, -1};
+                                     0xE040, 0x9F, 0x0D, -1, -1};
   std::vector<int> keys;
   for (size_t i = 0; i < expected.size(); ++i) keys.push_back(readKey());
   EXPECT_EQ(keys, expected);

@@ -161,7 +161,7 @@ TEST(LineEditorLine, AcceptedLinesGoIntoTheHistoryOnce) {
     EXPECT_EQ(e.run(line), step.result);
     EXPECT_EQ(str(line), step.line);
     EXPECT_EQ(entries(*e.history), step.history);
-    EXPECT_FALSE(e.buffer.allocated());
+    EXPECT_FALSE(e.line().allocated());
   }
 }
 
@@ -220,7 +220,7 @@ TEST(LineEditorLine, APromptThatGotNarrowerPullsTheWindowAlong) {
   });
   e.add(seq("0123456789abcde", {F1, CtrlL}) + seq("x"));
   e.run();
-  EXPECT_EQ(e.width, 5);
+  EXPECT_EQ(e.windowColumns(), 5);
   EXPECT_EQ(e.last.logical, "0123456789abcdex");
   EXPECT_EQ(e.last.window, "cdex");
 }
@@ -295,11 +295,11 @@ TEST(LineEditorOperations, TemporaryTextIsShownAndTakenAwayAgain) {
     current = &c;
     editor = &e;
     BoundKey temp(F1, [](int, LineEditor&) {
-      int shown = editor->showTemp(String(current->first), 0);
+      editor->showTemp(String(current->first));
       shownFirst = editor->window();
-      shown = editor->showTemp(String(current->second), shown);
+      editor->showTemp(String(current->second));
       shownSecond = editor->window();
-      editor->hideTemp(shown);
+      editor->hideTemp();
       return static_cast<int>(EditContinue);
     });
     e.add(seq(c.typed, {F1}));
@@ -334,12 +334,9 @@ TEST(LineEditorOperations, WordBeforeTheCursor) {
       optionTable.put(String("uncompletechar"), nullptr);
     }
     ScreenEditor e;
-    ASSERT_EQ(e.buffer.init(), 0);
-    e.buffer.insertText(c.text, 0);
-    e.pos = c.pos;
     String word("stale");
     int start = -1, count = -1;
-    e.wordBeforeCursor(word, start, count);
+    e.lookAt(c.text, c.pos, [&](LineEditor& editor) { editor.wordBeforeCursor(word, start, count); });
     EXPECT_EQ(str(word), c.word);
     EXPECT_EQ(start, c.start);
     EXPECT_EQ(count, c.pos - c.start);

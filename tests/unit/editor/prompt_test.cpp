@@ -200,7 +200,7 @@ TEST(Prompt, TheConsoleEditorsWindowIsWhatThePromptLeavesLessOne) {
     ConsoleLineEditor editor;
     editor.prompt = c.templ;
     EXPECT_EQ(editor.showPrompt(), c.avail);
-    EXPECT_EQ(editor.width, std::max(c.avail - 1, LineEditor::MinimumWidth));
+    EXPECT_EQ(editor.windowColumns(), std::max(c.avail - 1, LineEditor::MinimumWidth));
   }
 }
 

@@ -16,6 +16,7 @@
 #endif
 
 #include <deque>
+#include <functional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -76,8 +77,24 @@ class ScreenEditor : public LineEditor {
     String line;
     return run(line);
   }
+  // Runs `look` on a line that starts as `text`, the cursor moved to byte
+  // `at`, as a command would see them; then the line ends.
+  void lookAt(const std::string& text, int at, const std::function<void(LineEditor&)>& look) {
+    probe = [at, look](LineEditor& editor) {
+      editor.moveCursor(at);
+      look(editor);
+    };
+    String line(text.c_str());
+    run(line);
+  }
 
   int getKey() override {
+    if (probe) {
+      const std::function<void(LineEditor&)> look = std::move(probe);
+      probe = nullptr;
+      look(*this);
+      refresh();
+    }
     checkInStep();
     if (pending.empty()) {
       snapshot();
@@ -105,8 +122,8 @@ class ScreenEditor : public LineEditor {
   }
   void moveLeft(int n) override {
     if (n <= 0) return;
-    cursor -= n;
-    if (cursor < 0) fault("moved " + std::to_string(-cursor) + " columns left of the window");
+    column -= n;
+    if (column < 0) fault("moved " + std::to_string(-column) + " columns left of the window");
   }
   void beginLine() override {
     freshRow();
@@ -119,63 +136,68 @@ class ScreenEditor : public LineEditor {
     }
     ++promptsShown;
     setWidth(windowWidth);
-    return width + 1;
+    return windowColumns() + 1;
   }
   void clearScreen() override { freshRow(); }
 
   // The window columns as shown, trailing blanks dropped.
   std::string window() const {
-    std::string shown = row.text(0, width);
+    std::string shown = row.text(0, windowColumns());
     return shown.substr(0, shown.find_last_not_of(' ') + 1);
   }
   // What the window should show for the buffer as it is: its units from
   // `left` on, as many as fit, "^" for one whose first half lies left of
   // the window and "$" for one whose second half lies right of it.
   std::string expectedWindow() const {
-    std::string shown;
+    const EditBuffer& edited = line();
+    const int columnsShown = windowColumns();
+    std::string expected;
     int k = 0;
-    int i = left;
-    if (i < buffer.length && buffer.kindAt(i) == SecondHalf) {
-      shown += '^';
+    int i = windowLeft();
+    if (i < edited.length && edited.kindAt(i) == SecondHalf) {
+      expected += '^';
       k = 1;
       i += unitBytes(i);
     }
-    while (k < width && i < buffer.length) {
+    while (k < columnsShown && i < edited.length) {
       int size = unitBytes(i);
-      int columns = buffer.kindAt(i) == FirstHalf ? 2 : 1;
-      if (k + columns > width) {
-        shown += '$';
+      int columns = edited.kindAt(i) == FirstHalf ? 2 : 1;
+      if (k + columns > columnsShown) {
+        expected += '$';
         break;
       }
-      shown += buffer.kindAt(i) == StandIn ? std::string("\xEF\xBF\xBD") : std::string(buffer.chars + i, size);
+      expected += edited.kindAt(i) == StandIn ? std::string("\xEF\xBF\xBD") : std::string(edited.chars + i, size);
       k += columns;
       i += size;
     }
-    return shown.substr(0, shown.find_last_not_of(' ') + 1);
+    return expected.substr(0, expected.find_last_not_of(' ') + 1);
   }
   // The bytes of the unit at i, read from the kinds.
   int unitBytes(int i) const {
+    const EditBuffer& edited = line();
     int end = i + 1;
-    if (buffer.kindAt(i) == FirstHalf && end < buffer.length && buffer.kindAt(end) == SecondHalf) ++end;
-    while (end < buffer.length && buffer.kindAt(end) == Continuation) ++end;
+    if (edited.kindAt(i) == FirstHalf && end < edited.length && edited.kindAt(end) == SecondHalf) ++end;
+    while (end < edited.length && edited.kindAt(end) == Continuation) ++end;
     return end - i;
   }
   std::string text() const {
-    return buffer.chars ? std::string(buffer.chars, buffer.length) : std::string();
+    return line().chars ? std::string(line().chars, line().length) : std::string();
   }
 
   void checkInStep() {
-    if (!buffer.allocated() || !checking) return;
+    const EditBuffer& edited = line();
+    const int at = cursor(), edge = windowLeft();
+    if (!edited.allocated() || !checking) return;
     std::ostringstream state;
-    state << "pos " << pos << " left " << left << " length " << buffer.length << " width " << width;
-    if (left < 0 || left > pos || pos > buffer.length) fault("window out of range: " + state.str());
-    if (pos < buffer.length && (buffer.kindAt(pos) == SecondHalf || buffer.kindAt(pos) == Continuation))
+    state << "pos " << at << " left " << edge << " length " << edited.length << " width " << windowColumns();
+    if (edge < 0 || edge > at || at > edited.length) fault("window out of range: " + state.str());
+    if (at < edited.length && (edited.kindAt(at) == SecondHalf || edited.kindAt(at) == Continuation))
       fault("cursor inside a unit: " + state.str());
-    if (left < buffer.length && buffer.kindAt(left) == Continuation) fault("window edge inside a column: " + state.str());
-    if (cursor != cursorColumn()) {
-      fault("terminal cursor at column " + std::to_string(cursor) + ", " + state.str());
+    if (edge < edited.length && edited.kindAt(edge) == Continuation) fault("window edge inside a column: " + state.str());
+    if (column != cursorColumn()) {
+      fault("terminal cursor at column " + std::to_string(column) + ", " + state.str());
     }
-    if (cursorColumn() > width) fault("cursor behind the window: " + state.str());
+    if (cursorColumn() > windowColumns()) fault("cursor behind the window: " + state.str());
     if (window() != expectedWindow()) {
       fault("screen '" + window() + "' but buffer shows '" + expectedWindow() + "', " + state.str());
     }
@@ -191,52 +213,53 @@ class ScreenEditor : public LineEditor {
   } last;
 
   void snapshot() {
-    if (!buffer.allocated()) return;
+    if (!line().allocated()) return;
     last.bytes = text();
     String logical;
-    buffer.copyOut(0, buffer.length, logical);
+    line().copyOut(0, line().length, logical);
     last.logical = std::string(logical.text(), logical.length());
     last.window = window();
-    last.pos = pos;
-    last.left = left;
+    last.pos = cursor();
+    last.left = windowLeft();
   }
 
   std::deque<int> pending;
   bool utf8 = textEncoding() == TextEncoding::Utf8;
   cells::CellRow row = cells::CellRow(400);
   cells::Utf8Decoder decoder;
-  int cursor = 0;
+  int column = 0;  // of the terminal's cursor
   int windowWidth;
   int promptsShown = 0;
   std::string listed;  // what listings wrote, newlines included
   bool listing = false;
   bool checking = true;
   std::vector<std::string> faults;
+  std::function<void(LineEditor&)> probe;  // run at the first key
 
  private:
   void freshRow() {
     row = cells::CellRow(400);
     decoder = cells::Utf8Decoder();
-    cursor = 0;
+    column = 0;
   }
   // A code point that continues the character left of the cursor joins it
   // (widening it perhaps); any other takes cells of its own.
   void putCodePoint(int32_t point) {
     bool widened = false;
-    if (row.join(point, cursor - 1, widened)) {
-      if (widened && cursor >= width) fault("a character widened past the window at column " + std::to_string(cursor));
-      if (widened) ++cursor;
+    if (row.join(point, column - 1, widened)) {
+      if (widened && column >= windowColumns()) fault("a character widened past the window at column " + std::to_string(column));
+      if (widened) ++column;
       return;
     }
     int columns = cells::CellRow::clusterWidth({point});
     if (columns > 0) putCell(cells::encodeUtf8(point), {point}, columns);
   }
   void putCell(const std::string& text, const std::vector<int32_t>& points, int columns) {
-    if (cursor < 0 || cursor + columns > width) {
-      fault("wrote '" + text + "' at column " + std::to_string(cursor));
+    if (column < 0 || column + columns > windowColumns()) {
+      fault("wrote '" + text + "' at column " + std::to_string(column));
     }
-    if (cursor >= 0 && cursor + columns <= row.size()) row.place(text, points, cursor, columns);
-    cursor += columns;
+    if (column >= 0 && column + columns <= row.size()) row.place(text, points, column, columns);
+    column += columns;
   }
 
   void fault(const std::string& what) {

@@ -266,9 +266,9 @@ TEST_F(Utf8Test, TemporaryTextIsCutAtWholeCharacters) {
     ~Restore() { keyMap[F1] = saved; }
   } restore;
   keyMap[F1] = [](int, LineEditor&) {
-    int n = editor->showTemp(String(("b" + kana + "\xff").c_str()), 0);
+    editor->showTemp(String(("b" + kana + "\xff").c_str()));
     shown = editor->window();
-    editor->hideTemp(n);
+    editor->hideTemp();
     return static_cast<int>(EditContinue);
   };
   e.add(seq("a", {F1}));
@@ -291,12 +291,10 @@ TEST_F(Utf8Test, WordBeforeTheCursorEndsAtWholeCharacters) {
                         Case{"ls" + acute + " x", "x"}}) {
     SCOPED_TRACE(c.word);
     ScreenEditor e;
-    ASSERT_EQ(e.buffer.init(), 0);
-    e.buffer.insertText(c.text.c_str(), 0);
-    e.pos = e.buffer.length;
     String word;
     int start = -1, count = -1;
-    e.wordBeforeCursor(word, start, count);
+    e.lookAt(c.text, static_cast<int>(c.text.size()),
+             [&](LineEditor& editor) { editor.wordBeforeCursor(word, start, count); });
     EXPECT_EQ(std::string(word.text(), word.length()), c.word);
     EXPECT_EQ(count, static_cast<int>(c.word.size()));
   }

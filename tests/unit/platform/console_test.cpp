@@ -1,6 +1,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <pthread.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/ioctl.h>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "platform/host.h"
+#include "platform/posix/internal.h"
 #include "platform/posix/key_decoder.h"
 #include "tests/unit/platform/fixtures.h"
 
@@ -215,13 +217,76 @@ TEST(Console, ChildProgramsStartInTheNormalMode) {
   TerminalOnStdin terminal;
   ASSERT_TRUE(terminal.ready());
   std::string normal = dir.file("normal"), child = dir.file("child");
-  ASSERT_EQ(host::runInterpreter(("stty -g > " + normal).c_str()), 0);
+  ASSERT_EQ(host::runInterpreter(("sh -c 'stty -g > " + normal + "'").c_str()), 0);
   host::beginLineInput();
-  ASSERT_EQ(host::runInterpreter(("stty -g > " + child).c_str()), 0);
+  ASSERT_EQ(host::runInterpreter(("sh -c 'stty -g > " + child + "'").c_str()), 0);
   EXPECT_EQ(terminal.mode().c_lflag & ICANON, 0u);
   host::endLineInput();
   EXPECT_FALSE(dir.read("normal").empty());
   EXPECT_EQ(dir.read("child"), dir.read("normal"));
+}
+
+// A program killed while it had the terminal raw (an editor killed from
+// outside) does not leave it so: the normal mode comes back, and the next
+// program starts with it. A program that ends normally (stty) sets the
+// normal mode the lines come back to.
+TEST(Console, TheNormalModeIsPutBackAfterAKilledProgram) {
+  TerminalOnStdin terminal;
+  ASSERT_TRUE(terminal.ready());
+  struct termios before = terminal.mode();
+  // Killed, or an interpreter's report of a program it ran that was killed.
+  for (const char* line : {"sh -c 'stty raw -echo; kill -KILL $$'", "sh -c 'stty raw -echo; exit 137'"}) {
+    EXPECT_EQ(host::runInterpreter(line), 128 + SIGKILL) << line;
+    EXPECT_TRUE(sameMode(terminal.mode(), before)) << line;
+  }
+  host::beginLineInput();
+  host::endLineInput();
+  EXPECT_TRUE(sameMode(terminal.mode(), before));
+
+  EXPECT_EQ(host::runInterpreter("stty -echo"), 0);
+  host::beginLineInput();
+  host::endLineInput();
+  EXPECT_EQ(terminal.mode().c_lflag & ECHO, 0u);
+  EXPECT_EQ(host::runInterpreter("stty echo"), 0);
+  EXPECT_TRUE(sameMode(terminal.mode(), before));
+}
+
+// While a line waits for its key: a resize is reported, and so is a
+// continue after a stop, with raw mode set again over the mode the parent
+// shell left (its own, cooked).
+TEST(Console, AResizeAndAContinueAreReportedWhileALineWaits) {
+  TerminalOnStdin terminal;
+  ASSERT_TRUE(terminal.ready());
+  struct termios cooked = terminal.mode();
+  host::beginLineInput();
+  EXPECT_EQ(host::takeConsoleChanges(), 0);
+  struct Case {
+    int signalNumber;
+    int change;
+  };
+  for (Case c : {Case{SIGWINCH, host::ConsoleResized}, Case{SIGCONT, host::ConsoleContinued}}) {
+    SCOPED_TRACE(c.signalNumber);
+    pthread_t reader = pthread_self();
+    std::thread other([&] {
+      usleep(20000);
+      tcsetattr(terminal.slave(), TCSANOW, &cooked);
+      pthread_kill(reader, c.signalNumber);
+    });
+    int byte = host::readConsoleByte();
+    other.join();
+    EXPECT_EQ(byte, host::ConsoleChanged);
+    EXPECT_EQ(host::takeConsoleChanges(), c.change);
+    EXPECT_EQ(host::takeConsoleChanges(), 0);
+    if (c.signalNumber == SIGCONT) {
+      EXPECT_EQ(terminal.mode().c_lflag & ICANON, 0u);
+    }
+    tcsetattr(terminal.slave(), TCSANOW, &cooked);
+    host::beginLineInput();
+    host::endLineInput();
+    host::beginLineInput();
+  }
+  terminal.type("k");
+  EXPECT_EQ(host::readConsoleByte(), 'k');
 }
 
 // Killed while a line is in raw mode: the terminal gets its mode back.
@@ -267,6 +332,29 @@ TEST(Console, PipedInputIsReadNoFurtherThanTheLine) {
   EXPECT_EQ(keys, (std::vector<int>{'a', 0x1B, '[', 'A', 0, 3, 0x0D}));
   EXPECT_EQ(std::string(rest, n > 0 ? n : 0), "next line\n");
   EXPECT_EQ(end, -1);
+}
+
+// Piped or from a file: CR LF is one Enter, and so is a lone CR; a last
+// line without its line end gets one. Nothing of the next line is taken:
+// a file is put back to the byte after a lone CR.
+TEST(Console, PipedLineEnds) {
+  TempDir dir;
+  dir.write("keys", "a\r\nb\rc");
+  int file = open(dir.file("keys").c_str(), O_RDONLY);
+  ASSERT_GE(file, 0);
+  int saved = dup(0);
+  dup2(file, 0);
+  close(file);
+  std::vector<int> first = readBytes(4);
+  char rest[8] = {};
+  ssize_t n = read(0, rest, sizeof rest);
+  lseek(0, 5, SEEK_SET);
+  std::vector<int> last = readBytes(3);
+  dup2(saved, 0);
+  close(saved);
+  EXPECT_EQ(first, (std::vector<int>{'a', 0x0D, 'b', 0x0D}));
+  EXPECT_EQ(std::string(rest, n > 0 ? n : 0), "c");
+  EXPECT_EQ(last, (std::vector<int>{'c', 0x0D, -1}));
 }
 
 }  // namespace

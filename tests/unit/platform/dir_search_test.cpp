@@ -4,6 +4,7 @@
 #include <map>
 
 #include "platform/host.h"
+#include "tests/common/text_encoding.h"
 #include "tests/unit/platform/fixtures.h"
 
 namespace {
@@ -30,6 +31,33 @@ TEST(WildcardMatch, FollowsTheLongNameRules) {
   };
   for (const MatchCase& c : cases)
     EXPECT_EQ(host::wildcardMatch(c.pattern, c.name), c.matches) << c.pattern << " ~ " << c.name;
+}
+
+// "prefix*", the pattern completion asks for, agrees with the character
+// walk in both encodings: a letter with a combining mark is one character,
+// and a Shift-JIS trail byte is no letter.
+TEST(WildcardMatch, APrefixPatternWalksCharactersLikeAnyOther) {
+  struct EncodedCase {
+    TextEncoding encoding;
+    MatchCase match;
+  };
+  const EncodedCase cases[] = {
+      {TextEncoding::ShiftJis, {"ab*", "ABC", true}},
+      {TextEncoding::ShiftJis, {"ab*", "ab", true}},
+      {TextEncoding::ShiftJis, {"ab*", "a", false}},
+      {TextEncoding::ShiftJis, {"ab*", "b", false}},
+      {TextEncoding::ShiftJis, {"a*", "\x81" "a", false}},
+      {TextEncoding::ShiftJis, {"a*", "a\x81\x40", true}},
+      {TextEncoding::Utf8, {"e*", "e\xCC\x81x", false}},
+      {TextEncoding::Utf8, {"e*", "ex\xCC\x81", true}},
+      {TextEncoding::Utf8, {"ab*", "AB\xC3\xA9", true}},
+      {TextEncoding::Utf8, {"?*", "e\xCC\x81", true}},
+  };
+  for (const EncodedCase& c : cases) {
+    TextEncodingScope scope(c.encoding);
+    EXPECT_EQ(host::wildcardMatch(c.match.pattern, c.match.name), c.match.matches)
+        << c.match.pattern << " ~ " << c.match.name;
+  }
 }
 
 class DirSearchTest : public ::testing::Test {

@@ -12,38 +12,49 @@ namespace {
 using host::detail::findProgram;
 using host::detail::plainCommandWords;
 
+bool plainWords(const char* dosLine, std::vector<std::string>& words) {
+  return plainCommandWords(host::detail::readCommandWords(dosLine), words);
+}
+
+// Quoting and the characters the interpreter would act on no longer need
+// it: the words are the same either way.
 TEST(PlainCommandWords, LinesThatGoDirect) {
   const struct {
     const char* line;
     std::vector<std::string> words;
   } cases[] = {
       {"/bin/true", {"/bin/true"}},
-      {"ls -l /tmp", {"ls", "-l", "/tmp"}},
+      {"ls -l C:\\tmp", {"ls", "-l", "/tmp"}},
       {"  grep\t-n  x  ", {"grep", "-n", "x"}},
       {"env A=b", {"env", "A=b"}},
+      {"A=b ls", {"A=b", "ls"}},
       {"dd if=/dev/zero count=1", {"dd", "if=/dev/zero", "count=1"}},
       {"cat a%b,c.txt", {"cat", "a%b,c.txt"}},
       {"truex", {"truex"}},
       {"./echo", {"./echo"}},
+      {"ls 'a b' \"c d\" a\\ b", {"ls", "a b", "c d", "a/", "b"}},
+      {"ls $HOME `pwd` ~ {a,b} [ab] (x) a;b # c", {"ls", "$HOME", "`pwd`", "~", "{a,b}", "[ab]", "(x)", "a;b", "#", "c"}},
+      {"ls > f", {"ls", ">", "f"}},
+      {"ls\nls", {"ls\nls"}},
+      {"ls \"*.c\" '?'", {"ls", "*.c", "?"}},
   };
   for (const auto& c : cases) {
     std::vector<std::string> words;
-    EXPECT_TRUE(plainCommandWords(c.line, words)) << c.line;
+    EXPECT_TRUE(plainWords(c.line, words)) << c.line;
     EXPECT_EQ(words, c.words) << c.line;
   }
 }
 
+// Wildcards to match and the interpreter's own commands.
 TEST(PlainCommandWords, LinesLeftToTheInterpreter) {
   const char* const lines[] = {
-      "", "   ", "echo hi", "true", "cd /", "test -f x", "[ -f x ]", "exec ls",
-      "if", "while", "{", "!", ".", ":", "A=b ls", "ls 'a b'", "ls \"a\"",
-      "ls a\\ b", "ls $HOME", "ls `pwd`", "ls *.c", "ls ?", "ls [ab]", "ls ~",
-      "ls > f", "ls < f", "ls ; ls", "ls & ", "ls | wc", "ls && ls", "(ls)",
-      "ls # note", "ls\nls", "ls {a,b}", "ls\x01", "kill 1", "printf x",
+      "", "   ", "echo hi", "\"echo\" hi", "true", "cd /", "test -f x", "[ -f x ]",
+      "exec ls", "if", "while", "{", "!", ".", ":", "ls *.c", "ls ?", "ls a\"b\"*",
+      "kill 1", "printf x",
   };
   for (const char* line : lines) {
     std::vector<std::string> words;
-    EXPECT_FALSE(plainCommandWords(line, words)) << line;
+    EXPECT_FALSE(plainWords(line, words)) << line;
   }
 }
 
@@ -86,9 +97,11 @@ TEST(DirectStart, SameResultsAsThroughTheInterpreter) {
       {dir.file("exits4"), 4},
       {dir.file("killself"), 128 + 9},
       {dir.file("nohashbang"), 6},
-      {dir.file("notexecutable") + " 2>/dev/null", 126},
-      {dir.file("missing") + " 2>/dev/null", 127},
+      {dir.file("notexecutable"), 126},
+      {dir.file("missing"), 127},
   };
+  // The interpreter's messages about the last two are not this test's.
+  HandleCapture errors(2, dir.file("errors"));
   for (const auto& c : cases) {
     unsetenv("COMSPEC");
     EXPECT_EQ(host::runInterpreter(c.line.c_str()), c.result) << c.line;

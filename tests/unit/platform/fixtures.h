@@ -1,6 +1,7 @@
 // Fixtures of the host layer tests.
 #pragma once
 
+#include <fcntl.h>
 #include <ftw.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -73,4 +74,42 @@ class SavedVariables {
  private:
   std::vector<std::string> names_;
   std::vector<std::optional<std::string>> values_;
+};
+
+// Points a standard handle at a host file until destroyed.
+class HandleCapture {
+ public:
+  HandleCapture(int target, const std::string& file, int flags = O_WRONLY | O_CREAT | O_TRUNC)
+      : target_(target), saved_(dup(target)) {
+    int fd = open(file.c_str(), flags, 0644);
+    dup2(fd, target_);
+    close(fd);
+  }
+  HandleCapture(const HandleCapture&) = delete;
+  HandleCapture& operator=(const HandleCapture&) = delete;
+  ~HandleCapture() {
+    dup2(saved_, target_);
+    close(saved_);
+  }
+
+ private:
+  int target_;
+  int saved_;
+};
+
+// Runs a piece of a test in another current directory.
+class CurrentDirectory {
+ public:
+  explicit CurrentDirectory(const std::string& path) : original_(getcwd(nullptr, 0)) {
+    if (chdir(path.c_str()) != 0) perror(path.c_str());
+  }
+  ~CurrentDirectory() {
+    if (original_ != nullptr && chdir(original_) != 0) perror(original_);
+    free(original_);
+  }
+  CurrentDirectory(const CurrentDirectory&) = delete;
+  CurrentDirectory& operator=(const CurrentDirectory&) = delete;
+
+ private:
+  char* original_;
 };

@@ -18,6 +18,7 @@ using host::detail::TerminalKeys;
 const TerminalKeys Xterm;
 const TerminalKeys Rxvt = {0x7F, true};
 const TerminalKeys EraseIsCtrlH = {0x08, false};
+const TerminalKeys LinuxConsole = {0x7F, false, true};
 
 // "UP ESCAPE x" -> key codes: a key name, a number, or one character.
 std::vector<int> codesOf(const std::string& names) {
@@ -105,6 +106,9 @@ const Case Cases[] = {
     {"\x1b[4~", "END", Xterm}, {"\x1b[G", "CENTER", Xterm}, {"\x1b[25~", "SHIFT_F1", Xterm},
     {"\x1b[26~", "SHIFT_F2", Xterm}, {"\x1b[28~", "SHIFT_F3", Xterm},
     {"\x1b[34~", "SHIFT_F8", Xterm}, {"\x1b\x1b[[A", "ALT_F1", Xterm},
+    // TERM=linux: ESC Tab is the console's Shift-Tab, not Alt-Tab.
+    {"\x1b\t", "BACKTAB", LinuxConsole}, {"\x1b[[A", "F1", LinuxConsole},
+    {"\x1b" "a", "ALT_A", LinuxConsole},
     // rxvt: its own suffixes for Shift ($), Ctrl (^) and both (@), lower-case
     // arrows, and Alt as an extra Esc in front.
     {"\x1b[7~", "HOME", Rxvt}, {"\x1b[8~", "END", Rxvt}, {"\x1b[11~", "F1", Rxvt},

@@ -1,6 +1,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -28,24 +29,25 @@ TEST(HostCommandLine, TranslatesSeparatorsAndDropsDriveC) {
       {"echo x:C:\\y", "echo x:C:/y"},
       {"echo C:x", "echo C:x"},
       {"echo D:\\x", "echo D:/x"},
-      {"cat \"C:\\my file\"", "cat \"/my file\""},
-      {"echo\tC:\\t", "echo\t/t"},
-      {"echo $HOME *.c ?", "echo $HOME *.c ?"},
+      {"cat \"C:\\my file\"", "cat '/my file'"},
+      {"echo\tC:\\t", "echo /t"},
+      {"echo $HOME *.c ?", "echo \\$HOME *.c ?"},
       {"", ""},
   };
   for (const LineCase& c : cases) EXPECT_EQ(host::hostCommandLine(c.dos), c.host) << c.dos;
 }
 
-// A double-byte character is one character: its trail byte is neither a
-// separator nor syntax of the interpreter, which gets it escaped.
+// A double-byte character is one character: a trail byte that the
+// interpreter would read as syntax gets the character single-quoted, and
+// is never a separator.
 TEST(HostCommandLine, DoubleByteCharactersReachTheInterpreterWhole) {
   const LineCase cases[] = {
-      {"echo C\x95\\D a\\b", "echo C\x95\\\\D a/b"},
-      {"echo \x81|x", "echo \x81\\|x"},
-      {"echo \x81`x", "echo \x81\\`x"},
+      {"echo C\x95\\D a\\b", "echo C'\x95\\'D a/b"},
+      {"echo \x81|x", "echo '\x81|'x"},
+      {"echo \x81`x", "echo '\x81`'x"},
       {"echo \x82\x41 \x82\x9f", "echo \x82\x41 \x82\x9f"},
-      {"echo \"\x95\\\" a\\b", "echo \"\x95\\\\\" a/b"},
-      {"echo \"\x81|\"", "echo \"\x81|\""},
+      {"echo \"\x95\\\" a\\b", "echo '\x95\\' a/b"},
+      {"echo \"\x81|\"", "echo '\x81|'"},
       {"echo '\x95\\'", "echo '\x95\\'"},
       {"echo \x95", "echo \x95"},
   };
@@ -75,8 +77,10 @@ TEST(RunInterpreter, GivesExitCodes) {
   EXPECT_EQ(host::runInterpreter("true"), 0);
   EXPECT_EQ(host::runInterpreter("exit 3"), 3);
   EXPECT_EQ(host::runInterpreter("exit 255"), 255);
-  EXPECT_EQ(host::runInterpreter("kill -9 $$"), 128 + 9);
-  EXPECT_EQ(host::runInterpreter("no-such-program-zyxsh 2>/dev/null"), 127);
+  EXPECT_EQ(host::runInterpreter("sh -c 'kill -9 $$'"), 128 + 9);
+  TempDir dir;
+  HandleCapture errors(2, dir.file("errors"));
+  EXPECT_EQ(host::runInterpreter("no-such-program-zyxsh"), 127);
 }
 
 TEST(RunInterpreter, UsesComspecWhenSet) {
@@ -112,21 +116,32 @@ TEST(RunDirect, WordsAreTranslatedAndKeepTheirQuotes) {
   EXPECT_EQ(host::runDirect({"sh", "-c", "test \"$0\" = '\"/q\"'", "\"C:\\q\""}), 0);
 }
 
+// Nothing of a direct start reaches an interpreter: the words arrive as
+// they are, and a file without "#!" is not handed to one.
+TEST(RunDirect, NothingReachesAnInterpreter) {
+  TempDir dir;
+  dir.write("nohashbang", "touch " + dir.file("ran") + "\n");
+  chmod(dir.file("nohashbang").c_str(), 0755);
+  EXPECT_EQ(host::runDirect({dir.file("nohashbang")}), -1);
+  EXPECT_NE(access(dir.file("ran").c_str(), F_OK), 0);
+  EXPECT_EQ(host::runDirect({"sh", "-c", "test \"$0\" = '$(x);y*'", "$(x);y*"}), 0);
+}
+
 TEST(Children, StartWithDefaultSignalsWhateverTheShellIgnores) {
-  host::ignoreInterrupt();
-  EXPECT_EQ(host::runInterpreter("kill -INT $$"), 128 + SIGINT);
-  host::defaultInterrupt();
+  signal(SIGINT, SIG_IGN);
+  EXPECT_EQ(host::runInterpreter("sh -c 'kill -INT $$'"), 128 + SIGINT);
+  signal(SIGINT, SIG_DFL);
 
   sigset_t term, old;
   sigemptyset(&term);
   sigaddset(&term, SIGTERM);
   sigprocmask(SIG_BLOCK, &term, &old);
-  EXPECT_EQ(host::runInterpreter("kill -TERM $$"), 128 + SIGTERM);
+  EXPECT_EQ(host::runInterpreter("sh -c 'kill -TERM $$'"), 128 + SIGTERM);
   sigprocmask(SIG_SETMASK, &old, nullptr);
 }
 
 TEST(Children, AStoppedChildIsContinued) {
-  EXPECT_EQ(host::runInterpreter("kill -STOP $$; exit 5"), 5);
+  EXPECT_EQ(host::runInterpreter("sh -c 'kill -STOP $$; exit 5'"), 5);
 }
 
 TEST(Children, InheritOnlyTheStandardHandles) {

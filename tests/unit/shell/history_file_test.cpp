@@ -131,7 +131,8 @@ TEST_F(HistoryFileTest, ASaveThatCannotBeMadeSaysSoAndCreatesNothing) {
     std::string message;
   };
   for (const Case& c : {Case{dir.file("nofolder/hist"), ": history not saved: No such file or directory\n"},
-                        Case{dir.file("folder"), ": history not saved: Is a directory\n"}}) {
+                        Case{dir.file("folder"), ": history not saved: Is a directory\n"},
+                        Case{dir.file("folder") + "/", ": history not saved: Is a directory\n"}}) {
     options.clear();
     setOption("savehist", c.name);
     History h;
@@ -206,6 +207,26 @@ TEST_F(HistoryFileTest, LinesAnotherShellSavedMeanwhileAreKept) {
     HistoryFile().load(result);
     EXPECT_EQ(entries(result), c.expected);
   }
+}
+
+// Read back in text mode, a Ctrl-Z would end the file and a CR or LF
+// would cut the line: such a line is left out of the file, and the ones
+// after it are saved, also when another shell's lines are merged in.
+TEST_F(HistoryFileTest, LinesTheFileCannotCarryStayOut) {
+  setOption("savehist", path());
+  setOption("histfilesize", "3");
+  dir.write("hist", crlf({"old"}));
+  History mine, other;
+  HistoryFile mineFile, otherFile;
+  mineFile.load(mine);
+  otherFile.load(other);
+  append(mine, {"a\x1a" "b", "mine", "c\rd", "e\nf", "last"});
+  append(other, {"other\x1a"});
+  EXPECT_EQ(otherFile.save(other), 0);
+  EXPECT_EQ(dir.read("hist"), crlf({"old"}));
+  EXPECT_EQ(mineFile.save(mine), 0);
+  EXPECT_EQ(dir.read("hist"), crlf({"old", "mine", "last"}));
+  EXPECT_EQ(entries(mine), (Lines{"old", "a\x1a" "b", "mine", "c\rd", "e\nf", "last"}));
 }
 
 TEST_F(HistoryFileTest, AFileCreatedSinceAFailedLoadIsMergedToo) {

@@ -126,14 +126,9 @@ class ScopedEntry {
 // Runs the test inside a fresh directory that also serves as TEMP.
 class InWorkDir {
  public:
-  InWorkDir() : saved({"TEMP", "TMP"}), original(getcwd(nullptr, 0)) {
-    if (chdir(work.path().c_str()) != 0) return;
+  InWorkDir() : saved({"TEMP", "TMP"}), inWork(work.path()) {
     setenv("TEMP", work.file("tmp").c_str(), 1);
     mkdir(work.file("tmp").c_str(), 0700);
-  }
-  ~InWorkDir() {
-    if (chdir(original) != 0) return;
-    free(original);
   }
   InWorkDir(const InWorkDir&) = delete;
   InWorkDir& operator=(const InWorkDir&) = delete;
@@ -151,5 +146,5 @@ class InWorkDir {
 
   TempDir work;
   SavedVariables saved;
-  char* original;
+  CurrentDirectory inWork;
 };

@@ -1,4 +1,5 @@
-// Statement bodies held in memory: subs, foreach loops and brace blocks.
+// Statement bodies held in memory: subs, foreach loops and brace blocks,
+// and the sub table that dispatch looks command words up in.
 #pragma once
 
 #include "shell/shell.h"
@@ -30,6 +31,10 @@ class BufferedShell : public Shell {
 
 // Sub name to its BufferedShell.
 extern Dictionary subTable;
+// Files a body under `name`, replacing the sub defined before. A body that
+// is still running keeps living outside the table until its last run ends
+// (see callSub).
+void storeSub(const String& name, BufferedShell* body);
 
 // Reads statements of `source` into `body` up to the end of the block:
 // `endWord` at depth 0 in word mode, the closing "}" in brace mode

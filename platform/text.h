@@ -8,8 +8,8 @@
 // character and every byte takes one column, and UTF-8, where a character
 // is a grapheme cluster (a base and its combining marks, an emoji with its
 // joiners and modifiers) of 0, 1 or 2 columns. The host picks one from its
-// locale at start-up. Free of the rest of base/, so that platform/ can use
-// it too.
+// locale at start-up. It lies below everything, since the host's own
+// conversions of paths and command lines walk text with it too.
 #pragma once
 
 enum class TextEncoding { ShiftJis, Utf8 };

@@ -1,4 +1,4 @@
-#include "base/characters.h"
+#include "platform/text.h"
 
 #include <utf8proc.h>
 

@@ -1,4 +1,4 @@
-#include "commands/blocks.h"
+#include "shell/blocks.h"
 
 #include <gtest/gtest.h>
 

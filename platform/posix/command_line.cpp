@@ -1,0 +1,179 @@
+#include "platform/posix/command_line.h"
+
+#include <cstring>
+
+#include "platform/text.h"
+
+namespace host {
+namespace detail {
+
+namespace {
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+// Appends the character at `p` (of `size` bytes), its leading "\" turned
+// into "/" when `separators` is set.
+void appendCharacter(std::string& out, const char* p, int size, bool separators) {
+  out.append(p, static_cast<size_t>(size));
+  if (separators && *p == '\\') out[out.size() - static_cast<size_t>(size)] = '/';
+}
+
+// A quoted span from behind its opening quote to its closing one (or the
+// end of the line); `p` ends behind it.
+std::string readQuoted(const char*& p, char quote) {
+  std::string text;
+  while (*p != '\0' && *p != quote) {
+    int size = characterSize(p);
+    appendCharacter(text, p, size, quote == '"');
+    p += size;
+  }
+  if (*p == quote) ++p;
+  return text;
+}
+
+CommandWord readWord(const char*& p) {
+  CommandWord word;
+  while (*p != '\0' && !isBlank(*p)) {
+    const bool first = word.parts.empty();
+    if (*p == '"' || *p == '\'') {
+      const char quote = *p++;
+      if (quote == '"' && first && driveBeforeSeparator(p)) p += 2;
+      word.parts.push_back({WordPart::Quoted, readQuoted(p, quote)});
+      continue;
+    }
+    if (first && driveBeforeSeparator(p)) p += 2;
+    const int size = characterSize(p);
+    const bool wildcard = size == 1 && (*p == '*' || *p == '?');
+    WordPart part{wildcard ? WordPart::Wildcard : WordPart::Plain, std::string()};
+    appendCharacter(part.text, p, size, true);
+    word.parts.push_back(part);
+    p += size;
+  }
+  return word;
+}
+
+// ---- Writing for /bin/sh ----------------------------------------------------
+
+// Words the interpreter reads as its own syntax in command position, when
+// they are written without quotes (the punctuation ones are escaped as
+// characters anyway).
+const char* const ReservedWords[] = {
+    "case", "coproc", "do",     "done",  "elif",  "else", "esac", "fi",
+    "for",  "function", "if",   "in",    "select", "then", "time", "until",
+    "while",
+};
+
+bool isReservedWord(const CommandWord& word) {
+  for (const WordPart& part : word.parts)
+    if (part.kind != WordPart::Plain) return false;
+  const std::string text = word.text();
+  for (const char* reserved : ReservedWords)
+    if (text == reserved) return true;
+  return false;
+}
+
+bool isAsciiLetterOrDigit(unsigned char c) {
+  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+// A byte outside quotes that means nothing to the interpreter. "=" makes
+// the first word an assignment, and some interpreters expand "=name" at the
+// start of any word: `equalsActs` says the byte stands in such a place.
+bool isPlainByte(unsigned char c, bool equalsActs) {
+  if (c >= 0x80 || isAsciiLetterOrDigit(c)) return true;
+  if (c == '=') return !equalsActs;
+  return std::strchr("/.,-_+:@%", c) != nullptr;
+}
+
+// Text that reaches the program as it is: between single quotes, where
+// nothing acts, each single quote of the text written as '\''.
+void appendSingleQuoted(std::string& out, const std::string& text) {
+  out += '\'';
+  for (char c : text) {
+    if (c == '\'')
+      out += "'\\''";
+    else
+      out += c;
+  }
+  out += '\'';
+}
+
+// One character written outside quotes. A character of several bytes with
+// an ASCII punctuation byte inside (a Shift-JIS trail byte equal to "\" or
+// "|") goes between single quotes whole: the interpreter reads it right
+// whether it walks bytes or characters. A control byte goes there too (a
+// backslash before a line feed would join two lines).
+void appendPlain(std::string& out, const std::string& character, bool equalsActs) {
+  bool plain = true;
+  for (char c : character) plain = plain && isPlainByte(static_cast<unsigned char>(c), equalsActs);
+  const auto c = static_cast<unsigned char>(character[0]);
+  if (plain) {
+    out += character;
+  } else if (character.size() > 1 || c < 0x20 || c == 0x7F) {
+    appendSingleQuoted(out, character);
+  } else {
+    out += '\\';
+    out += character;
+  }
+}
+
+void appendWord(std::string& out, const CommandWord& word, bool firstWord) {
+  if (firstWord && isReservedWord(word)) out += '\\';
+  for (const WordPart& part : word.parts) {
+    switch (part.kind) {
+      case WordPart::Wildcard:
+        out += part.text;
+        break;
+      case WordPart::Quoted:
+        appendSingleQuoted(out, part.text);
+        break;
+      case WordPart::Plain:
+        appendPlain(out, part.text, firstWord || &part == &word.parts.front());
+        break;
+    }
+  }
+}
+
+}  // namespace
+
+bool driveBeforeSeparator(const char* text) {
+  return (text[0] == 'C' || text[0] == 'c') && text[1] == ':' &&
+         (text[2] == '\\' || text[2] == '/');
+}
+
+std::string CommandWord::text() const {
+  std::string out;
+  for (const WordPart& part : parts) out += part.text;
+  return out;
+}
+
+bool CommandWord::hasWildcard() const {
+  for (const WordPart& part : parts)
+    if (part.kind == WordPart::Wildcard) return true;
+  return false;
+}
+
+std::vector<CommandWord> readCommandWords(const char* dosLine) {
+  std::vector<CommandWord> words;
+  if (dosLine == nullptr) return words;
+  for (const char* p = dosLine; *p != '\0';) {
+    if (isBlank(*p)) {
+      ++p;
+      continue;
+    }
+    words.push_back(readWord(p));
+  }
+  return words;
+}
+
+std::string interpreterLine(const std::vector<CommandWord>& words) {
+  std::string out;
+  for (size_t i = 0; i < words.size(); ++i) {
+    if (i > 0) out += ' ';
+    appendWord(out, words[i], i == 0);
+  }
+  return out;
+}
+
+}  // namespace detail
+}  // namespace host
