@@ -45,6 +45,10 @@ target_compile_options(unit_tests PRIVATE ${ZYXSH_WARNINGS})
 target_include_directories(unit_tests SYSTEM PRIVATE ${UTF8PROC_INCLUDE_DIR})
 target_link_libraries(unit_tests PRIVATE zyxsh_commands ${UTF8PROC_LIBRARY} gtest gtest_main)
 target_link_options(unit_tests PRIVATE -static)
+# The unit tests run it to see the words a program receives.
+add_executable(print_args win32/print_args.cpp)
+target_link_options(print_args PRIVATE -static)
+add_dependencies(unit_tests print_args)
 add_test(NAME unit COMMAND ${ZYXSH_WINE} $<TARGET_FILE:unit_tests>)
 zyxsh_wine_test(unit)
 

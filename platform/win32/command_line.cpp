@@ -2,6 +2,8 @@
 
 #include <io.h>
 
+#include <cstring>
+
 #include "platform/text.h"
 #include "platform/win32/internal.h"
 
@@ -33,6 +35,9 @@ bool endsWithSeparator(const std::string& path) {
   splitDirectory(path, directory, name);
   return name.empty() && !directory.empty() && directory.back() != ':';
 }
+
+// What cmd.exe acts on outside double quotes, and a caret before it stops.
+bool hasOwnCaret(char c) { return c != '\0' && std::strchr("&|<>^()", c) != nullptr; }
 
 bool hasExtension(const std::string& name) { return baseName(name).find('.') != std::string::npos; }
 
@@ -82,9 +87,25 @@ bool isCmd(const std::string& path) {
   return name == "cmd.exe" || name == "cmd";
 }
 
+std::string cmdCommandLine(const std::string& dosLine) {
+  std::string out;
+  bool quoted = false;
+  for (const char* p = dosLine.c_str(); *p != '\0';) {
+    const int size = characterSize(p);
+    const char c = *p;
+    if (c == '"') quoted = !quoted;
+    if (size == 1 && !quoted && hasOwnCaret(c)) out += '^';
+    out.append(p, size);
+    p += size;
+    if (c == '%' && !quoted && *p != '\0' && !hasOwnCaret(*p) && std::strchr(" \t\"", *p) == nullptr)
+      out += '^';
+  }
+  return out;
+}
+
 std::string interpreterLine(const std::string& interpreter, const std::string& dosLine) {
   std::string program = quotedProgram(interpreter);
-  if (isCmd(interpreter)) return program + " /s /c \"" + dosLine + "\"";
+  if (isCmd(interpreter)) return program + " /v:off /s /c \"" + cmdCommandLine(dosLine) + "\"";
   return program + " /c " + dosLine;
 }
 

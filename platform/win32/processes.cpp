@@ -1,6 +1,7 @@
 // Child programs are started with CreateProcessW and waited for to the
-// end. The command interpreter gets the DOS command line as it is: cmd.exe
-// reads it with its own quoting rules, as on DOS.
+// end. The command interpreter gets the DOS command line with its own
+// quoting rules, as on DOS; cmd.exe gets it so that it acts on nothing the
+// line holds (see cmdCommandLine).
 #include <io.h>
 #include <signal.h>
 
@@ -87,20 +88,23 @@ std::string interpreter() {
 // program that cannot be started, as on DOS past its 127 bytes.
 const size_t LongestCmdLine = 8191;
 
-int runThroughInterpreter(const std::string& line) {
+// Runs a DOS command line through the interpreter (see interpreterLine).
+int runThroughInterpreter(const std::string& dosLine) {
   std::string program = interpreter();
-  if (detail::isCmd(program) && detail::widen(line).size() > LongestCmdLine) {
+  if (detail::isCmd(program) && detail::widen(detail::cmdCommandLine(dosLine)).size() > LongestCmdLine) {
     errno = E2BIG;
     return -1;
   }
-  return spawnAndWait(&program, detail::interpreterLine(program, line));
+  return spawnAndWait(&program, detail::interpreterLine(program, dosLine));
 }
 
 }  // namespace
 
-std::string hostCommandLine(const char* dosLine) { return dosLine != nullptr ? dosLine : ""; }
+std::string hostCommandLine(const char* dosLine) {
+  return detail::cmdCommandLine(dosLine != nullptr ? dosLine : "");
+}
 
-int runInterpreter(const char* dosLine) { return runThroughInterpreter(hostCommandLine(dosLine)); }
+int runInterpreter(const char* dosLine) { return runThroughInterpreter(dosLine != nullptr ? dosLine : ""); }
 
 int runDirect(const std::vector<std::string>& words) {
   if (words.empty()) return -1;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/common/text_encoding.h"
 #include "tests/unit/platform/win32/fixtures.h"
 
 namespace {
@@ -15,16 +16,47 @@ TEST(WinCommandLine, CmdGetsTheLineInOnePairOfQuotesItTakesOff) {
     const char* line;
     const char* expected;
   } const cases[] = {
-      {"C:\\windows\\system32\\cmd.exe", "echo hi", "C:\\windows\\system32\\cmd.exe /s /c \"echo hi\""},
+      {"C:\\windows\\system32\\cmd.exe", "echo hi", "C:\\windows\\system32\\cmd.exe /v:off /s /c \"echo hi\""},
       // Without /s cmd.exe would take the first and the last quote itself.
-      {"cmd.exe", "\"C:\\my tools\\x.exe\" \"a b\"", "cmd.exe /s /c \"\"C:\\my tools\\x.exe\" \"a b\"\""},
-      {"C:\\Program Files\\CMD.EXE", "dir", "\"C:\\Program Files\\CMD.EXE\" /s /c \"dir\""},
-      {"C:\\tools\\cmd", "ver", "C:\\tools\\cmd /s /c \"ver\""},
+      {"cmd.exe", "\"C:\\my tools\\x.exe\" \"a b\"", "cmd.exe /v:off /s /c \"\"C:\\my tools\\x.exe\" \"a b\"\""},
+      {"C:\\Program Files\\CMD.EXE", "dir", "\"C:\\Program Files\\CMD.EXE\" /v:off /s /c \"dir\""},
+      {"C:\\tools\\cmd", "ver a&b", "C:\\tools\\cmd /v:off /s /c \"ver a^&b\""},
       // Another interpreter gets "/c" and the line as DOS gives it.
-      {"C:\\dos\\command.com", "echo \"x\"", "C:\\dos\\command.com /c echo \"x\""},
+      {"C:\\dos\\command.com", "echo \"x\" a&b", "C:\\dos\\command.com /c echo \"x\" a&b"},
       {"C:\\my shell\\sh.exe", "ls", "\"C:\\my shell\\sh.exe\" /c ls"},
   };
   for (const auto& c : cases) EXPECT_EQ(interpreterLine(c.interpreter, c.line), c.expected) << c.line;
+}
+
+// What cmd.exe reads; WinProcesses.ProgramsReceiveTheLineAndNothingActs
+// runs such lines.
+TEST(WinCommandLine, CmdGetsACaretBeforeWhatItWouldActOnOutsideQuotes) {
+  struct {
+    const char* dos;
+    const char* cmd;
+  } const cases[] = {
+      {"prog a&b c|d <e> f^g (h)", "prog a^&b c^|d ^<e^> f^^g ^(h^)"},
+      {"prog x&&y || z", "prog x^&^&y ^|^| z"},
+      // A double-quoted span is cmd.exe's quoted span too: nothing inside
+      // acts, so nothing is added; one left open runs to the end.
+      {"prog \"a&b|c^\" d&e \"f)", "prog \"a&b|c^\" d^&e \"f)"},
+      {"\"C:\\a&b\\prog.exe\" x", "\"C:\\a&b\\prog.exe\" x"},
+      {"C:\\a&b\\prog.exe x", "C:\\a^&b\\prog.exe x"},
+      // No variable name begins after a "%": a caret stands before the next
+      // character, unless it has one of its own, or is a blank or a quote.
+      {"prog %PATH% 50% %%", "prog %^PATH% 50% %^%"},
+      {"prog %&x %\"y\" %", "prog %^&x %\"y\" %"},
+      {"prog \"%PATH%\"", "prog \"%PATH%\""},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(host::detail::cmdCommandLine(c.dos), c.cmd) << c.dos;
+}
+
+TEST(WinCommandLine, TrailBytesOfDoubleByteCharactersGetNoCaret) {
+  TextEncodingScope shiftJis(TextEncoding::ShiftJis);
+  // "\x83\x7C" and "\x83\x5E" end in the bytes of "|" and "^".
+  EXPECT_EQ(host::detail::cmdCommandLine("prog \x83\x7C\x83\x5E|"), "prog \x83\x7C\x83\x5E^|");
+  EXPECT_EQ(host::detail::cmdCommandLine("prog %\x83\x7C"), "prog %^\x83\x7C");
 }
 
 TEST(WinCommandLine, BatchFilesAreKnownByTheirExtension) {

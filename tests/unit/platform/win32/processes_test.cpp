@@ -31,6 +31,49 @@ TEST(WinProcesses, TheInterpreterRunsTheLineAsItIsAndGivesItsExitCode) {
   EXPECT_EQ(dir.read("out"), "[one] [two]\r\n");
 }
 
+// print_args.exe, built beside the unit tests, in double quotes.
+std::string printArgs() {
+  std::wstring self(MAX_PATH, L'\0');
+  self.resize(GetModuleFileNameW(nullptr, &self[0], MAX_PATH));
+  self.resize(self.find_last_of(L'\\') + 1);
+  return "\"" + host::detail::narrow(self) + "print_args.exe\"";
+}
+
+// The line reaches the program whole through cmd.exe: the program
+// receives its words as the C library splits them, and nothing that a
+// file name or a value put into the line runs.
+TEST(WinProcesses, ProgramsReceiveTheLineAndNothingActs) {
+  WinTempDir dir;
+  SavedDirectory saved;
+  SavedVariable comspec(L"COMSPEC");
+  SetEnvironmentVariableW(L"COMSPEC", nullptr);
+  host::selectDrive(dir.path()[0]);
+  ASSERT_TRUE(SetCurrentDirectoryW(dir.wide("").c_str()));
+  struct {
+    const char* words;
+    const char* received;
+  } const cases[] = {
+      {"a&b c|d e^f (g) h<i>j", "[a&b][c|d][e^f][(g)][h<i>j]"},
+      {"x&echo planted>planted1", "[x&echo][planted>planted1]"},
+      {"x|echo planted>planted2 && echo planted>planted3", "[x|echo][planted>planted2][&&][echo][planted>planted3]"},
+      {")&(echo planted>planted4)", "[)&(echo][planted>planted4)]"},
+      {"\"q & r\" \"s|t>planted5\" \"u^v\" \"w)\"x&y", "[q & r][s|t>planted5][u^v][w)x&y]"},
+      {"\"open & quote>planted6", "[open & quote>planted6]"},
+      // A variable that is not set stays as it is written. (Wine's cmd.exe,
+      // which takes carets off before it expands, would expand one that
+      // is set, as cmd.exe of Windows does not: see cmdCommandLine.)
+      {"%ZYX_UNSET% 50% %% a%b%c %\"d\"", "[%ZYX_UNSET%][50%][%%][a%b%c][%d]"},
+      {"!PATH! ^^&", "[!PATH!][^^&]"},
+  };
+  for (const auto& c : cases) {
+    std::string line = printArgs() + " " + c.words;
+    EXPECT_EQ(runInto(dir, line.c_str()), 0) << c.words;
+    EXPECT_EQ(dir.read("out"), std::string(c.received) + "\r\n") << c.words;
+  }
+  for (const char* planted : {"planted1", "planted2", "planted3", "planted4", "planted5", "planted6"})
+    EXPECT_EQ(GetFileAttributesW(dir.wide(planted).c_str()), INVALID_FILE_ATTRIBUTES) << planted;
+}
+
 TEST(WinProcesses, CommandLinesLongerThanCmdTakesDoNotStart) {
   std::string line = "rem " + std::string(9000, 'x');
   EXPECT_EQ(host::runInterpreter(line.c_str()), -1);
