@@ -60,14 +60,14 @@ void reportSystemError(const char* name) {
 Writer& StdioWriter::write(const char* s) {
   if (stream == nullptr || s == nullptr) return *this;
   outputGoesTo(stream);
-  fputs(s, stream);
+  host::writeText(stream, s);
   return *this;
 }
 
 Writer& StdioWriter::put(char c) {
   if (stream == nullptr) return *this;
   outputGoesTo(stream);
-  fputc(static_cast<unsigned char>(c), stream);
+  host::writeByte(stream, c);
   return *this;
 }
 

@@ -251,6 +251,14 @@ enum : int { ConsoleResized = 1, ConsoleContinued = 2 };
 // begins starts with none.
 int takeConsoleChanges();
 
+// Writes text, or one byte, to a C stream. The shell's ANSI sequences
+// (clearing the screen, erasing, moving the cursor, colours) act on the
+// terminal: on a console that does not act on them itself, the host
+// carries them out; elsewhere, and on every other stream, the bytes go out
+// as they are.
+void writeText(FILE* stream, const char* text);
+void writeByte(FILE* stream, char c);
+
 // ---- Signals --------------------------------------------------------------
 
 // While `on`, Ctrl-C and Ctrl-\ (SIGINT, SIGQUIT) do not end the shell but

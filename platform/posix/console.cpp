@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/ioctl.h>
@@ -312,6 +313,11 @@ int readConsoleByte() {
   if (!rawModeOn && !keyboardIsTerminal()) return readPlainKey();
   return readTerminalKey();
 }
+
+// The terminal acts on the sequences itself.
+void writeText(FILE* stream, const char* text) { fputs(text, stream); }
+
+void writeByte(FILE* stream, char c) { fputc(static_cast<unsigned char>(c), stream); }
 
 int takeConsoleChanges() {
   int changes = (consoleResized ? ConsoleResized : 0) | (consoleContinued ? ConsoleContinued : 0);

@@ -56,7 +56,10 @@ int openFile(const char* dosName, OpenMode mode) {
   return handle;
 }
 
-int closeHandle(int handle) { return _close(handle) == 0 ? 0 : -1; }
+int closeHandle(int handle) {
+  if (handle == 1 || handle == 2) detail::forgetOutputConsoles();
+  return _close(handle) == 0 ? 0 : -1;
+}
 
 int writeHandle(int handle, const void* bytes, int count) {
   const char* next = static_cast<const char*>(bytes);
@@ -86,6 +89,7 @@ int duplicateHandle(int handle) {
 }
 
 int forceHandle(int handle, int target) {
+  if (target == 1 || target == 2) detail::forgetOutputConsoles();
   if (handle != target && _dup2(handle, target) < 0) return -1;
   setInherited(target, target < FirstPrivateHandle);
   return 0;

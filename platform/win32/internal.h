@@ -94,6 +94,9 @@ class NormalConsoleMode {
 // every exit; output gets virtual terminal processing where the console
 // has it, so the ANSI sequences of the shell act.
 void prepareConsole();
+// Standard output or error now writes to another file (or may): what
+// writeText knew of them is looked at again.
+void forgetOutputConsoles();
 // Puts the modes the console had at start back, for good (at exit, and
 // when Ctrl-C or the closing of the window ends the shell).
 void restoreConsole();
