@@ -45,10 +45,12 @@ target_compile_options(unit_tests PRIVATE ${ZYXSH_WARNINGS})
 target_include_directories(unit_tests SYSTEM PRIVATE ${UTF8PROC_INCLUDE_DIR})
 target_link_libraries(unit_tests PRIVATE zyxsh_commands ${UTF8PROC_LIBRARY} gtest gtest_main)
 target_link_options(unit_tests PRIVATE -static)
-# The unit tests run it to see the words a program receives.
-add_executable(print_args win32/print_args.cpp)
-target_link_options(print_args PRIVATE -static)
-add_dependencies(unit_tests print_args)
+# Test programs: the unit tests run print_args to see the words a program
+# receives; terminal cases run console_resize (@TESTBIN@).
+foreach(program print_args console_resize)
+  add_executable(${program} win32/${program}.cpp)
+  target_link_options(${program} PRIVATE -static)
+endforeach()
 add_test(NAME unit COMMAND ${ZYXSH_WINE} $<TARGET_FILE:unit_tests>)
 zyxsh_wine_test(unit)
 
@@ -56,6 +58,7 @@ add_executable(case_launch win32/case_launch.cpp)
 target_link_options(case_launch PRIVATE -static -municode)
 # Each start goes through wine: cases get more time than the POSIX build's.
 set(case_environment ZYXSH_CASE_HOST=win32 SCRIPT_RUNNER_TIMEOUT=30
+  ZYXSH_CASE_TESTBIN=${CMAKE_CURRENT_BINARY_DIR}
   "ZYXSH_CASE_LAUNCH=${ZYXSH_WINE} $<TARGET_FILE:case_launch>")
 
 # The cases, from the same files as the POSIX build's; a case that is not

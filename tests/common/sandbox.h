@@ -169,6 +169,10 @@ class Sandbox {
     replaceAll(text, "@HOME@", host.hostPath(home()));
     replaceAll(text, "@TEMP@", host.hostPath(temp()));
     replaceAll(text, "@ZYXSH@", host.hostPath(binary_));
+    // The directory of the test programs built with the binary, where the
+    // test run names one (the Windows build's: print_args, console_resize).
+    if (const char* testPrograms = std::getenv("ZYXSH_CASE_TESTBIN"))
+      replaceAll(text, "@TESTBIN@", host.hostPath(testPrograms));
     return text;
   }
 
