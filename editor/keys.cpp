@@ -89,9 +89,9 @@ int readKey() {
     int scan = nextByte();
     return scan < 0 ? -1 : 0x100 + scan;
   }
-  // In UTF-8 every byte is a key of its own; the editor puts the bytes of
-  // a character together.
-  if (textEncoding() == TextEncoding::Utf8 || !isLeadByte(b)) return b;
+  // In UTF-8 every byte is a key of its own (the editor puts the bytes of
+  // a character together), in a single-byte code page a character.
+  if (!startsDoubleByte(b)) return b;
   int trail = nextByte();
   if (trail == host::ConsoleChanged) heldByte = trail;
   if (trail < 0) return b;

@@ -17,7 +17,12 @@ unsigned textCodePage() { return codePage; }
 
 void setTextCodePage(unsigned page) { codePage = page; }
 
-bool codePageIsUtf8(unsigned page) { return page == CP_UTF8; }
+TextEncoding encodingOfCodePage(unsigned page) {
+  if (page == CP_UTF8) return TextEncoding::Utf8;
+  CPINFO info;
+  if (GetCPInfo(page, &info) && info.MaxCharSize == 1) return TextEncoding::SingleByte;
+  return TextEncoding::ShiftJis;
+}
 
 std::wstring widen(const char* text) {
   if (text == nullptr || *text == '\0') return std::wstring();

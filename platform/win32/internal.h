@@ -13,6 +13,7 @@
 #include <string>
 
 #include "platform/host.h"
+#include "platform/text.h"
 
 namespace host {
 namespace detail {
@@ -25,10 +26,10 @@ namespace detail {
 // is turned into UTF-16 through it and back.
 unsigned textCodePage();
 void setTextCodePage(unsigned codePage);
-// The character walk a code page gives: UTF-8 for 65001, Shift-JIS for
-// every other (932 itself, and the single-byte pages, as the shell's DOS
-// default).
-bool codePageIsUtf8(unsigned codePage);
+// The character walk a code page gives: UTF-8 for 65001, one byte one
+// character for a single-byte page (437, 850, 1252 ...), Shift-JIS for 932
+// and the other double-byte pages (whose lead bytes it only comes near).
+TextEncoding encodingOfCodePage(unsigned codePage);
 // Picks the code page and the walk from the console (once at start, and
 // before the command line is read).
 void chooseTextCodePage();

@@ -55,7 +55,7 @@ void chooseTextCodePage() {
   unsigned page = GetConsoleOutputCP();
   if (page == 0) page = GetACP();
   setTextCodePage(page);
-  setTextEncoding(codePageIsUtf8(page) ? TextEncoding::Utf8 : TextEncoding::ShiftJis);
+  setTextEncoding(encodingOfCodePage(page));
 }
 
 }  // namespace detail

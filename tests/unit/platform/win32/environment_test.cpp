@@ -50,8 +50,16 @@ TEST(WinEnvironment, TextCrossesThroughTheCodePage) {
 }
 
 TEST(WinEncoding, TheCodePagePicksTheWalk) {
-  EXPECT_TRUE(host::detail::codePageIsUtf8(CP_UTF8));
-  for (unsigned page : {932u, 437u, 1252u}) EXPECT_FALSE(host::detail::codePageIsUtf8(page)) << page;
+  struct {
+    unsigned page;
+    TextEncoding walk;
+  } const cases[] = {
+      {CP_UTF8, TextEncoding::Utf8},       {932, TextEncoding::ShiftJis},
+      {936, TextEncoding::ShiftJis},       {437, TextEncoding::SingleByte},
+      {850, TextEncoding::SingleByte},     {1252, TextEncoding::SingleByte},
+      {1251, TextEncoding::SingleByte},
+  };
+  for (const auto& c : cases) EXPECT_EQ(host::detail::encodingOfCodePage(c.page), c.walk) << c.page;
 }
 
 }  // namespace
