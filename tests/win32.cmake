@@ -46,8 +46,9 @@ target_include_directories(unit_tests SYSTEM PRIVATE ${UTF8PROC_INCLUDE_DIR})
 target_link_libraries(unit_tests PRIVATE zyxsh_commands ${UTF8PROC_LIBRARY} gtest gtest_main)
 target_link_options(unit_tests PRIVATE -static)
 # Test programs: the unit tests run print_args to see the words a program
-# receives; terminal cases run console_resize (@TESTBIN@).
-foreach(program print_args console_resize)
+# receives and exit_with to end as a killed program does; terminal cases
+# run console_resize (@TESTBIN@).
+foreach(program print_args console_resize exit_with)
   add_executable(${program} win32/${program}.cpp)
   target_link_options(${program} PRIVATE -static)
 endforeach()

@@ -1,5 +1,6 @@
 // Running programs on the Windows host.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include "platform/host.h"
 #include "tests/unit/platform/win32/fixtures.h"
@@ -31,12 +32,65 @@ TEST(WinProcesses, TheInterpreterRunsTheLineAsItIsAndGivesItsExitCode) {
   EXPECT_EQ(dir.read("out"), "[one] [two]\r\n");
 }
 
-// print_args.exe, built beside the unit tests, in double quotes.
-std::string printArgs() {
+// A test program built beside the unit tests, in double quotes.
+std::string testProgram(const char* name) {
   std::wstring self(MAX_PATH, L'\0');
   self.resize(GetModuleFileNameW(nullptr, &self[0], MAX_PATH));
   self.resize(self.find_last_of(L'\\') + 1);
-  return "\"" + host::detail::narrow(self) + "print_args.exe\"";
+  return "\"" + host::detail::narrow(self) + name + "\"";
+}
+
+std::string printArgs() { return testProgram("print_args.exe"); }
+
+// Standard error in the file `name` of `dir` while this lives.
+class ErrorInto {
+ public:
+  ErrorInto(const WinTempDir& dir, const char* name) : saved_(host::duplicateHandle(2)) {
+    int file = host::openFile(dir.file(name).c_str(), host::OpenMode::Write);
+    host::forceHandle(file, 2);
+    host::closeHandle(file);
+  }
+  ~ErrorInto() {
+    host::forceHandle(saved_, 2);
+    host::closeHandle(saved_);
+  }
+
+ private:
+  int saved_;
+};
+
+// A program that ends with a status of the system counts as killed by the
+// matching signal and, but for Ctrl-C, is reported in one line.
+TEST(WinProcesses, ProgramsKilledByAnExceptionAreReported) {
+  WinTempDir dir;
+  SavedVariable comspec(L"COMSPEC");
+  SetEnvironmentVariableW(L"COMSPEC", nullptr);
+  struct {
+    const char* code;
+    int result;
+    const char* report;
+  } const cases[] = {
+      {"0xC0000005", 128 + SIGSEGV, "Access violation (exception 0xC0000005)\n"},
+      {"0xC00000FD", 128 + SIGSEGV, "Stack overflow (exception 0xC00000FD)\n"},
+      {"0xC0000094", 128 + SIGFPE, "Integer division by zero (exception 0xC0000094)\n"},
+      {"0xC0000999", 128 + SIGABRT, "Exception 0xC0000999\n"},
+      {"0xC000013A", 128 + SIGINT, ""},
+      {"3", 3, ""},
+  };
+  for (const auto& c : cases) {
+    std::string line = testProgram("exit_with.exe") + " " + c.code;
+    {
+      ErrorInto error(dir, "err");
+      EXPECT_EQ(host::runDirect({testProgram("exit_with.exe"), c.code}), c.result) << c.code;
+    }
+    EXPECT_EQ(dir.read("err"), c.report) << c.code;
+    {
+      // cmd.exe hands the program's status on.
+      ErrorInto error(dir, "err");
+      EXPECT_EQ(host::runInterpreter(line.c_str()), c.result) << c.code;
+    }
+    EXPECT_EQ(dir.read("err"), c.report) << c.code;
+  }
 }
 
 // The line reaches the program whole through cmd.exe: the program
