@@ -1,6 +1,9 @@
 // The host layer: the DOS services the shell was written for, given on a
-// POSIX machine. Everything outside platform/ reaches files, processes, the
-// terminal and the environment only through these functions. Paths taken
+// POSIX machine (platform/posix) and in a Windows console (platform/win32).
+// Where the hosts differ, the comments below tell the POSIX host's mapping;
+// the Windows host's own rules are told in its files and the README.
+// Everything outside platform/ reaches files, processes, the terminal and
+// the environment only through these functions. Paths taken
 // here are DOS paths ("C:\dir\file", or relative, "\" or "/" separators);
 // paths returned are DOS paths too.
 #pragma once
@@ -196,6 +199,8 @@ int commitReplacement(const std::string& tempDosName, const char* dosName);
 // double-quoted span is literal, and every character the interpreter would
 // act on reaches the program as itself. Unquoted "*" and "?" stay for the
 // interpreter to match; single quotes group a word, nothing inside acting.
+// On Windows the line is written for cmd.exe: carets before what it would
+// act on outside double quotes.
 std::string hostCommandLine(const char* dosLine);
 
 // Runs a DOS command line (as hostCommandLine describes) through the
