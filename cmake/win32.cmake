@@ -4,38 +4,34 @@
 enable_language(C)
 set(ZYXSH_HOST win32)
 
-# utf8proc: Debian has no mingw build of it, so its source (the version of
-# the Linux package, libutf8proc-dev) is taken from the Debian archive into
-# the build directory and compiled here. The archive is used only when its
-# SHA-256 is the one pinned here (the one Debian's source package lists);
-# a copy already in the cache is checked as well.
+# utf8proc: Debian has no mingw build of it, so the source of the Linux
+# package (libutf8proc-dev's version) is fetched with apt into the build
+# directory (tools/fetch-source) and compiled here. The archive is used
+# only when its SHA-256 is the one pinned here (the one Debian's source
+# package lists); a copy already in the cache is checked as well.
 set(ZYXSH_UTF8PROC_VERSION 2.8.0)
+set(ZYXSH_UTF8PROC_DEBIAN_VERSION ${ZYXSH_UTF8PROC_VERSION}-1)
 set(ZYXSH_UTF8PROC_SHA256 a0a60a79fe6f6d54e7d411facbfcc867a6e198608f2cd992490e46f04b1bcecc)
-set(ZYXSH_UTF8PROC_URL
-  "http://deb.debian.org/debian/pool/main/u/utf8proc/utf8proc_${ZYXSH_UTF8PROC_VERSION}.orig.tar.gz")
 set(utf8proc_cache ${CMAKE_BINARY_DIR}/_deps)
 set(utf8proc_archive ${utf8proc_cache}/utf8proc_${ZYXSH_UTF8PROC_VERSION}.orig.tar.gz)
 set(utf8proc_source ${utf8proc_cache}/utf8proc-${ZYXSH_UTF8PROC_VERSION})
 if(EXISTS ${utf8proc_archive})
   file(SHA256 ${utf8proc_archive} utf8proc_hash)
   if(NOT utf8proc_hash STREQUAL ZYXSH_UTF8PROC_SHA256)
-    file(REMOVE ${utf8proc_archive})
+    file(REMOVE ${utf8proc_archive} ${utf8proc_cache}/utf8proc_${ZYXSH_UTF8PROC_DEBIAN_VERSION}.dsc)
     file(REMOVE_RECURSE ${utf8proc_source})
   endif()
 endif()
 if(NOT EXISTS ${utf8proc_archive})
-  message(STATUS "Fetching ${ZYXSH_UTF8PROC_URL}")
-  file(DOWNLOAD ${ZYXSH_UTF8PROC_URL} ${utf8proc_archive}.part
-    EXPECTED_HASH SHA256=${ZYXSH_UTF8PROC_SHA256} STATUS utf8proc_status)
-  list(GET utf8proc_status 0 utf8proc_code)
-  if(NOT utf8proc_code EQUAL 0)
-    file(REMOVE ${utf8proc_archive}.part)
-    list(GET utf8proc_status 1 utf8proc_message)
-    message(FATAL_ERROR "utf8proc source not fetched (${utf8proc_message}): "
-      "put utf8proc_${ZYXSH_UTF8PROC_VERSION}.orig.tar.gz (SHA-256 ${ZYXSH_UTF8PROC_SHA256}) "
-      "into ${utf8proc_cache}")
+  execute_process(COMMAND ${CMAKE_SOURCE_DIR}/tools/fetch-source utf8proc
+    ${ZYXSH_UTF8PROC_DEBIAN_VERSION} ${utf8proc_cache} RESULT_VARIABLE utf8proc_fetched)
+  if(EXISTS ${utf8proc_archive})
+    file(SHA256 ${utf8proc_archive} utf8proc_hash)
   endif()
-  file(RENAME ${utf8proc_archive}.part ${utf8proc_archive})
+  if(NOT utf8proc_fetched EQUAL 0 OR NOT utf8proc_hash STREQUAL ZYXSH_UTF8PROC_SHA256)
+    message(FATAL_ERROR "utf8proc source not fetched: put utf8proc_${ZYXSH_UTF8PROC_VERSION}.orig.tar.gz "
+      "(SHA-256 ${ZYXSH_UTF8PROC_SHA256}) into ${utf8proc_cache}")
+  endif()
 endif()
 if(NOT EXISTS ${utf8proc_source}/utf8proc.c)
   file(ARCHIVE_EXTRACT INPUT ${utf8proc_archive} DESTINATION ${utf8proc_cache})
