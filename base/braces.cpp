@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "base/scan.h"
 #include "base/vector.h"
 
 namespace {
@@ -13,24 +14,18 @@ const int TooLarge = -2;
 
 // Index of the first "{" outside double quotes, or -1.
 int openingBrace(const char* word) {
-  bool quoted = false;
-  for (int i = 0; word[i]; i += characterSize(word + i)) {
-    if (word[i] == '"') quoted = !quoted;
-    if (word[i] == '{' && !quoted) return i;
-  }
-  return -1;
+  const char* brace = findOutside(word, false, [](char c) { return c == '{'; });
+  return brace != nullptr ? static_cast<int>(brace - word) : -1;
 }
 
 // The group that opens at `open`: `ends` gets the index of the "," or "}"
 // that ends each alternative. -1 when the group never closes.
 int readGroup(const char* word, int open, std::vector<int>& ends) {
   ends.clear();
-  bool quoted = false;
-  for (int i = open + 1; word[i]; i += characterSize(word + i)) {
-    char c = word[i];
-    if (c == '"') quoted = !quoted;
-    if (quoted || (c != ',' && c != '}')) continue;
-    ends.push_back(i);
+  for (Scanner scan(word + open + 1, false); !scan.atEnd(); scan.next()) {
+    char c = scan.syntax();
+    if (c != ',' && c != '}') continue;
+    ends.push_back(static_cast<int>(scan.position() - word));
     if (c == '}') return 0;
   }
   return -1;

@@ -9,6 +9,7 @@
 #include "base/handles.h"
 #include "base/name_tables.h"
 #include "base/paths.h"
+#include "base/scan.h"
 #include "base/writer.h"
 #include "platform/host.h"
 
@@ -20,18 +21,6 @@ const int longStageText = 110;
 bool isBlank(char c) { return isWhiteSpace(static_cast<unsigned char>(c)); }
 
 bool endsTarget(char c) { return c == '<' || c == '>' || c == '|'; }
-
-// The stages of a line: the non-empty heads before each unquoted "|", up
-// to the first empty one.
-void cutStages(const char* line, Vector& stages) {
-  String rest(line);
-  String head;
-  for (int found = '|'; found == '|';) {
-    found = rest.splitAt("|", head, rest);
-    if (head.empty()) return;
-    stages.append(new String(head));
-  }
-}
 
 void reportFailedStart(const String& stage) {
   conErr.write(stage.length() > longStageText
@@ -60,33 +49,42 @@ void readTargetVariable(const char*& cursor, String& name) {
   }
 }
 
-// Opens a redirection target; a failure is reported twice, the second time
-// by the runner (the command still runs with the handle unchanged).
-void redirectToFile(const String& name, const char* mode, HandleSave& save) {
-  if (redirectFile(name, mode, save) != 0) {
-    conErr.write(name.text()).write(": can't open.\n");
+// A stage as written: its text without the redirections, which go to the
+// stage's list with their targets read as file names.
+void parseStage(const char* text, Stage& stage) {
+  std::vector<SegmentPiece> pieces;
+  parseSegment(text, SegmentSyntax{}, pieces);
+  stage.command.reserve(static_cast<int>(std::strlen(text)));
+  for (const SegmentPiece& piece : pieces) {
+    if (piece.kind != PieceKind::Redirect) {
+      stage.command.append(piece.text);
+      continue;
+    }
+    stage.redirections.push_back(piece.redirection);
+    const char* target = piece.redirection.target.text();
+    readRedirectTarget(target, stage.redirections.back().target);
   }
 }
 
-// After ">" or after a "1>"/"2>" that is not a handle form.
-void redirectOutput(const char*& cursor, HandleSave& save) {
-  String name;
-  const char* mode = readOutputTarget(cursor, name);
-  redirectToFile(name, mode, save);
+// The stages of a line: the non-empty heads before each unquoted "|", up
+// to the first empty one.
+void cutStages(const char* line, std::vector<Stage>& stages) {
+  String rest(line);
+  String head;
+  for (int found = '|'; found == '|';) {
+    found = rest.splitAt("|", head, rest);
+    if (head.empty()) return;
+    stages.emplace_back();
+    parseStage(head.text(), stages.back());
+  }
 }
 
-// After "1>" or "2>": "&d" duplicates handle d, "&-" discards, anything
-// else names a file.
-void redirectHandleOrFile(const char*& cursor, HandleSave& save) {
-  if (cursor[0] == '&' && cursor[1] >= '0' && cursor[1] <= '9') {
-    redirectTo(save, cursor[1] - '0');
-    cursor += 2;
-  } else if (cursor[0] == '&' && cursor[1] == '-') {
-    redirectFile(String("nul"), "w", save);
-    cursor += 2;
-  } else {
-    redirectOutput(cursor, save);
-  }
+// Opens a redirection target: 0, or -1 after the failure was reported
+// twice, the second time by the runner.
+int redirectToFile(const String& name, const char* mode, HandleSave& save) {
+  if (redirectFile(name, mode, save) == 0) return 0;
+  conErr.write(name.text()).write(": can't open.\n");
+  return -1;
 }
 
 struct StageHandles {
@@ -98,34 +96,31 @@ struct StageHandles {
     restore(output);
     restore(input);
   }
+  HandleSave& of(int handle) { return handle == 0 ? input : handle == 1 ? output : error; }
 };
 
-// Performs the redirections of a stage and leaves the rest in `command`.
-void takeRedirections(const char* text, StageHandles& handles, String& command) {
-  command.reserve(static_cast<int>(std::strlen(text)));
-  bool quoted = false;
-  for (const char* cursor = text; *cursor;) {
-    char c = *cursor;
-    if (c == '"') quoted = !quoted;
-    if (quoted || c == '"') {
-      int size = characterSize(cursor);
-      command.append(cursor, size);
-      cursor += size;
-    } else if (c == '<') {
-      String name;
-      readRedirectTarget(++cursor, name);
-      redirectToFile(name, "r", handles.input);
-    } else if (c == '>') {
-      redirectOutput(++cursor, handles.output);
-    } else if ((c == '1' || c == '2') && cursor[1] == '>') {
-      cursor += 2;
-      redirectHandleOrFile(cursor, c == '1' ? handles.output : handles.error);
-    } else {
-      int size = characterSize(cursor);
-      command.append(cursor, size);
-      cursor += size;
-    }
+// Carries out one redirection. False when the program must not run: its
+// input could not be opened, and it would read the shell's own instead.
+// An output that cannot be opened leaves its handle as it was.
+bool performRedirection(const Redirection& redirection, StageHandles& handles) {
+  HandleSave& save = handles.of(redirection.handle);
+  switch (redirection.mode) {
+    case RedirectMode::Read:
+      return redirectToFile(redirection.target, "r", save) == 0;
+    case RedirectMode::Write:
+      redirectToFile(redirection.target, "w", save);
+      break;
+    case RedirectMode::Append:
+      redirectToFile(redirection.target, "a", save);
+      break;
+    case RedirectMode::Duplicate:
+      redirectTo(save, redirection.source);
+      break;
+    case RedirectMode::Discard:
+      redirectFile(String("nul"), "w", save);
+      break;
   }
+  return true;
 }
 
 bool onlyBlanks(const String& text) {
@@ -148,47 +143,52 @@ void openStageOutput(String& output, HandleSave& out) {
 
 }  // namespace
 
-int runPipeline(const char* line) {
-  Vector stages;
-  cutStages(line, stages);
+int runPipeline(const std::vector<Stage>& stages, const String* firstInput) {
   int result = 0;
   String input;  // the temporary file the previous stage wrote
-  for (int i = 0; i < stages.count(); ++i) {
-    const String& stage = *stages.stringAt(i);
-    bool last = i == stages.count() - 1;
+  for (size_t i = 0; i < stages.size(); ++i) {
+    const Stage& stage = stages[i];
+    bool last = i + 1 == stages.size();
     errno = 0;
     HandleSave in(0);
     HandleSave out(1);
+    if (i == 0 && firstInput != nullptr) redirectFile(*firstInput, "r", in);
     if (!input.empty()) redirectFile(input, "r", in);
     String output;
     if (!last) openStageOutput(output, out);
-    result = runSimple(0, stage.text());
+    result = runSimple(0, stage);
     restore(out);
     restore(in);
     if (!input.empty()) host::removeFile(input.text());
     input = output;
     if (result < 0) {
       if (!output.empty()) host::removeFile(output.text());
-      reportFailedStart(stage);
+      reportFailedStart(stage.command);
       break;
     }
   }
   return result;
 }
 
-int runSimple(int mode, const char* text) {
+int runPipeline(const char* line) {
+  std::vector<Stage> stages;
+  cutStages(line, stages);
+  return runPipeline(stages);
+}
+
+int runSimple(int mode, const Stage& stage) {
   StageHandles handles;
-  String command;
-  takeRedirections(text, handles, command);
-  if (onlyBlanks(command)) return 0;
+  for (const Redirection& redirection : stage.redirections)
+    if (!performRedirection(redirection, handles)) return 1;
+  if (onlyBlanks(stage.command)) return 0;
   // What the shell wrote comes out before what the program writes.
   flushPendingOutput();
   if (optionSet("standalone")) {
     Vector words;
-    words.splitWords(command);
+    words.splitWords(stage.command);
     return spawnWords(words, mode);
   }
-  return host::runInterpreter(command.text());
+  return host::runInterpreter(stage.command.text());
 }
 
 void readRedirectTarget(const char*& cursor, String& name) {
@@ -199,14 +199,14 @@ void readRedirectTarget(const char*& cursor, String& name) {
 
 void readTargetWord(const char*& cursor, String& name) {
   name.release();
-  bool quoted = false;
+  QuoteState quotes;
   while (*cursor) {
     char c = *cursor;
-    if (!quoted && (isBlank(c) || endsTarget(c))) break;
+    if (quotes.outside() && (isBlank(c) || endsTarget(c))) break;
     if (c == '"') {
-      quoted = !quoted;
+      quotes.pass(c);
       ++cursor;
-    } else if (c == '%' && !quoted) {
+    } else if (c == '%' && quotes.outside()) {
       readTargetVariable(++cursor, name);
     } else {
       int size = characterSize(cursor);
@@ -223,14 +223,4 @@ int spawnWords(const Vector& words, int) {
   arguments.emplace_back(shortPath(words.stringAt(0)->text()));
   for (int i = 1; i < words.count(); ++i) arguments.emplace_back(words.stringAt(i)->text());
   return host::runDirect(arguments);
-}
-
-const char* readOutputTarget(const char*& cursor, String& name) {
-  const char* mode = "w";
-  if (*cursor == '>') {
-    ++cursor;
-    mode = "a";
-  }
-  readRedirectTarget(cursor, name);
-  return mode;
 }

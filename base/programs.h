@@ -2,22 +2,36 @@
 // redirections of each stage, and the start of a program.
 #pragma once
 
+#include <vector>
+
+#include "base/redirections.h"
 #include "base/string.h"
 #include "base/vector.h"
 
-// Runs the stages of a DOS command line one after another; the result of
-// the last stage run (exit code, or negative when it did not start).
+// One program of a pipeline: its DOS command line and its redirections, in
+// the order written, whose targets are file names by now.
+struct Stage {
+  String command;
+  std::vector<Redirection> redirections;
+};
+
+// Runs the stages one after another, each reading what the one before
+// wrote into a temporary file; with `input`, the first stage reads that
+// file (which stays). The result of the last stage run: its exit code, or
+// negative when it did not start (the stages after it do not run).
+int runPipeline(const std::vector<Stage>& stages, const String* input = nullptr);
+// A DOS command line as written: cut at "|" into stages up to the first
+// empty one, each with its redirections taken out and their targets read
+// by readRedirectTarget.
 int runPipeline(const char* line);
-// Runs one stage with its redirections; mode 0 waits for it.
-int runSimple(int mode, const char* text);
+// Runs one stage after its redirections; mode 0 waits for it. A program
+// whose input cannot be opened does not run: the result is then 1.
+int runSimple(int mode, const Stage& stage);
 // Reads the file name after a redirection operator; advances the cursor.
 void readRedirectTarget(const char*& cursor, String& name);
 // The word at the cursor as a redirection target is read: up to white space
 // or "<", ">", "|" outside double quotes, quotes removed, %NAME% replaced by
 // the variable's value; no blanks skipped, slashes kept.
 void readTargetWord(const char*& cursor, String& name);
-// After ">": a second ">" selects appending. Reads the target name and
-// returns the mode, "a" or "w".
-const char* readOutputTarget(const char*& cursor, String& name);
 // Starts a program from its words without the command interpreter.
 int spawnWords(const Vector& words, int mode);

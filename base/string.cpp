@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/scan.h"
+
 StringRep emptyRep = {1, 0, 1, {0}};
 
 // ---- Free text functions --------------------------------------------------
@@ -424,18 +426,19 @@ int String::mapChars(int (*fn)(int)) {
 
 // ---- Splitting ------------------------------------------------------------
 
-void String::splitWord(String& word, String& rest) const {
+// White space counts as a word's end whatever follows it in its character
+// (a blank with a combining mark still ends the word).
+static bool endsWord(const Scanner& scan) {
+  return scan.quotes().outside() && isWhiteSpace(static_cast<unsigned char>(*scan.position()));
+}
+
+void String::splitWord(String& word, String& rest, bool backquotes) const {
   const char* t = text();
   int start = 0;
   while (t[start] && isWhiteSpace(static_cast<unsigned char>(t[start]))) ++start;
-  bool quoted = false;
-  int i = start;
-  while (t[i]) {
-    unsigned char c = static_cast<unsigned char>(t[i]);
-    if (isWhiteSpace(c) && !quoted) break;
-    if (c == '"') quoted = !quoted;
-    i += characterSize(t + i);
-  }
+  Scanner scan(t + start, backquotes);
+  while (!scan.atEnd() && !endsWord(scan)) scan.next();
+  int i = static_cast<int>(scan.position() - t);
   String source(*this);  // `rest` may be this very String
   word.assign(source.text() + start, i - start);
   if (source.text()[i]) {
@@ -446,14 +449,16 @@ void String::splitWord(String& word, String& rest) const {
   }
 }
 
+// The quote state is taken before the test, so a double quote among the
+// delimiters is found where it closes a quoted part.
 int String::splitAt(const char* delimiters, String& head, String& rest) const {
   const char* t = text();
-  bool quoted = false;
+  QuoteState quotes;
   for (int i = 0; t[i];) {
     unsigned char c = static_cast<unsigned char>(t[i]);
-    if (c == '"') quoted = !quoted;
+    quotes.pass(t[i]);
     int size = characterSize(t + i);
-    if (!quoted && size == 1 && std::strchr(delimiters, c)) {
+    if (quotes.outside() && size == 1 && std::strchr(delimiters, c)) {
       String source(*this);
       head.assign(source.text(), i);
       rest.assign(source.text() + i + 1);

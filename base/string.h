@@ -93,7 +93,9 @@ class String : public Comparable {
   String& trim();
   int mapChars(int (*fn)(int));
 
-  void splitWord(String& word, String& rest) const;
+  // The first word (to white space outside double quotes, and outside
+  // backquoted commands with `backquotes`) and the trimmed rest.
+  void splitWord(String& word, String& rest, bool backquotes = false) const;
   int splitAt(const char* delimiters, String& head, String& rest) const;
 
   int compareNoCase(const char* s) const;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "base/scan.h"
+
 Vector::~Vector() { clear(); std::free(items); }
 
 void Vector::clear() {
@@ -114,11 +116,11 @@ void Vector::unique() {
 // Where the word starting at `pos` ends: the first white space outside
 // double quotes, stepping over double-byte characters.
 static int wordEnd(const char* t, int pos, int end) {
-  bool quoted = false;
+  QuoteState quotes;
   while (pos < end) {
     unsigned char c = static_cast<unsigned char>(t[pos]);
-    if (isWhiteSpace(c) && !quoted) break;
-    if (c == '"') quoted = !quoted;
+    if (isWhiteSpace(c) && quotes.outside()) break;
+    quotes.pass(t[pos]);
     pos += characterSize(t + pos);
   }
   return pos < end ? pos : end;

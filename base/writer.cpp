@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "base/handles.h"
-#include "base/programs.h"
 #include "platform/host.h"
 
 Writer& writeNumber(Writer& writer, int16_t n) {
@@ -23,13 +22,12 @@ namespace {
 FILE* pendingStream = nullptr;
 HandleWriter* pendingWriter = nullptr;
 
-// Only the standard streams are remembered, since they live as long as the
-// program; a stream of its own (a pipe's temporary file) is nobody else's
-// destination.
-void outputGoesTo(FILE* stream) {
+// Only a tracked stream (see StdioWriter) is remembered; a pipe's file
+// forgets itself when it closes.
+void outputGoesTo(FILE* stream, bool tracked) {
   if (stream == pendingStream) return;
   flushPendingOutput();
-  if (stream == stdout || stream == stderr) pendingStream = stream;
+  if (tracked) pendingStream = stream;
 }
 
 void outputGoesTo(HandleWriter* writer) {
@@ -59,14 +57,14 @@ void reportSystemError(const char* name) {
 
 Writer& StdioWriter::write(const char* s) {
   if (stream == nullptr || s == nullptr) return *this;
-  outputGoesTo(stream);
+  outputGoesTo(stream, tracked);
   host::writeText(stream, s);
   return *this;
 }
 
 Writer& StdioWriter::put(char c) {
   if (stream == nullptr) return *this;
-  outputGoesTo(stream);
+  outputGoesTo(stream, tracked);
   host::writeByte(stream, c);
   return *this;
 }
@@ -155,29 +153,25 @@ void HandleWriter::flush() {
 
 // ---- PipeWriter --------------------------------------------------------------
 
-PipeWriter::PipeWriter(const String& commandLine)
-    : StdioWriter(nullptr), tempName(temporaryFileName()) {
+PipeWriter::PipeWriter() : StdioWriter(nullptr), tempName(temporaryFileName()) {
   // A name we did not create may be someone else's file: never write to it.
   if (!temporaryFileCreated()) return;
+  made = true;
   stream = host::openStream(tempName.text(), "w");
-  if (stream == nullptr) {
-    host::removeFile(tempName.text());
-    return;
-  }
-  command = commandLine;
-  command.trim();
+  tracked = true;
 }
 
 PipeWriter::~PipeWriter() {
-  if (stream == nullptr) return;
+  close();
+  if (made) host::removeFile(tempName.text());
+}
+
+int PipeWriter::handle() const { return stream != nullptr ? host::streamHandle(stream) : -1; }
+
+int PipeWriter::close() {
+  if (stream == nullptr) return -1;
   FILE* file = stream;
   stream = nullptr;
-  HandleSave input(0);
-  // Output cut short must not reach the command as if it were whole, and
-  // without its input the command would read the keyboard instead.
-  if (closeTemporaryFile(file, tempName) == 0 && redirectFile(tempName, "r", input) == 0) {
-    runPipeline(command.text());
-    restore(input);
-  }
-  host::removeFile(tempName.text());
+  if (pendingStream == file) pendingStream = nullptr;
+  return closeTemporaryFile(file, tempName);
 }

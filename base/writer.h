@@ -24,13 +24,17 @@ Writer& writeNumber(Writer& writer, int16_t n);
 // A C library stream, not owned.
 class StdioWriter : public Writer {
  public:
-  explicit StdioWriter(FILE* s) : stream(s) {}
+  explicit StdioWriter(FILE* s) : stream(s), tracked(s == stdout || s == stderr) {}
   Writer& write(const char* s) override;
   Writer& put(char c) override;
   int isTerminal() override;
 
  protected:
   FILE* stream;
+  // Whether the stream is remembered as holding pending output: the
+  // standard streams, which live as long as the program, and a pipe's file,
+  // which a standard handle may share; another stream is nobody else's.
+  bool tracked;
 };
 
 // The console streams over standard output and standard error.
@@ -84,18 +88,28 @@ class HandleWriter : public Writer {
   int block = DefaultBlock;
 };
 
-// Collects output in a temporary file; when deleted, runs `command` as the
-// program runner runs a line (its pipes and redirections carried out by the
-// shell, each stage through the command interpreter) with that file as its
-// standard input.
+// Collects a built-in's output in a temporary file for the programs on the
+// right of its pipe. Running them is its maker's step, after close(), with
+// fileName() as their input (runPipeline); the writer itself never runs
+// anything, and deleting it removes the file.
 class PipeWriter : public StdioWriter {
  public:
-  explicit PipeWriter(const String& command);
+  PipeWriter();
+  PipeWriter(const PipeWriter&) = delete;
+  PipeWriter& operator=(const PipeWriter&) = delete;
   ~PipeWriter() override;
-  // False when the temporary file could not be created.
+  // False when the temporary file could not be created, and after close().
   bool isOpen() const { return stream != nullptr; }
+  // The file's host handle while it is open (standard output can be
+  // pointed at the same file), else -1.
+  int handle() const;
+  // Closes the file: 0 when everything written reached it; -1 when it was
+  // never made or (after the message) part of the output is lost, and then
+  // nothing may read it as if it were whole.
+  int close();
+  const String& fileName() const { return tempName; }
 
  private:
   String tempName;
-  String command;
+  bool made = false;
 };

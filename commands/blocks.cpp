@@ -105,11 +105,14 @@ int builtinForeach(Shell& shell, const String& args) {
   }
   body.replaceArguments(arguments);
   Object* saved = copyOf(optionTable.get(name.text()));
-  // A stopped body stops the values after it too.
-  for (int i = 0; i < values->count() && !body.stopRequested(); ++i) {
-    bindLoopVariable(name, *values->stringAt(i));
-    runShell(body);
-    body.position = 0;
+  {
+    CallerStreams streams(body, shell);
+    // A stopped body stops the values after it too.
+    for (int i = 0; i < values->count() && !body.stopRequested(); ++i) {
+      bindLoopVariable(name, *values->stringAt(i));
+      runShell(body);
+      body.position = 0;
+    }
   }
   if (optionTable.put(name, saved) != 0) delete saved;
   return 0;

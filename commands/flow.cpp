@@ -10,6 +10,7 @@
 #include "base/paths.h"
 #include "commands/builtins.h"
 #include "editor/history.h"
+#include "shell/command_line.h"
 #include "shell/statement.h"
 #include "shell/tables.h"
 
@@ -21,20 +22,12 @@ const char* const ElsePrompt = "else>";
 const char* const SkipElsePrompt = "skip:else>";
 
 // if runs a statement inside the command that runs if, so an if that runs
-// an if ... on one line nests without a shell of its own: counted here to
-// stop long before the stack runs out.
-int nestedStatements = 0;
-const int NestedStatementLimit = 50;
-
+// an if ... on one line nests without a shell of its own: it counts as a
+// level of nesting, to stop long before the stack runs out.
 int runNested(Shell& shell, const String& statement) {
-  if (nestedStatements >= NestedStatementLimit) {
-    shell.err->write("!!! too deep nesting if !!!\n");
-    return 0;
-  }
-  ++nestedStatements;
-  int result = executeStatement(shell, statement);
-  --nestedStatements;
-  return result;
+  NestingLevel level("if", *shell.err);
+  if (level.refused()) return 0;
+  return executeStatement(shell, statement);
 }
 
 // A statement run inside a block: only a stop (exit) matters to the caller.
@@ -120,49 +113,61 @@ const NumberTest* findNumberTest(const String& op) {
   return nullptr;
 }
 
-// "left op right" with the operator in a word of its own (or, as "==x",
-// carrying the right operand). 1 true, 0 false, -1 for an unknown operator.
-int compareWords(Shell& shell, const String& left, String& rest) {
-  String op, right;
-  rest.splitWord(op, rest);
-  rest.splitWord(right, rest);
-  if (op == "==" || op == "=") return left == right;
-  if (op.startsWith("==")) {
-    // The word read as the right operand belongs to what follows.
-    if (!rest.empty()) right.append(' ').append(rest);
-    rest = right;
-    return left == op.text() + 2;
+// The words of if's condition, read one at a time from its argument text
+// as written, each expanded as an argument is; the statement after the
+// condition stays as written, so it is expanded once, when it runs.
+class ConditionWords {
+ public:
+  ConditionWords(Shell& runner, const String& written) : shell(runner), rest(written) {}
+  // The next word, expanded (empty after the overflow message).
+  String next() {
+    String written, word;
+    rest.splitWord(written, rest, backquoteLimit() != 0);
+    if (expandWords(shell, written, word) != 0) overflowed = true;
+    return word;
   }
-  if (op == "!=") return left != right;
+  // The text after the words read.
+  const String& remaining() const { return rest; }
+  bool overflowed = false;
+
+ private:
+  Shell& shell;
+  String rest;
+};
+
+enum class Truth { False, True, SyntaxError };
+
+Truth truthOf(bool holds) { return holds ? Truth::True : Truth::False; }
+
+// "left op right" with the operator in a word of its own (or, as "==x",
+// carrying the right operand).
+Truth compareWords(Shell& shell, const String& left, ConditionWords& words) {
+  String op = words.next();
+  if (op.startsWith("==") && op != "==") return truthOf(left == op.text() + 2);
+  String right = words.next();
+  if (op == "==" || op == "=") return truthOf(left == right);
+  if (op == "!=") return truthOf(left != right);
   if (const NumberTest* test = findNumberTest(op))
-    return test->holds(readNumber16(left), readNumber16(right));
+    return truthOf(test->holds(readNumber16(left), readNumber16(right)));
   shell.err->write(op.text()).write(": Syntax Error\n");
-  return -1;
+  return Truth::SyntaxError;
 }
 
-// The condition that starts with `word`; what it reads is taken off `rest`.
-// 1 true, 0 false, -1 after a syntax error.
-int testCondition(Shell& shell, const String& word, String& rest) {
-  String operand;
+// The condition that starts with `word`; it reads further words as it
+// needs them.
+[[nodiscard]] Truth testCondition(Shell& shell, const String& word, ConditionWords& words) {
   if (word.compareNoCase("exist") == 0) {
-    rest.splitWord(operand, rest);
     String name;
-    unquote(operand.text(), name);
-    return pathMissing(name.text()) == 0;
+    unquote(words.next().text(), name);
+    return truthOf(pathMissing(name.text()) == 0);
   }
-  if (word.compareNoCase("errorlevel") == 0) {
-    rest.splitWord(operand, rest);
-    return shell.exitStatus >= readNumber16(operand);
-  }
+  if (word.compareNoCase("errorlevel") == 0)
+    return truthOf(shell.exitStatus >= readNumber16(words.next()));
   const char* equals = std::strstr(word.text(), "==");
-  if (equals == nullptr) return compareWords(shell, word, rest);
+  if (equals == nullptr) return compareWords(shell, word, words);
   String left(word.text(), static_cast<int>(equals - word.text()));
   left.trim();
-  if (equals[2] == '\0')
-    rest.splitWord(operand, rest);
-  else
-    operand = equals + 2;
-  return left == operand;
+  return truthOf(left == (equals[2] == '\0' ? words.next() : String(equals + 2)));
 }
 
 // source -h FILE: every line of the file joins the shell's history, when
@@ -189,16 +194,19 @@ bool isDirectory(const String& name) {
 
 }  // namespace
 
+// The argument text comes as written (less its redirections): only the
+// words of the condition are expanded here.
 int builtinIf(Shell& shell, const String& args) {
-  String word, rest;
-  args.splitWord(word, rest);
+  ConditionWords words(shell, args);
+  String word = words.next();
   bool negate = word.compareNoCase("not") == 0;
-  if (negate) rest.splitWord(word, rest);
-  int truth = testCondition(shell, word, rest);
-  if (truth < 0) return 0;
-  bool condition = (truth != 0) != negate;
+  if (negate) word = words.next();
+  Truth truth = testCondition(shell, word, words);
+  if (truth == Truth::SyntaxError || words.overflowed) return 0;
+  bool condition = (truth == Truth::True) != negate;
+  const String& rest = words.remaining();
   String keyword, statement;
-  rest.splitWord(keyword, statement);
+  rest.splitWord(keyword, statement, backquoteLimit() != 0);
   if (keyword.compareNoCase("then") != 0) return condition ? runNested(shell, rest) : 0;
   if (!condition) return skipBlock(shell, SkipThenPrompt, true);
   shell.pushPrompt(ThenPrompt);
@@ -241,6 +249,7 @@ int builtinShift(Shell& shell, const String&) {
 // through the parent link (getStatement).
 int builtinEval(Shell& shell, const String& args) {
   OneLineShell line(&shell, args);
+  CallerStreams streams(line, shell);
   runShell(line);
   return 0;
 }
@@ -263,6 +272,7 @@ int builtinSource(Shell& shell, const String& args) {
   Vector words;
   words.splitWords(rest);
   for (int i = 0; i < words.count(); ++i) script.addArgument(*words.at(i));
+  CallerStreams streams(script, shell);
   runShell(script);
   return 0;
 }

@@ -5,12 +5,14 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <set>
 #include <utility>
 #include <vector>
 
 #include "base/name_tables.h"
+#include "base/scan.h"
 #include "base/wildcard.h"
 #include "commands/builtins.h"
 #include "platform/host.h"
@@ -74,14 +76,8 @@ void keep(Vector& list, Object* element) {
 template <typename Take>
 void eachItem(const char* text, char delimiter, Take take) {
   for (;;) {
-    bool quoted = false;
-    int end = 0;
-    while (text[end] != '\0') {
-      int size = characterSize(text + end);
-      if (text[end] == '"') quoted = !quoted;
-      if (!quoted && size == 1 && text[end] == delimiter) break;
-      end += size;
-    }
+    const char* found = findOutside(text, false, [&](char c) { return c == delimiter; });
+    int end = found != nullptr ? static_cast<int>(found - text) : static_cast<int>(std::strlen(text));
     if (!take(String(text, end)) || text[end] == '\0') return;
     text += end + 1;
   }

@@ -18,7 +18,7 @@ const BuiltinCommand builtinCommands[] = {
     {"foreach", builtinForeach},
     {"goto", builtinGoto},
     {"history", builtinHistory},
-    {"if", builtinIf},
+    {"if", builtinIf, ArgumentText::AsWritten},
     {"list", builtinList},
     {"ls", builtinList},
     {"option", builtinOption},

@@ -405,8 +405,8 @@ class CompletionMenu {
   static const int Withdrawn = -1;  // the word stays as it was
   static const int InputEnded = -2;
 
-  CompletionMenu(CompletionState& state, LineEditor& editor)
-      : state(state), editor(editor), widest(widestFull(state)) {}
+  CompletionMenu(CompletionState& completion, LineEditor& owner)
+      : state(completion), editor(owner), widest(widestFull(completion)) {}
 
   // Shows candidates from `index` on until a key other than a step or a
   // listing comes; `index` is then the chosen one. The key, or Withdrawn or

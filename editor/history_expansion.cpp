@@ -3,6 +3,7 @@
 #include <climits>
 
 #include "base/programs.h"
+#include "base/scan.h"
 #include "editor/history.h"
 
 namespace {
@@ -89,10 +90,11 @@ void appendSelection(const String& event, const char*& cursor, String& out) {
 }  // namespace
 
 int expandHistory(const History& history, const String& line, String& out) {
-  bool quoted = false;
+  QuoteState quotes;
   for (const char* cursor = line.text(); *cursor;) {
-    if (*cursor == '"') quoted = !quoted;
-    if (*cursor != '!' || quoted) {
+    bool outside = quotes.outside();
+    quotes.pass(*cursor);
+    if (*cursor != '!' || !outside) {
       int size = characterSize(cursor);
       out.append(cursor, size);
       cursor += size;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "base/name_tables.h"
+#include "base/scan.h"
 #include "editor/history.h"
 #include "editor/keymap.h"
 
@@ -268,18 +269,15 @@ class WordDelimiters {
 
 void LineEditor::wordBeforeCursor(String& out, int& start, int& count) {
   WordDelimiters delimiters;
-  bool quoted = false;
+  QuoteState quotes;
   int i = 0;
   start = 0;
   while (i < pos) {
     while (i < pos && delimiters.at(buffer, i)) ++i;
     start = i;
     while (i < pos) {
-      if (buffer.chars[i] == '"') {
-        quoted = !quoted;
-      } else if (!quoted && delimiters.at(buffer, i)) {
-        break;
-      }
+      if (buffer.chars[i] != '"' && quotes.outside() && delimiters.at(buffer, i)) break;
+      quotes.pass(buffer.chars[i]);
       i += buffer.unitSize(i);
     }
   }

@@ -10,10 +10,10 @@ Dictionary subTable(256);
 
 BufferedShell::~BufferedShell() { delete arguments; }
 
-int BufferedShell::readLine(String& out) {
+int BufferedShell::readLine(String& line) {
   if (atEnd()) return -1;
-  out = *lines.stringAt(position++);
-  return out.length();
+  line = *lines.stringAt(position++);
+  return line.length();
 }
 
 const String* BufferedShell::argv(int i) {
@@ -109,7 +109,7 @@ int defineBraceSub(Shell& shell, const String& word, const String& rest) {
   return 0;
 }
 
-void callSub(BufferedShell& sub, const String& word, const String& args) {
+void callSub(BufferedShell& sub, Shell& caller, const String& word, const String& args) {
   auto* words = new Vector;
   appendText(*words, word);
   words->splitWords(args);
@@ -118,7 +118,11 @@ void callSub(BufferedShell& sub, const String& word, const String& args) {
   sub.arguments = words;
   sub.position = 0;
   ++sub.runs;
-  const int refused = runShell(sub);
+  int refused;
+  {
+    CallerStreams streams(sub, caller);
+    refused = runShell(sub);
+  }
   --sub.runs;
   if (refused != 0) {
     // Nothing ran, so a run of this body further out goes on where it was:

@@ -10,7 +10,7 @@ class BufferedShell : public Shell {
   BufferedShell() : Shell(nullptr) {}
   ~BufferedShell() override;
 
-  int readLine(String& out) override;
+  int readLine(String& line) override;
   int atEnd() override { return position >= lines.count(); }
   int argc() override { return arguments != nullptr ? arguments->count() : 0; }
   const String* argv(int i) override;
@@ -45,5 +45,6 @@ void collectBlock(Shell& source, BufferedShell& body, const char* prompt,
 int isClosingBraceLine(const String& s);
 // Defines a sub from "name{" and the rest of its statement. Returns 0.
 int defineBraceSub(Shell& shell, const String& word, const String& rest);
-// Runs a sub with the command word as $0 and the words of `args` after it.
-void callSub(BufferedShell& sub, const String& word, const String& args);
+// Runs a sub with the command word as $0 and the words of `args` after it;
+// it writes where `caller`, the shell that runs the call, writes.
+void callSub(BufferedShell& sub, Shell& caller, const String& word, const String& args);

@@ -8,7 +8,6 @@
 #include "platform/host.h"
 #include "shell/expand.h"
 #include "shell/statement.h"
-#include "shell/text_walk.h"
 
 namespace {
 
@@ -28,21 +27,24 @@ void collectBackquoted(const char*& p, String& command) {
 }
 
 // The command runs in the same shell, but its built-ins must neither write
-// into nor reset the streams of the command whose arguments are being built.
+// into nor take over the streams of the command whose arguments are being
+// built: they write to standard output, which is the capture file.
 void runCaptured(Shell& shell, const String& command) {
   Writer* out = shell.out;
   Writer* err = shell.err;
-  Reader* in = shell.in;
-  shell.out = new StdioWriter(stdout);
-  shell.err = new StdioWriter(stderr);
-  shell.in = new StdioReader(stdin);
-  executeStatement(shell, command);
-  delete shell.out;
-  delete shell.err;
-  delete shell.in;
+  StdioWriter capture(stdout);
+  StdioWriter errors(stderr);
+  shell.out = &capture;
+  shell.err = &errors;
+  // Its " ;" and "&" are its own: it runs statement by statement, up to
+  // the end or an exit.
+  String statement;
+  for (int at = 0; at < command.length();) {
+    at = splitStatementAt(command, at, statement);
+    if (executeStatement(shell, statement) == -1) break;
+  }
   shell.out = out;
   shell.err = err;
-  shell.in = in;
 }
 
 // Runs the command with standard output in the file. False after the
@@ -82,24 +84,6 @@ int appendWords(const String& name, int limit, String& out) {
     if (out.length() >= limit) return -1;
   }
   return 0;
-}
-
-// The end word of a here-document: up to white space outside double quotes;
-// the quotes are dropped, and any quote makes the document literal.
-void readEndWord(const char*& p, String& word, bool& quoted) {
-  bool inQuotes = false;
-  quoted = false;
-  while (*p && !(isWhiteSpace(static_cast<unsigned char>(*p)) && !inQuotes)) {
-    if (*p == '"') {
-      inQuotes = !inQuotes;
-      quoted = true;
-      ++p;
-      continue;
-    }
-    int size = characterSize(p);
-    word.append(p, size);
-    p += size;
-  }
 }
 
 // Without a file the lines are read all the same, so that none of them is
@@ -167,76 +151,135 @@ int substituteCommand(Shell& shell, int limit, String& out, const char*& cursor)
 
 namespace {
 
-// A tilde or dots word, a backquote substitution, a here-document or "|&"
-// at `p`: 1 when one was handled (`p` is past it), 0 when `p` holds none,
-// -1 when a substitution overflowed.
-int commandLineConstruct(Shell& shell, String& out, const char* text,
-                         const char*& p, bool quoted) {
-  bool atWordStart = p == text || isWhiteSpace(static_cast<unsigned char>(p[-1]));
-  int special = quoted ? 0 : specialWordLength(p, 0, atWordStart);
-  if (special > 0) {
-    expandSpecialWord(p, special, out);
-    return 1;
+// A backquoted command, as written, substituted into `out`; without the
+// option the backquotes are text.
+int substitutePiece(Shell& shell, const String& written, String& out, const char* overflow) {
+  int limit = backquoteLimit();
+  if (limit == 0) {
+    out.append(written);
+    return 0;
   }
-  int substituted = substituteAt(shell, out, p, "Over flow commandline.\n");
-  if (substituted != 0) return substituted;
-  if (!quoted && p[0] == '<' && (p[1] == '<' || p[1] == '=')) {
-    readHereDocument(shell, p[1] == '<' ? '<' : ' ', out, p);
-    return 1;
+  const char* cursor = written.text() + 1;
+  if (substituteCommand(shell, limit, out, cursor) == 0) return 0;
+  conErr.write(overflow);
+  return -1;
+}
+
+// Where the rest after the command word starts in piece `i`.
+int offsetIn(const WordCut& cut, size_t i) { return i == cut.piece ? cut.offset : 0; }
+
+// The blanks at the end of a built-in's text go when the segment ends the
+// pipeline with text (the blank before a "|" stays).
+void trimEnd(const ExpandedSegment& segment, bool last, String& args) {
+  if (!last || segment.pieces.empty() || !segment.pieces.back().isText()) return;
+  int end = args.length();
+  while (end > 0 && isWhiteSpace(static_cast<unsigned char>(args[end - 1]))) --end;
+  args.truncate(end);
+}
+
+// A here-document's file: the program's input for "<<", an argument for
+// "<=".
+void appendDocument(Shell& shell, const SegmentPiece& document, Stage& stage) {
+  String name = readHereDocument(shell, document);
+  if (name.empty()) return;
+  if (document.separator == '<') {
+    Redirection input;
+    input.handle = 0;
+    input.mode = RedirectMode::Read;
+    input.target = name;
+    stage.redirections.push_back(input);
+    return;
   }
-  if (p[0] == '|' && p[1] == '&') {
-    out.append("2>&1 |");
-    p += 2;
-    return 1;
-  }
-  return 0;
+  stage.command.append(' ');
+  // A TEMP with a blank in it must not split the name.
+  appendCommandWord(stage.command, name);
 }
 
 }  // namespace
 
-int substituteAt(Shell& shell, String& out, const char*& p, const char* overflow) {
-  int limit = backquoteLimit();
-  if (*p != '`' || limit == 0) return 0;
-  ++p;
-  if (substituteCommand(shell, limit, out, p) != 0) {
-    conErr.write(overflow);
-    return -1;
+int builtinArguments(Shell& shell, const ExpandedSegment& segment, bool last, String& args) {
+  args.release();
+  const WordCut& cut = segment.command;
+  QuoteState quotes = cut.quotes;
+  for (size_t i = cut.piece; i < segment.pieces.size(); ++i) {
+    const ExpandedPiece& piece = segment.pieces[i];
+    if (piece.kind() == PieceKind::Command) {
+      if (substitutePiece(shell, piece.text, args, "over flow commandline.\n") != 0) return -1;
+    } else if (piece.isText()) {
+      appendSpecialWords(piece.text.text() + offsetIn(cut, i), quotes, args);
+    }
   }
-  if (*p == '`') ++p;
-  return 1;
+  trimEnd(segment, last, args);
+  return 0;
 }
 
-int buildCommandLine(Shell& shell, String& out, const String& line) {
-  String word, rest;
-  line.splitWord(word, rest);
+void writtenArguments(const ExpandedSegment& segment, bool last, String& args) {
+  args.release();
+  WordCut cut = segment.cutWord(true);
+  for (size_t i = cut.piece; i < segment.pieces.size(); ++i) {
+    const ExpandedPiece& piece = segment.pieces[i];
+    if (piece.kind() == PieceKind::Redirect && !piece.isText()) continue;
+    args.append(piece.written->text.text() + offsetIn(cut, i));
+  }
+  trimEnd(segment, last, args);
+}
+
+int expandWords(Shell& shell, const String& written, String& out) {
+  std::vector<SegmentPiece> pieces;
+  parseSegment(written.text(), SegmentSyntax{backquoteLimit() != 0, false}, pieces);
+  ExpandedSegment segment(shell, pieces);
   out.release();
-  expandPath(out, word.text());
-  if (rest.empty()) return 0;
-  out.append(' ');
-  const char* text = rest.text();
-  return walkText(text, "~.`<|", out, [&](const char*& p, bool quoted) {
-    return commandLineConstruct(shell, out, text, p, quoted);
-  });
+  QuoteState quotes;
+  for (const ExpandedPiece& piece : segment.pieces) {
+    if (piece.kind() != PieceKind::Command) {
+      appendSpecialWords(piece.text.text(), quotes, out);
+    } else if (substitutePiece(shell, piece.text, out, "over flow commandline.\n") != 0) {
+      return -1;
+    }
+  }
+  return 0;
 }
 
-void readHereDocument(Shell& shell, char separator, String& out,
-                      const char*& cursor) {
-  cursor += 2;
-  String endWord;
-  bool quoted;
-  readEndWord(cursor, endWord, quoted);
+int buildStage(Shell& shell, const ExpandedSegment& segment, Stage& stage) {
+  const WordCut& cut = segment.command;
+  stage.command.release();
+  stage.redirections.clear();
+  expandPath(stage.command, cut.word.text());
+  if (cut.piece < segment.pieces.size()) stage.command.append(' ');
+  QuoteState quotes = cut.quotes;
+  for (size_t i = cut.piece; i < segment.pieces.size(); ++i) {
+    const ExpandedPiece& piece = segment.pieces[i];
+    switch (piece.kind()) {
+      case PieceKind::Text:
+        appendSpecialWords(piece.text.text() + offsetIn(cut, i), quotes, stage.command);
+        break;
+      case PieceKind::Command:
+        if (substitutePiece(shell, piece.text, stage.command, "Over flow commandline.\n") != 0)
+          return -1;
+        break;
+      case PieceKind::Redirect:
+        stage.redirections.push_back(piece.written->redirection);
+        stage.redirections.back().target = piece.target;
+        break;
+      case PieceKind::HereDocument:
+        appendDocument(shell, *piece.written, stage);
+        break;
+    }
+  }
+  return 0;
+}
+
+String readHereDocument(Shell& shell, const SegmentPiece& document) {
   String name(temporaryFileName());
   FILE* file = openDocumentFile(shell, name);
   if (file == nullptr) reportTemporaryOpenFailure(name);
-  String prompt(endWord);
+  String prompt(document.endWord);
   prompt.append(">");
   shell.pushPrompt(prompt.text());
-  writeDocumentLines(shell, file, endWord, quoted);
+  writeDocumentLines(shell, file, document.endWord, document.literal);
   shell.popPrompt();
   // A document that could not be stored whole is dropped, as when its
   // file cannot be made.
-  if (file == nullptr || closeTemporaryFile(file, name) != 0) return;
-  out.append(separator);
-  // A TEMP with a blank in it must not split the name.
-  appendCommandWord(out, name);
+  if (file == nullptr || closeTemporaryFile(file, name) != 0) return String();
+  return name;
 }

@@ -2,8 +2,9 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <vector>
 
-#include "base/dir_iterator.h"
 #include "base/env.h"
 #include "base/name_tables.h"
 #include "base/paths.h"
@@ -14,7 +15,6 @@
 #include "shell/expand.h"
 #include "shell/redirect.h"
 #include "shell/tables.h"
-#include "shell/text_walk.h"
 
 Dictionary builtinTable(256);
 
@@ -32,8 +32,8 @@ namespace {
 
 bool builtinsPending = true;
 
-void storeBuiltin(const String& key, CommandFunction function) {
-  auto* entry = new BuiltinEntry(function);
+void storeBuiltin(const String& key, const BuiltinCommand& command) {
+  auto* entry = new BuiltinEntry(command.function, command.arguments);
   if (builtinTable.put(key, entry) != 0) delete entry;
 }
 
@@ -76,28 +76,92 @@ void expandEscape(String& dst, const char*& p, const String& args,
   p += 2;
 }
 
-void removeTempFiles(Shell& shell, int first) {
-  while (shell.tempFiles.count() > first) {
-    Object* name = shell.tempFiles.removeAt(shell.tempFiles.count() - 1);
-    host::removeFile(static_cast<String*>(name)->text());
-    delete name;
+// The here-document files made for one command, removed when it ends.
+class CommandFiles {
+ public:
+  explicit CommandFiles(Shell& runner) : shell(runner), first(runner.tempFiles.count()) {}
+  ~CommandFiles() {
+    while (shell.tempFiles.count() > first) {
+      Object* name = shell.tempFiles.removeAt(shell.tempFiles.count() - 1);
+      host::removeFile(static_cast<String*>(name)->text());
+      delete name;
+    }
   }
+  CommandFiles(const CommandFiles&) = delete;
+  CommandFiles& operator=(const CommandFiles&) = delete;
+
+ private:
+  Shell& shell;
+  int first;
+};
+
+// The stages of the pipeline's segments from `first` on, up to the first
+// blank one; `head` is segment 0, already expanded. 0, or -1 when a
+// backquote substitution overflowed (then nothing may run).
+int buildStages(Shell& shell, const Pipeline& pipeline, size_t first, const ExpandedSegment& head,
+                std::vector<Stage>& stages) {
+  for (size_t i = first; i < pipeline.segments.size(); ++i) {
+    ExpandedSegment expanded = i == 0 ? head : ExpandedSegment(shell, pipeline.segments[i]);
+    if (expanded.blank()) break;
+    stages.emplace_back();
+    if (buildStage(shell, expanded, stages.back()) != 0) return -1;
+  }
+  return 0;
 }
 
-int runBuiltin(Shell& shell, const BuiltinEntry& entry, const String& args) {
-  String argsOut;
+// The programs on the right of a built-in's pipe run once it has ended,
+// reading all it wrote; their status is the shell's exit status.
+void finishPipe(Shell& shell, PipeWriter& pipe, const std::vector<Stage>& stages) {
+  if (pipe.close() != 0) return;
+  shell.exitStatus = static_cast<int16_t>(runPipeline(stages, &pipe.fileName()));
+}
+
+// The pipe's file, or null after the C library's message naming the
+// command on the right (nothing may run then).
+std::unique_ptr<PipeWriter> openPipe(const std::vector<Stage>& stages) {
+  std::unique_ptr<PipeWriter> pipe(new PipeWriter);
+  if (pipe->isOpen()) return pipe;
+  String command(stages.front().command);
+  reportSystemError(command.trim().text());
+  return nullptr;
+}
+
+// A built-in or a sub: `body`(args) runs with the streams its redirections
+// and pipe set, and the programs on the right of the pipe run after it.
+// The result of body, or 0 when the command was refused.
+template <typename Body>
+int runInShell(Shell& shell, const Pipeline& pipeline, const ExpandedSegment& head,
+               ArgumentText form, Body body) {
+  std::vector<Stage> rightSide;
+  if (buildStages(shell, pipeline, 1, head, rightSide) != 0) return 0;
+  std::unique_ptr<PipeWriter> pipe;
+  const bool last = pipeline.segments.size() == 1;
   int result = 0;
-  if (applyRedirections(shell, argsOut, args) == 0)
-    result = entry.function(shell, argsOut);
-  shell.resetStreams();
-  return result != 0 ? -1 : 0;
+  {
+    CommandStreams streams(shell);
+    if (streams.redirect(head, !rightSide.empty()) != 0) return 0;
+    if (!rightSide.empty()) {
+      pipe = openPipe(rightSide);
+      if (pipe == nullptr) return 0;
+      streams.pipeInto(*pipe);
+    }
+    streams.forceHandles();
+    String args;
+    if (form == ArgumentText::AsWritten)
+      writtenArguments(head, last, args);
+    else if (builtinArguments(shell, head, last, args) != 0)
+      return 0;
+    result = body(args);
+  }
+  if (pipe != nullptr) finishPipe(shell, *pipe, rightSide);
+  return result;
 }
 
-void runExternal(Shell& shell, const String& text) {
-  String commandLine;
-  if (buildCommandLine(shell, commandLine, text) != 0) return;
+void runExternal(Shell& shell, const Pipeline& pipeline, const ExpandedSegment& head) {
+  std::vector<Stage> stages;
+  if (buildStages(shell, pipeline, 0, head, stages) != 0) return;
   // The runner flushes what the shell wrote before the program starts.
-  shell.exitStatus = static_cast<int16_t>(runPipeline(commandLine.text()));
+  shell.exitStatus = static_cast<int16_t>(runPipeline(stages));
 }
 
 }  // namespace
@@ -109,13 +173,13 @@ void registerBuiltins() {
     const BuiltinCommand& command = builtinList[i];
     String key(command.name);
     key.mapChars(toLowerAscii);
-    storeBuiltin(key, command.function);
+    storeBuiltin(key, command);
     key.insert(0, "__", 2).append("__");
-    storeBuiltin(key, command.function);
+    storeBuiltin(key, command);
   }
 }
 
-void rewriteSegment(String& dst, const String& word, const String& args) {
+bool rewriteSegment(String& dst, const String& word, const String& args) {
   String key(word);
   key.mapChars(toLowerAscii);
   String* replacement = aliasTable.getString(key.text());
@@ -124,32 +188,44 @@ void rewriteSegment(String& dst, const String& word, const String& args) {
     argv.append(new String(word));
     argv.splitWords(args);
     expandAlias(dst, args, argv, *replacement);
-    return;
+    return true;
   }
-  if (suffixCommand(dst, args, word.text(), "") == 1)
-    dst.append(word).append(' ').append(args);
+  if (suffixCommand(dst, args, word.text(), "") == SuffixRewrite::Written) return true;
+  dst.append(word).append(' ').append(args);
+  return false;
 }
 
-int runCommand(Shell& shell, const String& line) {
-  int firstTempFile = shell.tempFiles.count();
-  String text(line);
-  expandVariables(shell, text);
-  String word, args;
-  text.splitWord(word, args);
-  if (word.endsWith("{")) return defineBraceSub(shell, word, args);
+int runCommand(Shell& shell, const Pipeline& pipeline) {
+  if (pipeline.segments.empty()) return 0;
+  CommandFiles files(shell);
+  ExpandedSegment head(shell, pipeline.segments[0]);
+  const String& word = head.command.word;
+  if (word.endsWith("{")) {
+    String written, rest;
+    pipeline.text.splitWord(written, rest);
+    return defineBraceSub(shell, word, rest);
+  }
   String key(word);
   key.mapChars(toLowerAscii);
-  auto* entry = static_cast<BuiltinEntry*>(builtinTable.get(key.text()));
-  int result = 0;
-  if (entry) {
-    result = runBuiltin(shell, *entry, args);
-  } else if (auto* sub = static_cast<BufferedShell*>(subTable.get(key.text()))) {
-    callSub(*sub, word, args);
-  } else {
-    runExternal(shell, text);
+  // A segment that starts with a redirection has no word to look up.
+  if (key.empty()) {
+    runExternal(shell, pipeline, head);
+    return 0;
   }
-  removeTempFiles(shell, firstTempFile);
-  return result;
+  if (auto* entry = static_cast<BuiltinEntry*>(builtinTable.get(key.text()))) {
+    int result = runInShell(shell, pipeline, head, entry->arguments,
+                            [&](const String& args) { return entry->function(shell, args); });
+    return result != 0 ? -1 : 0;
+  }
+  if (auto* sub = static_cast<BufferedShell*>(subTable.get(key.text()))) {
+    runInShell(shell, pipeline, head, ArgumentText::Expanded, [&](const String& args) {
+      callSub(*sub, shell, word, args);
+      return 0;
+    });
+    return 0;
+  }
+  runExternal(shell, pipeline, head);
+  return 0;
 }
 
 void expandAlias(String& dst, const String& args, const Vector& argv,
@@ -188,15 +264,15 @@ void convertArguments(String& dst, const String& args) {
   }
 }
 
-int suffixCommand(String& dst, const String& args, const char* word,
-                  const char* prefix) {
+SuffixRewrite suffixCommand(String& dst, const String& args, const char* word,
+                            const char* prefix) {
   int dot = findLastOf(word, "/\\.");
-  if (dot < 0 || word[dot] != '.') return 1;
+  if (dot < 0 || word[dot] != '.') return SuffixRewrite::None;
   String extension;
   unquote(word + dot + 1, extension);
   extension.mapChars(toLowerAscii);
   String* command = suffixTable.getString(extension.text());
-  if (!command) return 1;
+  if (!command) return SuffixRewrite::None;
   dst.append(prefix).append(*command).append(' ');
   String name, found;
   unquote(word, name);
@@ -209,7 +285,7 @@ int suffixCommand(String& dst, const String& args, const char* word,
     appendCommandWord(dst, found);
   }
   dst.append(' ').append(args);
-  return 0;
+  return SuffixRewrite::Written;
 }
 
 int searchPath(String& found, const char* name) {

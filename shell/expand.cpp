@@ -146,16 +146,20 @@ const char* const wordBreakers = " \t\v\r\n";
 }  // namespace
 
 void expandVariables(Shell& shell, String& text) {
+  QuoteState quotes;
+  expandVariables(shell, text, quotes);
+}
+
+void expandVariables(Shell& shell, String& text, QuoteState& quotes) {
   String source(text);
   String result;
   result.reserve(source.length());
-  bool quoted = false;
   for (const char* cursor = source.text(); *cursor;) {
     char c = *cursor;
-    if (c == '"') quoted = !quoted;
+    if (c == '"') quotes.pass(c);
     if (c == '%') {
       expandPercent(shell, ++cursor, result);
-    } else if (c == '$' && !quoted) {
+    } else if (c == '$' && !quotes.insideQuotes()) {
       expandDollar(shell, ++cursor, result);
     } else {
       copyPlainRun(cursor, result);
@@ -229,4 +233,113 @@ void expandSpecialWord(const char*& cursor, int length, String& out) {
     out.append(expanded);
   }
   cursor += length;
+}
+
+// ---- Special words in a command's text ---------------------------------------
+
+namespace {
+
+bool isBlankByte(char c) { return isWhiteSpace(static_cast<unsigned char>(c)); }
+
+bool endsInWhiteSpace(const String& text) {
+  return text.empty() || isBlankByte(text.text()[text.length() - 1]);
+}
+
+}  // namespace
+
+void appendSpecialWords(const char* text, QuoteState& quotes, String& out) {
+  const char* literal = text;
+  const char* p = text;
+  while (*p) {
+    if ((*p == '~' || *p == '.') && quotes.outside()) {
+      bool atWordStart = p > text ? isBlankByte(p[-1]) : endsInWhiteSpace(out);
+      int length = specialWordLength(p, 0, atWordStart);
+      if (length > 0) {
+        out.append(literal, static_cast<int>(p - literal));
+        expandSpecialWord(p, length, out);
+        literal = p;
+        continue;
+      }
+    }
+    quotes.pass(*p);
+    p += characterSize(p);
+  }
+  out.append(literal, static_cast<int>(p - literal));
+}
+
+// ---- A segment with its variables expanded -----------------------------------
+
+bool ExpandedPiece::isText() const {
+  PieceKind k = kind();
+  return k == PieceKind::Text || k == PieceKind::HereDocument ||
+         (k == PieceKind::Redirect && written->redirection.handle == 0);
+}
+
+namespace {
+
+// A redirection's target as a file name.
+String targetName(Shell& shell, const String& word) {
+  String name(word);
+  expandVariables(shell, name);
+  name.mapChars(removeQuote);
+  name.mapChars(slashToBackslash);
+  return name;
+}
+
+}  // namespace
+
+ExpandedSegment::ExpandedSegment(Shell& shell, const std::vector<SegmentPiece>& segment) {
+  pieces.reserve(segment.size());
+  QuoteState quotes;
+  for (const SegmentPiece& piece : segment) {
+    pieces.push_back(ExpandedPiece{&piece, piece.text, String()});
+    ExpandedPiece& expanded = pieces.back();
+    if (piece.kind == PieceKind::Redirect) expanded.target = targetName(shell, piece.redirection.target);
+    if (expanded.isText()) expandVariables(shell, expanded.text, quotes);
+  }
+  command = cutWord(false);
+}
+
+WordCut ExpandedSegment::cutWord(bool asWritten) const {
+  WordCut cut;
+  bool started = false;
+  for (; cut.piece < pieces.size(); ++cut.piece) {
+    const ExpandedPiece& piece = pieces[cut.piece];
+    const String& text = asWritten ? piece.written->text : piece.text;
+    if (piece.kind() == PieceKind::Command) {
+      cut.word.append(text);
+      started = true;
+      continue;
+    }
+    if (piece.kind() != PieceKind::Text) break;
+    const char* t = text.text();
+    int i = 0;
+    if (!started)
+      while (isBlankByte(t[i])) ++i;
+    if (t[i] != '\0') started = true;
+    int wordStart = i;
+    while (t[i] != '\0' && !(cut.quotes.outside() && isBlankByte(t[i]))) {
+      cut.quotes.pass(t[i]);
+      i += characterSize(t + i);
+    }
+    cut.word.append(t + wordStart, i - wordStart);
+    if (t[i] == '\0') continue;
+    while (isBlankByte(t[i])) ++i;
+    cut.offset = i;
+    if (t[i] == '\0') {
+      ++cut.piece;
+      cut.offset = 0;
+    }
+    return cut;
+  }
+  return cut;
+}
+
+bool ExpandedSegment::blank() const {
+  for (const ExpandedPiece& piece : pieces) {
+    if (piece.kind() != PieceKind::Text) return false;
+    for (const char* p = piece.text.text(); *p; ++p)
+      if (!isBlankByte(*p)) return false;
+  }
+  return true;
 }

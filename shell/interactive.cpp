@@ -4,6 +4,7 @@
 #include "base/name_tables.h"
 #include "platform/host.h"
 #include "shell/history_file.h"
+#include "shell/redirect.h"
 
 // A continuation or block prompt when one is pending; else the option
 // "prompt", else the variable PROMPT (empty gives the default prompt).
@@ -15,6 +16,9 @@ static const char* promptTemplate(const Shell& shell) {
 }
 
 int InteractiveShell::readLine(String& line) {
+  // The prompt and the echo go to the terminal, also while a command that
+  // reads lines (a loop's body, say) has its output redirected.
+  ConsoleHandles console;
   lineEditor.prompt = promptTemplate(*this);
   line.release();
   int result = lineEditor.editLine(line);

@@ -134,7 +134,7 @@ int runOneLine(int argc, char** argv, int& index) {
 // gives $0; past the last argument the empty text.
 class CommandShell : public OneLineShell {
  public:
-  explicit CommandShell(const char* line) : OneLineShell(nullptr, String(line)) {}
+  explicit CommandShell(const char* text) : OneLineShell(nullptr, String(text)) {}
   int argc() override { return arguments.count(); }
   const String* argv(int i) override {
     const String* argument = arguments.stringAt(i);

@@ -1,7 +1,11 @@
-// Redirection and piping of a built-in command's output and error streams.
+// The streams a built-in or a sub runs with: its redirections and its pipe
+// point the shell's out and err at their targets, and the standard handles
+// 1 and 2 with them, so that programs it runs write there too.
 #pragma once
 
+#include "base/handles.h"
 #include "base/writer.h"
+#include "shell/expand.h"
 #include "shell/shell.h"
 
 // Passes everything on to the Writer a shell field holds at the moment of
@@ -26,10 +30,60 @@ class NullWriter : public Writer {
   int isTerminal() override { return 0; }
 };
 
-// Takes the redirections, the pipe and the backquotes out of `args` into
-// `argsOut` and points the shell's streams at their targets. 0 when the
-// command may run; -1 (after a message) when it must not.
-int applyRedirections(Shell& shell, String& argsOut, const String& args);
-// Opens the target after ">" (a second ">" at the cursor appends); null
-// after a message when there is no name or the file cannot be opened.
-Writer* openRedirection(const char*& cursor);
+// One command's streams, from its redirections to its end: when the object
+// ends, the writers it made are closed, the standard handles are restored
+// and out and err are again what they were, the streams of the command
+// around it (a nested command's redirections are undone back to those).
+class CommandStreams {
+ public:
+  explicit CommandStreams(Shell& shell);
+  ~CommandStreams();
+  CommandStreams(const CommandStreams&) = delete;
+  CommandStreams& operator=(const CommandStreams&) = delete;
+
+  // Points out and err at the targets of the segment's output redirections,
+  // in order ("<" and here-documents are text for a built-in). 0, or -1
+  // after the message: a target failed, or "1>" stands with a pipe; the
+  // command must not run.
+  int redirect(const ExpandedSegment& segment, bool piped);
+  // Output goes into the pipe unless a redirection took it.
+  void pipeInto(PipeWriter& pipe);
+  // Points the standard handles 1 and 2 where out and err go now.
+  void forceHandles();
+
+ private:
+  enum class Target { Unchanged, Handle, Other, Discard };
+  struct Stream {
+    Stream(Writer** f, int number) : field(f), save(number) {}
+    Writer** field;
+    Target target = Target::Unchanged;
+    int handle = -1;           // Target::Handle: where the stream writes
+    Writer* owned = nullptr;   // the writer this object made for the field
+    HandleSave save;
+  };
+  int apply(const Redirection& redirection, const String& target, bool piped);
+  void replace(Stream& stream, Writer* writer, Target target, int handle);
+  void forward(Stream& stream, Stream& other);
+  void force(Stream& stream, int otherNumber);
+
+  Shell& shell;
+  Writer* savedOut;
+  Writer* savedErr;
+  Stream out;
+  Stream err;
+};
+
+// While it lives, the standard handles 1 and 2 are the ones the shell
+// started with, whatever commands running now redirected: lines are read
+// from the terminal with the prompt and the echo on it, not in a file.
+class ConsoleHandles {
+ public:
+  ConsoleHandles();
+  ~ConsoleHandles();
+  ConsoleHandles(const ConsoleHandles&) = delete;
+  ConsoleHandles& operator=(const ConsoleHandles&) = delete;
+
+ private:
+  HandleSave output{1};
+  HandleSave error{2};
+};

@@ -1,6 +1,7 @@
 #include "shell/shell.h"
 
 #include "base/braces.h"
+#include "base/scan.h"
 #include "base/name_tables.h"
 #include "editor/history.h"
 #include "platform/host.h"
@@ -32,13 +33,6 @@ Shell::~Shell() {
   delete in;
 }
 
-void Shell::resetStreams() {
-  replaceOut(new StdioWriter(stdout));
-  replaceErr(new StdioWriter(stderr));
-  delete in;
-  in = new StdioReader(stdin);
-}
-
 void Shell::replaceOut(Writer* w) {
   if (w == out) return;
   delete out;
@@ -62,11 +56,11 @@ const String* Shell::topPrompt() const { return prompts.stringAt(prompts.count()
 OneLineShell::OneLineShell(Shell* parentShell, const String& text)
     : Shell(parentShell), line(text) {}
 
-int OneLineShell::readLine(String& out) {
+int OneLineShell::readLine(String& next) {
   if (line.empty()) return -1;
-  out = line;
+  next = line;
   line.release();
-  return out.length();
+  return next.length();
 }
 
 int OneLineShell::atEnd() {
@@ -78,7 +72,7 @@ int OneLineShell::atEnd() {
 
 ScriptShell::ScriptShell(const char* fileName) : Shell(nullptr), source(fileName) {}
 
-int ScriptShell::readLine(String& out) { return ::readLine(source, out); }
+int ScriptShell::readLine(String& line) { return ::readLine(source, line); }
 
 int ScriptShell::atEnd() { return source.atEnd(); }
 
@@ -149,9 +143,21 @@ bool Shell::stopRequested() { return host::endRequested() || host::interruptPend
 
 // ---- The main loop ---------------------------------------------------------
 
-NestingLevel::NestingLevel() : refused_(nestingDepth >= NestingLimit) {
+CallerStreams::CallerStreams(Shell& nested, const Shell& caller)
+    : shell(nested), out(nested.out), err(nested.err) {
+  nested.out = caller.out;
+  nested.err = caller.err;
+}
+
+CallerStreams::~CallerStreams() {
+  shell.out = out;
+  shell.err = err;
+}
+
+NestingLevel::NestingLevel(const char* what, Writer& messages)
+    : refused_(nestingDepth >= NestingLimit) {
   if (refused_) {
-    conErr.write("!!! too deep nesting shell !!!\n");
+    messages.write("!!! too deep nesting ").write(what).write(" !!!\n");
     return;
   }
   ++nestingDepth;
@@ -190,66 +196,71 @@ static int readFirstLine(Shell& shell) {
 
 // "!" references, resolved against the shell's own history or, for a shell
 // without one (eval at the prompt), its parent's. Only the own history
-// records the result. Returns non-zero when the line is to be dropped.
-static int expandHistoryReferences(Shell& shell) {
-  if (!optionSet("history")) return 0;
+// records the result. False when the line is to be dropped.
+[[nodiscard]] static bool expandHistoryReferences(Shell& shell) {
+  if (!optionSet("history")) return true;
   History* own = shell.history();
   History* history = own;
   if (history == nullptr && shell.parent != nullptr) history = shell.parent->history();
-  if (history == nullptr) return 0;
+  if (history == nullptr) return true;
   String expanded;
   if (expandHistory(*history, shell.pending, expanded) != 0) {
     conErr.write(expanded.text());
     if (own != nullptr) own->dropNewest();
-    return 1;
+    return false;
   }
   if (own != nullptr) {
     own->setEntry(-1, expanded);
     own->dropDuplicate();
   }
   shell.pending = expanded;
-  return 0;
+  return true;
 }
 
-static bool oddQuoteCount(const String& text) {
-  int quotes = 0;
-  for (int i = 0; i < text.length(); ++i) quotes += text[i] == '"';
-  return quotes % 2 != 0;
+// An odd number of double quotes: the text ends inside a quoted part.
+static bool opensQuote(const String& text) {
+  Scanner scan(text.text(), false);
+  while (!scan.atEnd()) scan.next();
+  return scan.quotes().insideQuotes();
 }
 
 // The prompt for the line that continues `pending`, or null when it is
 // complete; a trailing "^" is removed here.
 static const char* continuationPrompt(String& pending) {
-  if (optionSet("multilinequote") && oddQuoteCount(pending)) return "quote>";
+  if (optionSet("multilinequote") && opensQuote(pending)) return "quote>";
   if (!pending.endsWith("^")) return nullptr;
   pending.eraseLast();
   return "more>";
 }
 
-// Expands the new line and joins continuation lines to it. 0 when a
-// statement can be split off, 1 when the line was dropped, negative at the
-// end of input (the unfinished statement is lost).
-static int prepareLine(Shell& shell) {
+enum class PreparedLine {
+  Ready,    // a statement can be split off
+  Dropped,  // the line is not run (after a message)
+  Ended,    // the input ended within it: the unfinished statement is lost
+};
+
+// Expands the new line and joins continuation lines to it.
+[[nodiscard]] static PreparedLine prepareLine(Shell& shell) {
   for (;;) {
-    if (expandHistoryReferences(shell) != 0) {
+    if (!expandHistoryReferences(shell)) {
       shell.pending.release();
-      return 1;
+      return PreparedLine::Dropped;
     }
     if (optionSet("bracexp") && expandBracesInLine(shell.pending) != 0) {
       conErr.write("brace expansion too large.\n");
       shell.pending.release();
-      return 1;
+      return PreparedLine::Dropped;
     }
     shell.pending.trim();
     const char* prompt = continuationPrompt(shell.pending);
-    if (prompt == nullptr) return 0;
+    if (prompt == nullptr) return PreparedLine::Ready;
     shell.pushPrompt(prompt);
     String more;
     int result = shell.readLine(more);
     shell.popPrompt();
     if (result < 0) {
       shell.pending.release();
-      return result;
+      return PreparedLine::Ended;
     }
     shell.pending.append('\n').append(more.trim());
   }
@@ -274,9 +285,9 @@ int getStatement(Shell& shell, String& statement) {
     shell.pendingStart = 0;
     int result = readFirstLine(shell);
     if (result < 0) return result;
-    result = prepareLine(shell);
-    if (result < 0) return result;
-    if (result > 0) return 0;
+    PreparedLine prepared = prepareLine(shell);
+    if (prepared == PreparedLine::Ended) return -1;
+    if (prepared == PreparedLine::Dropped) return 0;
   }
   splitPending(shell, statement);
   return 0;

@@ -35,8 +35,7 @@ class Shell : public Object {
   // shell takes an interrupt and goes on.
   virtual bool stopRequested();
 
-  // Points out, err and in back at the console (deleting what they held).
-  void resetStreams();
+  // Replace out or err, deleting what they held.
   void replaceOut(Writer* w);
   void replaceErr(Writer* w);
 
@@ -65,7 +64,7 @@ class Shell : public Object {
 class OneLineShell : public Shell {
  public:
   OneLineShell(Shell* parent, const String& line);
-  int readLine(String& out) override;
+  int readLine(String& next) override;
   int atEnd() override;
   const char* className() override { return "OneLineShell"; }
 
@@ -83,7 +82,7 @@ class LabelPosition : public Object {
 class ScriptShell : public Shell {
  public:
   explicit ScriptShell(const char* fileName);
-  int readLine(String& out) override;
+  int readLine(String& line) override;
   int atEnd() override;
   int setLabel(const String& name) override;
   int gotoLabel(const String& name) override;
@@ -99,14 +98,33 @@ class ScriptShell : public Shell {
   Vector args;
 };
 
+// While it lives, `nested` writes where `caller` writes: its out and err
+// are the caller's writers (not its own), so a body, a sourced script or an
+// evaluated line goes where the command that runs it was redirected. The
+// nested shell's own writers come back afterwards.
+class CallerStreams {
+ public:
+  CallerStreams(Shell& nested, const Shell& caller);
+  ~CallerStreams();
+  CallerStreams(const CallerStreams&) = delete;
+  CallerStreams& operator=(const CallerStreams&) = delete;
+
+ private:
+  Shell& shell;
+  Writer* out;
+  Writer* err;
+};
+
 extern int16_t nestingDepth;
 
 // One more level of commands running one inside another, held while the
-// object lives: every shell loop and every backquoted command counts. The
-// limit refuses the 51st level (after the message); it then holds nothing.
+// object lives: every shell loop, every backquoted command and every
+// statement that if runs counts, on one counter. The limit refuses the
+// 51st level (after "!!! too deep nesting " `what` " !!!" on `messages`);
+// it then holds nothing.
 class NestingLevel {
  public:
-  NestingLevel();
+  explicit NestingLevel(const char* what = "shell", Writer& messages = conErr);
   ~NestingLevel();
   NestingLevel(const NestingLevel&) = delete;
   NestingLevel& operator=(const NestingLevel&) = delete;

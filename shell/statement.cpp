@@ -2,10 +2,15 @@
 
 #include "base/name_tables.h"
 #include "base/paths.h"
+#include "base/scan.h"
+#include "platform/host.h"
+#include "shell/command_line.h"
 #include "shell/dispatch.h"
-#include "shell/text_walk.h"
 
 namespace {
+
+// Backquoted commands are units of a line while the option is set.
+bool commandsInLines() { return backquoteLimit() != 0; }
 
 // A label line records where it stands; nothing else happens for it.
 void recordLabel(Shell& shell, const String& text) {
@@ -22,52 +27,90 @@ void appendStartCommand(String& command) {
   command.append(' ');
 }
 
-// Cuts the pipeline into segments and rewrites each one's command word.
-void appendSegments(String& command, String rest) {
-  do {
-    String segment;
-    int separator = rest.splitAt("|", segment, rest);
-    if (separator && rest.startsWith("&")) {
-      rest.eraseFirst();
-      segment.append(" 2>&1");
+// One part of a pipeline between "|": its text, " 2>&1" added when the
+// operator after it was "|&", and whether a "|" followed it.
+struct PipeCut {
+  String text;
+  bool piped = false;
+};
+
+// Cuts at every "|" outside double quotes and backquoted commands; the part
+// after the last one is a cut too, empty when the text ends with "|".
+void cutAtPipes(const String& text, std::vector<PipeCut>& cuts) {
+  const char* start = text.text();
+  Scanner scan(start, commandsInLines());
+  while (scan.seek("|")) {
+    cuts.push_back(PipeCut{String(start, static_cast<int>(scan.position() - start)), true});
+    scan.skip(1);
+    if (*scan.position() == '&') {
+      cuts.back().text.append(" 2>&1");
+      scan.skip(1);
     }
+    start = scan.position();
+  }
+  cuts.push_back(PipeCut{String(start), false});
+}
+
+void appendSegment(const String& text, Pipeline& pipeline) {
+  pipeline.segments.emplace_back();
+  parseSegment(text.text(), SegmentSyntax{commandsInLines(), true}, pipeline.segments.back());
+}
+
+void appendSegments(const String& text, Pipeline& pipeline) {
+  std::vector<PipeCut> cuts;
+  cutAtPipes(text, cuts);
+  for (const PipeCut& cut : cuts) appendSegment(cut.text, pipeline);
+}
+
+// The pipeline's segments, each one's command word replaced by its alias or
+// preceded by its suffix command; `prefix` goes in front of the first. An
+// alias text that holds "|" adds segments. A segment followed by a "|"
+// keeps a blank at its end (a built-in's argument text holds it).
+void rewriteSegments(const String& text, const String& prefix, Pipeline& pipeline) {
+  std::vector<PipeCut> cuts;
+  cutAtPipes(text, cuts);
+  for (size_t i = 0; i < cuts.size(); ++i) {
+    String segment(i == 0 ? prefix : String());
     String word, args;
-    segment.splitWord(word, args);
+    cuts[i].text.splitWord(word, args);
     word.mapChars(slashToBackslash);
-    rewriteSegment(command, word, args);
-    if (separator) command.append(" | ");
-  } while (!rest.empty());
+    bool rewritten = rewriteSegment(segment, word, args);
+    if (cuts[i].piped) segment.append(' ');
+    // Only an alias or suffix text, or the start command, can hold a "|"
+    // of its own.
+    if (rewritten || (i == 0 && !prefix.empty()))
+      appendSegments(segment, pipeline);
+    else
+      appendSegment(segment, pipeline);
+  }
 }
 
 }  // namespace
 
 int splitStatementAt(const String& line, int from, String& statement) {
   const char* t = line.text() + from;
-  bool quoted = false;
-  char previous = 0;
   statement.release();
-  int i = 0;
-  while (t[i]) {
-    int size = characterSize(t + i);
-    if (size == 1 && !quoted) {
-      if (isWhiteSpace(static_cast<unsigned char>(t[i])) && t[i + 1] == ';') {
-        statement.assign(t, i);
-        return from + i + 2;
-      }
-      if (t[i] == '&' && previous != '>' && previous != '|') {
-        if (t[i + 1] != '&') {
-          statement.assign(t, i + 1);
-          return from + i + 1;
-        }
-        size = 2;  // "&&" stays in the statement
-      }
+  Scanner scan(t, commandsInLines());
+  while (scan.seek(" \t\n\v\f\r&")) {
+    char c = *scan.position();
+    int at = static_cast<int>(scan.position() - t);
+    if (c != '&' && scan.followedBy(';')) {
+      statement.assign(t, at);
+      return from + at + 2;
     }
-    if (t[i] == '"') quoted = !quoted;
-    previous = t[i + size - 1];
-    i += size;
+    if (c == '&' && scan.previous() != '>' && scan.previous() != '|') {
+      if (!scan.followedBy('&')) {
+        statement.assign(t, at + 1);
+        return from + at + 1;
+      }
+      scan.skip(2);  // "&&" stays in the statement
+      continue;
+    }
+    scan.next();
   }
-  statement.assign(t, i);
-  return from + i;
+  int end = static_cast<int>(scan.position() - t);
+  statement.assign(t, end);
+  return from + end;
 }
 
 void splitStatement(String& pending, String& statement) {
@@ -76,51 +119,57 @@ void splitStatement(String& pending, String& statement) {
 }
 
 int executeStatement(Shell& shell, const String& statement) {
-  const char* t = statement.text();
-  const char* partStart = t;
-  bool quoted = false;
-  const char* p = t;
-  while (*p) {
-    bool both = !quoted && ((p[0] == '&' && p[1] == '&') || (p[0] == '|' && p[1] == '|'));
-    if (!both) {
-      if (*p == '"') quoted = !quoted;
-      p += characterSize(p);
+  const char* partStart = statement.text();
+  Scanner scan(partStart, commandsInLines());
+  while (scan.seek("&|")) {
+    char c = *scan.position();
+    if (!scan.followedBy(c)) {
+      scan.next();
       continue;
     }
-    int result = dispatchPipeline(shell, String(partStart, static_cast<int>(p - partStart)));
-    // A stop (exit) is never lost to the operators that follow it.
-    if (result == -1) return result;
-    bool goOn = (p[0] == '&') == (shell.exitStatus == 0);
+    int result = dispatchPipeline(shell, String(partStart, static_cast<int>(scan.position() - partStart)));
+    // A stop (exit) is never lost to the operators that follow it, and an
+    // interrupt or an end signal leaves the rest of the statement unrun.
+    if (result == -1 || host::interruptPending() || host::endRequested()) return result;
+    bool goOn = (c == '&') == (shell.exitStatus == 0);
     if (!goOn) return result;
-    p += 2;
-    partStart = p;
+    scan.skip(2);
+    partStart = scan.position();
   }
-  return dispatchPipeline(shell, String(partStart, static_cast<int>(p - partStart)));
+  return dispatchPipeline(shell, String(partStart));
 }
 
-int rewritePipeline(Shell& shell, const String& pipeline, String& command) {
-  String text(pipeline);
+PipelineText rewritePipeline(Shell& shell, const String& pipelineText, Pipeline& pipeline) {
+  String text(pipelineText);
   text.trim();
-  command.release();
-  if (text.empty()) return 0;
+  pipeline = Pipeline();
+  if (text.empty()) return PipelineText::Nothing;
   if (text.length() == 2 && text[1] == ':' && isAsciiLetter(text[0])) {
     selectDrive(text[0]);
-    return 0;
+    return PipelineText::Nothing;
   }
   if (text[0] == ':') {
     recordLabel(shell, text);
-    return 0;
+    return PipelineText::Nothing;
   }
-  if (text.lastChar() == '&') {
-    appendStartCommand(command);
+  String prefix;
+  // The last byte first: lastChar walks the whole text.
+  if (text[text.length() - 1] == '&' && text.lastChar() == '&') {
+    appendStartCommand(prefix);
     text.eraseLast();
   }
-  appendSegments(command, text);
-  return 1;
+  pipeline.text = text;
+  rewriteSegments(text, prefix, pipeline);
+  return PipelineText::Command;
 }
 
-int dispatchPipeline(Shell& shell, const String& pipeline) {
-  String command;
-  if (!rewritePipeline(shell, pipeline, command)) return 0;
-  return runCommand(shell, command);
+void cutPipeline(const String& text, Pipeline& pipeline) {
+  pipeline.text = text;
+  appendSegments(text, pipeline);
+}
+
+int dispatchPipeline(Shell& shell, const String& text) {
+  Pipeline pipeline;
+  if (rewritePipeline(shell, text, pipeline) == PipelineText::Nothing) return 0;
+  return runCommand(shell, pipeline);
 }

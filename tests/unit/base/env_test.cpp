@@ -37,7 +37,7 @@ INSTANTIATE_TEST_SUITE_P(
                       EnvCase{"BothEmptyGiveFallback", "", "", "fb", "fb"},
                       EnvCase{"UnsetGivesFallback", nullptr, nullptr, "fb", "fb"},
                       EnvCase{"NullFallback", nullptr, nullptr, nullptr, nullptr}),
-    [](const ::testing::TestParamInfo<EnvCase>& info) { return info.param.label; });
+    [](const ::testing::TestParamInfo<EnvCase>& tested) { return tested.param.label; });
 
 TEST(Env, NullOrEmptyNameGivesNullNotTheFallback) {
   EXPECT_EQ(getEnv(nullptr, "fb"), nullptr);

@@ -227,7 +227,7 @@ TEST(TemporaryFileName, EveryNumberTakenGivesNoName) {
   EXPECT_STREQ(temporaryFileName().text(), "");
   EXPECT_FALSE(temporaryFileCreated());
   {
-    PipeWriter pipe(String("cat"));
+    PipeWriter pipe;
     EXPECT_FALSE(pipe.isOpen());
   }
   EXPECT_EQ(fileSize(temp.file("planted-target")), -1);

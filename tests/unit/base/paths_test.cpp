@@ -74,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
         ExpandCase{"SeparatorRuns", "a//b\\\\c", Home, nullptr, "a\\b\\c"},
         ExpandCase{"MixedRunAndTrailing", "\\/a/\\/", Home, nullptr, "\\a\\"},
         ExpandCase{"Empty", "", Home, nullptr, ""}),
-    [](const ::testing::TestParamInfo<ExpandCase>& info) { return info.param.label; });
+    [](const ::testing::TestParamInfo<ExpandCase>& tested) { return tested.param.label; });
 
 TEST(Paths, ExpandPathAppendsToWhatIsThere) {
   String out("C:\\");

@@ -181,7 +181,7 @@ TEST_F(ProgramsTest, TargetsTakeQuotesVariablesAndSlashes) {
   EXPECT_EQ("u\n", work.read("%ZYXNOSUCH%"));
 }
 
-TEST_F(ProgramsTest, UnopenableTargetIsReportedAndTheCommandStillRuns) {
+TEST_F(ProgramsTest, UnopenableOutputIsReportedAndTheCommandStillRuns) {
   std::string name = dosName("missing/x.txt");
   std::string messages = name + ": can't open temporary file.\n" + name + ": can't open.\n";
   Outcome outcome = run("echo still > @/missing/x.txt");
@@ -192,11 +192,39 @@ TEST_F(ProgramsTest, UnopenableTargetIsReportedAndTheCommandStillRuns) {
   outcome = run("sh @/both.sh 2> @/missing/x.txt");
   EXPECT_EQ("out\n", outcome.out);
   EXPECT_EQ(messages + "err\n", outcome.err);
+}
 
-  name = dosName("nofile");
-  outcome = run("cat < @/nofile", "from stdin\n");
-  EXPECT_EQ("from stdin\n", outcome.out);
-  EXPECT_EQ(name + ": can't open temporary file.\n" + name + ": can't open.\n", outcome.err);
+// Without its input the program would read the shell's own: it does not
+// run, and its status is 1. The redirections after the input are not made.
+TEST_F(ProgramsTest, UnopenableInputKeepsTheProgramFromRunning) {
+  std::string name = dosName("nofile");
+  std::string messages = name + ": can't open temporary file.\n" + name + ": can't open.\n";
+  Outcome outcome = run("cat < @/nofile", "from stdin\n");
+  EXPECT_EQ("", outcome.out);
+  EXPECT_EQ(messages, outcome.err);
+  EXPECT_EQ(1, outcome.result);
+  std::remove(work.file("f").c_str());
+  outcome = run("cat < @/nofile > @/f | tr a-z A-Z", "from stdin\n");
+  EXPECT_EQ("", outcome.out);
+  EXPECT_EQ(0, outcome.result);
+  EXPECT_EQ(-1, fileSize(work.file("f")));
+}
+
+TEST_F(ProgramsTest, FirstStageReadsTheGivenFileWhichStays) {
+  work.write("input", "abc\n");
+  std::vector<Stage> stages(2);
+  stages[0].command = "tr a-z A-Z";
+  stages[1].command = "cat";
+  String input(work.file("input").c_str());
+  std::fflush(stdout);
+  {
+    HandleCapture out(1, work.file(".stdout"));
+    EXPECT_EQ(0, runPipeline(stages, &input));
+    std::fflush(stdout);
+  }
+  EXPECT_EQ("ABC\n", work.read(".stdout"));
+  EXPECT_EQ("abc\n", work.read("input"));
+  EXPECT_TRUE(directoryEmpty(temp.path()));
 }
 
 TEST_F(ProgramsTest, PipeFileThatCannotBeMadeIsReportedOnce) {

@@ -58,7 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"NulAndFFDropped", std::string("a\0b\xFF" "c\n", 6), {{3, "abc"}, {-1, ""}}},
         ReadCase{"EmptyFile", "", {{-1, ""}}},
         ReadCase{"HighBytesKept", "\x81\x40\xFE\n", {{3, "\x81\x40\xFE"}, {-1, ""}}}),
-    [](const ::testing::TestParamInfo<ReadCase>& info) { return info.param.label; });
+    [](const ::testing::TestParamInfo<ReadCase>& tested) { return tested.param.label; });
 
 TEST(Reader, EndStaysTheEnd) {
   TempDir dir;

@@ -168,35 +168,58 @@ bool directoryIsEmpty(const std::string& path) {
   return entries == 0;
 }
 
-TEST(PipeWriter, CommandGetsTheWholeOutputAndTheFileGoes) {
-  TempDir temp, out;
+// The last part of a temporary file's name: its name in TEMP.
+std::string nameInTemp(const String& dosName) {
+  std::string name = dosName.text();
+  return name.substr(name.find_last_of('\\') + 1);
+}
+
+TEST(PipeWriter, CollectsTheWholeOutputRunsNothingAndRemovesItsFile) {
+  TempDir temp;
   ScopedEnv env;
   env.set("TEMP", temp.path().c_str());
-  auto inputBefore = identityOf(0);
   std::string text;
   for (int i = 0; i < 500; ++i) text += "line " + std::to_string(i) + "\n";
   {
-    PipeWriter pipe(String(("  cat > " + out.file("got") + "  \t").c_str()));
+    PipeWriter pipe;
     ASSERT_TRUE(pipe.isOpen());
+    EXPECT_NE(pipe.handle(), -1);
     EXPECT_FALSE(directoryIsEmpty(temp.path()));
     pipe.write(text.c_str()).put('!');
+    EXPECT_EQ(pipe.close(), 0);
+    EXPECT_FALSE(pipe.isOpen());
+    EXPECT_EQ(pipe.handle(), -1);
+    EXPECT_EQ(temp.read(nameInTemp(pipe.fileName())), text + "!");
+    EXPECT_EQ(pipe.close(), -1);
   }
-  EXPECT_EQ(out.read("got"), text + "!");
   EXPECT_TRUE(directoryIsEmpty(temp.path()));
-  EXPECT_EQ(identityOf(0), inputBefore);
+}
+
+// Standard output may point at the pipe's file while a built-in runs: what
+// the writer holds reaches the file before a program writes there.
+TEST(PipeWriter, PendingOutputIsFlushedBeforeAProgramStarts) {
+  TempDir temp;
+  ScopedEnv env;
+  env.set("TEMP", temp.path().c_str());
+  PipeWriter pipe;
+  ASSERT_TRUE(pipe.isOpen());
+  pipe.write("first\n");
+  flushPendingOutput();
+  EXPECT_EQ(temp.read(nameInTemp(pipe.fileName())), "first\n");
 }
 
 TEST(PipeWriter, MissingTemporaryDirectoryLeavesNothingBehind) {
-  TempDir temp, out;
+  TempDir temp;
   ScopedEnv env;
   env.set("TEMP", temp.file("missing").c_str());
   {
-    PipeWriter pipe(String(("echo ran > " + out.file("ran")).c_str()));
+    PipeWriter pipe;
     EXPECT_FALSE(pipe.isOpen());
+    EXPECT_EQ(pipe.handle(), -1);
     pipe.write("dropped");
+    EXPECT_EQ(pipe.close(), -1);
   }
   EXPECT_TRUE(directoryIsEmpty(temp.path()));
-  EXPECT_TRUE(directoryIsEmpty(out.path()));  // the command never ran
 }
 
 }  // namespace

@@ -18,7 +18,7 @@ enum : int { CtrlO = 0x0F, CtrlP = 0x10, CtrlN = 0x0E, CtrlTab = 0x194 };
 // A screen editor whose candidates are fixed lists.
 class CompletingEditor : public ScreenEditor {
  public:
-  explicit CompletingEditor(int windowWidth = 40) : ScreenEditor(windowWidth) {}
+  explicit CompletingEditor(int columns = 40) : ScreenEditor(columns) {}
 
   // Every name that begins with the word (quotes left out, ASCII case
   // ignored), as a file source does; a word with a "*" matches every name.

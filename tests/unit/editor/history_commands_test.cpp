@@ -39,7 +39,7 @@ class VzKeys {
 // Every window is recorded before each key.
 class HistoryEditor : public ScreenEditor {
  public:
-  explicit HistoryEditor(const Lines& earlier, int windowWidth = 40) : ScreenEditor(windowWidth) {
+  explicit HistoryEditor(const Lines& earlier, int columns = 40) : ScreenEditor(columns) {
     for (const std::string& line : earlier) history->appendCopy(String(line.c_str()));
   }
   int getKey() override {
@@ -175,9 +175,9 @@ INSTANTIATE_TEST_SUITE_P(
                    "ls \"my map\"", "ls \"my map\""},
         SearchCase{"uncut entries are skipped whole", {"ab cd", "x y z"}, "q c", {VzBack, End},
                    "q cd", "q cd"}),
-    [](const ::testing::TestParamInfo<SearchCase>& info) {
+    [](const ::testing::TestParamInfo<SearchCase>& tested) {
       std::string name;
-      for (const char* p = info.param.title; *p; ++p) name += isAsciiLetter(*p) ? *p : '_';
+      for (const char* p = tested.param.title; *p; ++p) name += isAsciiLetter(*p) ? *p : '_';
       return name;
     });
 

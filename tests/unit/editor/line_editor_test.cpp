@@ -26,7 +26,7 @@ std::string str(const String& s) { return std::string(s.text(), s.length()); }
 // that binds one puts the old command back.
 class BoundKey {
  public:
-  BoundKey(int key, EditCommand command) : key(key), saved(commandFor(key)) { keyMap[key] = command; }
+  BoundKey(int bound, EditCommand command) : key(bound), saved(commandFor(bound)) { keyMap[key] = command; }
   ~BoundKey() { keyMap[key] = saved; }
 
  private:

@@ -62,7 +62,7 @@ inline std::vector<int> times(int n, int key) { return std::vector<int>(n, key);
 
 class ScreenEditor : public LineEditor {
  public:
-  explicit ScreenEditor(int windowWidth = 20) : windowWidth(windowWidth) {}
+  explicit ScreenEditor(int columns = 20) : windowWidth(columns) {}
 
   void type(const std::string& text) { add(keysOf(text)); }
   void add(const std::vector<int>& codes) { pending.insert(pending.end(), codes.begin(), codes.end()); }

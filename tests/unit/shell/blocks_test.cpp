@@ -25,10 +25,10 @@ TEST(IsClosingBraceLine, CountsBracesAsCharacters) {
 class PromptedLines : public LinesShell {
  public:
   using LinesShell::LinesShell;
-  int readLine(String& out) override {
+  int readLine(String& line) override {
     const String* top = topPrompt();
     promptsSeen.push_back(top != nullptr ? top->text() : "");
-    return LinesShell::readLine(out);
+    return LinesShell::readLine(line);
   }
   std::vector<std::string> promptsSeen;
 };

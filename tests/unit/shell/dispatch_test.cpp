@@ -85,6 +85,12 @@ class DispatchTest : public ::testing::Test {
   }
   TempDir work;
   char* original = nullptr;
+  // Runs a line as runCommand gets a pipeline (without the alias step).
+  int run(const char* line) {
+    Pipeline pipeline;
+    cutPipeline(String(line), pipeline);
+    return runCommand(shell, pipeline);
+  }
   SavedVariables saved{{"PATH", "COMSPEC"}};
   LinesShell shell;
 };
@@ -93,7 +99,7 @@ TEST_F(DispatchTest, SuffixFoundInTheCurrentDirectory) {
   ScopedEntry suffix(suffixTable, "txt", "edit");
   work.write("readme.txt", "x");
   String dst;
-  EXPECT_EQ(suffixCommand(dst, "-n", "readme.txt", ""), 0);
+  EXPECT_EQ(suffixCommand(dst, "-n", "readme.txt", ""), SuffixRewrite::Written);
   EXPECT_STREQ(dst.text(), "edit .\\readme.txt -n");
 }
 
@@ -101,7 +107,7 @@ TEST_F(DispatchTest, SuffixNotFoundKeepsTheWord) {
   ScopedEntry suffix(suffixTable, "txt", "edit");
   unsetenv("PATH");
   String dst;
-  EXPECT_EQ(suffixCommand(dst, "", "missing.txt", "pre "), 0);
+  EXPECT_EQ(suffixCommand(dst, "", "missing.txt", "pre "), SuffixRewrite::Written);
   EXPECT_STREQ(dst.text(), "pre edit missing.txt ");
 }
 
@@ -111,7 +117,7 @@ TEST_F(DispatchTest, SuffixOnPathWithBlankIsQuoted) {
   work.write("my bin/run.pl", "x");
   setenv("PATH", (work.file("none") + ":" + work.file("my bin")).c_str(), 1);
   String dst;
-  EXPECT_EQ(suffixCommand(dst, "a", "run.pl", ""), 0);
+  EXPECT_EQ(suffixCommand(dst, "a", "run.pl", ""), SuffixRewrite::Written);
   EXPECT_EQ(std::string(dst.text()), "perl \"" + work.file("my bin") + "\\run.pl\" a");
 }
 
@@ -132,7 +138,7 @@ TEST_F(DispatchTest, SuffixKeepsTheLetterCaseTheSearchFound) {
   };
   for (const auto& [word, expected] : cases) {
     String dst;
-    EXPECT_EQ(suffixCommand(dst, "", word, ""), 0) << word;
+    EXPECT_EQ(suffixCommand(dst, "", word, ""), SuffixRewrite::Written) << word;
     EXPECT_EQ(std::string(dst.text()), expected) << word;
   }
 }
@@ -141,7 +147,7 @@ TEST_F(DispatchTest, NoSuffixAssociation) {
   ScopedEntry suffix(suffixTable, "txt", "edit");
   String dst("kept");
   for (const char* word : {"readme", "readme.doc", "a.txt\\b", "a.txt/b", "."})
-    EXPECT_EQ(suffixCommand(dst, "", word, ""), 1) << word;
+    EXPECT_EQ(suffixCommand(dst, "", word, ""), SuffixRewrite::None) << word;
   EXPECT_STREQ(dst.text(), "kept");
 }
 
@@ -160,11 +166,11 @@ TEST_F(DispatchTest, SearchPathTriesCurrentDirectoryThenPath) {
 
 TEST_F(DispatchTest, BuiltinsAnswerToEveryCaseAndTheUnderscoredName) {
   ScopedEntry alias(aliasTable, "testprobe", "print aliased");
-  EXPECT_EQ(runCommand(shell, "TESTPROBE a"), 0);
+  EXPECT_EQ(run("TESTPROBE a"), 0);
   ASSERT_NE(builtinTable.get("__print__"), nullptr);
   EXPECT_EQ(builtinTable.get("__print__"), builtinTable.get("__print__"));
   EXPECT_NE(builtinTable.get("exit"), nullptr);
-  EXPECT_EQ(runCommand(shell, "Exit"), -1);
+  EXPECT_EQ(run("Exit"), -1);
   EXPECT_EQ(probeLog(), std::vector<std::string>{"a"});
 }
 
@@ -189,16 +195,16 @@ TEST_F(DispatchTest, EveryBuiltinIsStoredTwice) {
 }
 
 TEST_F(DispatchTest, BuiltinGetsItsArgumentsWithoutRedirections) {
-  EXPECT_EQ(runCommand(shell, "testprobe a > out.txt b 2>&1"), 0);
+  EXPECT_EQ(run("testprobe a > out.txt b 2>&1"), 0);
   EXPECT_EQ(probeLog(), std::vector<std::string>{"a  b "});
   EXPECT_EQ(work.read("out.txt"), "");
 }
 
 TEST_F(DispatchTest, ExternalProgramSetsExitStatus) {
   unsetenv("COMSPEC");
-  EXPECT_EQ(runCommand(shell, "sh -c \"exit 3\""), 0);
+  EXPECT_EQ(run("sh -c \"exit 3\""), 0);
   EXPECT_EQ(shell.exitStatus, 3);
-  runCommand(shell, "true");
+  run("true");
   EXPECT_EQ(shell.exitStatus, 0);
 }
 

@@ -35,10 +35,10 @@ class CaptureWriter : public Writer {
 class LinesShell : public Shell {
  public:
   explicit LinesShell(std::vector<std::string> input = {}) : lines(std::move(input)) {}
-  int readLine(String& out) override {
+  int readLine(String& line) override {
     if (next >= lines.size()) return -1;
-    out = lines[next++].c_str();
-    return out.length();
+    line = lines[next++].c_str();
+    return line.length();
   }
   int atEnd() override { return next >= lines.size(); }
   int setLabel(const String& name) override {
@@ -63,22 +63,22 @@ class LinesShell : public Shell {
 class HistoryLinesShell : public LinesShell {
  public:
   explicit HistoryLinesShell(std::vector<std::string> input = {}) : LinesShell(std::move(input)) {}
-  int readLine(String& out) override {
-    int result = LinesShell::readLine(out);
+  int readLine(String& line) override {
+    int result = LinesShell::readLine(line);
     if (result > 0) {
-      entries.appendCopy(out);
+      entries.appendCopy(line);
       entries.dropDuplicate();
     }
     return result;
   }
   History* history() override { return &entries; }
-  void record(std::initializer_list<const char*> lines) {
-    for (const char* line : lines) entries.appendCopy(String(line));
+  void record(std::initializer_list<const char*> earlier) {
+    for (const char* line : earlier) entries.appendCopy(String(line));
   }
   std::vector<std::string> recorded() const {
-    std::vector<std::string> out;
-    for (int i = 0; i < entries.entryCount(); ++i) out.push_back(entries.entryAt(i)->text());
-    return out;
+    std::vector<std::string> texts;
+    for (int i = 0; i < entries.entryCount(); ++i) texts.push_back(entries.entryAt(i)->text());
+    return texts;
   }
 
   History entries;

@@ -17,12 +17,12 @@ namespace {
 class PromptRecordingShell : public Shell {
  public:
   explicit PromptRecordingShell(std::vector<std::string> input) : lines(std::move(input)) {}
-  int readLine(String& out) override {
+  int readLine(String& line) override {
     const String* top = topPrompt();
     promptsSeen.push_back(top ? top->text() : "");
     if (next >= lines.size()) return -1;
-    out = lines[next++].c_str();
-    return out.length();
+    line = lines[next++].c_str();
+    return line.length();
   }
   int atEnd() override { return next >= lines.size(); }
   const char* className() override { return "PromptRecordingShell"; }
@@ -274,7 +274,7 @@ INSTANTIATE_TEST_SUITE_P(
                       {},
                       {"echo x{1,2}"},
                       {"", ""}}),
-    [](const ::testing::TestParamInfo<StatementCase>& info) { return info.param.title; });
+    [](const ::testing::TestParamInfo<StatementCase>& tested) { return tested.param.title; });
 
 // A line of thousands of statements is consumed from a moving start while
 // its rest is long; the statements are those of cutting it one by one, and
@@ -344,7 +344,7 @@ INSTANTIATE_TEST_SUITE_P(
                              {"ls", "!!"},
                              {"ls", "!!"},
                              ""}),
-    [](const ::testing::TestParamInfo<HistoryStatementCase>& info) { return info.param.title; });
+    [](const ::testing::TestParamInfo<HistoryStatementCase>& tested) { return tested.param.title; });
 
 TEST(GetStatementHistory, EvalUsesTheParentsHistoryWithoutChangingIt) {
   ScopedEntry option(optionTable, "history", "");
@@ -372,7 +372,7 @@ TEST(GetStatementHistory, EvalUsesTheParentsHistoryWithoutChangingIt) {
 // refusal; records what every nested runShell returned.
 class NestingShell : public Shell {
  public:
-  NestingShell(std::vector<int>& results, int& deepest) : results(results), deepest(deepest) {}
+  NestingShell(std::vector<int>& returned, int& depth) : results(returned), deepest(depth) {}
   int readLine(String&) override {
     if (read) return -1;
     read = true;
@@ -418,18 +418,32 @@ TEST(RunShell, RunsStatementsUntilACommandStopsIt) {
 
 // ---- Streams and prompts -----------------------------------------------------
 
-TEST(ShellStreams, ReplacingAndResettingKeepsWorkingWriters) {
+TEST(ShellStreams, ANewShellWritesToTheConsoleAndReplacingKeepsWorkingWriters) {
   LinesShell shell;
+  EXPECT_NE(dynamic_cast<StdioWriter*>(shell.out), nullptr);
+  EXPECT_NE(dynamic_cast<StdioWriter*>(shell.err), nullptr);
+  EXPECT_NE(shell.in, nullptr);
   std::string sink;
   shell.replaceOut(new CaptureWriter(sink));
   shell.out->write("x");
   shell.replaceOut(shell.out);  // the same writer stays
   shell.out->write("y");
   EXPECT_EQ(sink, "xy");
-  shell.resetStreams();
-  EXPECT_NE(dynamic_cast<StdioWriter*>(shell.out), nullptr);
-  EXPECT_NE(dynamic_cast<StdioWriter*>(shell.err), nullptr);
-  EXPECT_NE(shell.in, nullptr);
+}
+
+TEST(ShellStreams, NestedShellWritesWhereItsCallerWrites) {
+  LinesShell caller;
+  caller.capture();
+  LinesShell nested;
+  Writer* own = nested.out;
+  {
+    CallerStreams streams(nested, caller);
+    nested.out->write("a");
+    nested.err->write("b");
+  }
+  EXPECT_EQ(caller.outText, "a");
+  EXPECT_EQ(caller.errText, "b");
+  EXPECT_EQ(nested.out, own);
 }
 
 TEST(ShellStreams, PromptStackTopIsTheLastPushed) {

@@ -42,6 +42,28 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{"\x81 ; x", "\x81 ; x", ""},
         SplitCase{"\x81& x", "\x81& x", ""}));
 
+// With the option "backquote", a backquoted command is one unit of the
+// line: the " ;" and "&" inside it are the inner command's.
+TEST(SplitStatement, BackquotedCommandIsOneUnit) {
+  ScopedEntry backquote(optionTable, "backquote", "(set)");
+  const SplitCase cases[] = {
+      {"print `a ; b` ; c", "print `a ; b`", " c"},
+      {"a `b & c` & d", "a `b & c` &", " d"},
+      {"a \"`b ; c`\" ; d", "a \"`b ; c`\"", " d"},
+      {"a `b ; c", "a `b ; c", ""},
+  };
+  for (const SplitCase& c : cases) {
+    String pending(c.pending), statement;
+    splitStatement(pending, statement);
+    EXPECT_STREQ(statement.text(), c.statement) << c.pending;
+    EXPECT_STREQ(pending.text(), c.rest) << c.pending;
+  }
+  optionTable.put("backquote", nullptr);
+  String pending("print `a ; b`"), statement;
+  splitStatement(pending, statement);
+  EXPECT_STREQ(statement.text(), "print `a");
+}
+
 class StatementTest : public ::testing::Test {
  protected:
   void SetUp() override { registerTestCommands(); }
@@ -75,6 +97,12 @@ INSTANTIATE_TEST_SUITE_P(
         ChainCase{"testprobe \"a && b || c\"", {"\"a && b || c\""}},
         ChainCase{"teststatus 0 &&testprobe x", {"x"}}));
 
+TEST_F(StatementTest, OperatorsInsideBackquotesBelongToTheCommand) {
+  ScopedEntry backquote(optionTable, "backquote", "(set)");
+  EXPECT_EQ(executeStatement(shell, "testprobe [`print a && print b || print c`]"), 0);
+  EXPECT_EQ(log(), std::vector<std::string>{"[a b]"});
+}
+
 TEST_F(StatementTest, StopIsNotLostToTheOperators) {
   EXPECT_EQ(executeStatement(shell, "exit && testprobe a"), -1);
   EXPECT_EQ(executeStatement(shell, "teststatus 1 || exit && testprobe a"), -1);
@@ -87,6 +115,22 @@ TEST_F(StatementTest, BuiltinsLeaveExitStatusAlone) {
   EXPECT_EQ(shell.exitStatus, 7);
 }
 
+// The segments of a rewritten pipeline as written, joined by "| ".
+std::string joined(const Pipeline& pipeline) {
+  std::string text;
+  for (const auto& segment : pipeline.segments) {
+    if (!text.empty()) text += "| ";
+    for (const SegmentPiece& piece : segment) text += piece.text.text();
+  }
+  return text;
+}
+
+std::string rewritten(Shell& shell, const char* text) {
+  Pipeline pipeline;
+  if (rewritePipeline(shell, text, pipeline) != PipelineText::Command) return "<nothing>";
+  return joined(pipeline);
+}
+
 struct RewriteCase {
   const char* pipeline;
   const char* command;
@@ -97,9 +141,8 @@ class RewriteTest : public StatementTest,
 
 TEST_P(RewriteTest, ReachesRunCommandAs) {
   ScopedEntry alias(aliasTable, "ll", "list -l");
-  String command;
-  EXPECT_EQ(rewritePipeline(shell, GetParam().pipeline, command), 1);
-  EXPECT_STREQ(command.text(), GetParam().command);
+  ScopedEntry piped(aliasTable, "up", "print $* $b tr a-z A-Z $b& cat");
+  EXPECT_EQ(rewritten(shell, GetParam().pipeline), GetParam().command);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -112,21 +155,28 @@ INSTANTIATE_TEST_SUITE_P(
         RewriteCase{"a/b/c x/y", "a\\b\\c x/y"},
         RewriteCase{"LL x | ll", "list -l x | list -l "},
         RewriteCase{"__ll__ x", "__ll__ x"},
-        RewriteCase{"print \"a | b\" | sort", "print \"a | b\" | sort "}));
+        RewriteCase{"print \"a | b\" | sort", "print \"a | b\" | sort "},
+        // An alias text that holds "|" adds segments.
+        RewriteCase{"up x | sort", "print x |  tr a-z A-Z  2>&1|  cat | sort "}));
+
+// With the option, a backquoted command is a unit: its "|" is its own.
+TEST_F(StatementTest, BackquotedCommandKeepsItsPipe) {
+  ScopedEntry backquote(optionTable, "backquote", "(set)");
+  EXPECT_EQ(rewritten(shell, "print `a | b` | c"), "print `a | b` | c ");
+  optionTable.put("backquote", nullptr);
+  EXPECT_EQ(rewritten(shell, "print `a | b` | c"), "print `a | b`  | c ");
+}
 
 TEST_F(StatementTest, BackgroundUsesTheStartOption) {
   ScopedEntry start(optionTable, "start", "bg /min");
-  String command;
-  rewritePipeline(shell, "prog a&", command);
-  EXPECT_STREQ(command.text(), "bg /min prog a");
+  EXPECT_EQ(rewritten(shell, "prog a&"), "bg /min prog a");
 }
 
 TEST_F(StatementTest, NothingRunsForEmptyDriveAndLabelLines) {
-  String command;
   for (const char* text : {"", "   ", "c:", "D:", ": Loop Top ", ":", ":  "})
-    EXPECT_EQ(rewritePipeline(shell, text, command), 0) << text;
+    EXPECT_EQ(rewritten(shell, text), "<nothing>") << text;
   EXPECT_EQ(shell.labels, std::vector<std::string>{"loop top"});
-  EXPECT_EQ(rewritePipeline(shell, "1:", command), 1);
+  EXPECT_EQ(rewritten(shell, "1:"), "1: ");
 }
 
 }  // namespace

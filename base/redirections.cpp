@@ -1,0 +1,152 @@
+#include "base/redirections.h"
+
+#include "base/scan.h"
+
+namespace {
+
+bool isBlank(char c) { return isWhiteSpace(static_cast<unsigned char>(c)); }
+
+bool endsTarget(char c) { return c == '<' || c == '>' || c == '|'; }
+
+class SegmentParser {
+ public:
+  SegmentParser(const char* text, SegmentSyntax syntax, std::vector<SegmentPiece>& out)
+      : scan(text, syntax.commands), hereDocuments(syntax.hereDocuments), pieces(out),
+        textStart(text) {}
+
+  void run() {
+    while (scan.seek("<>12`")) {
+      const char* start = scan.position();
+      if (scan.opensCommand()) {
+        scan.skipCommand();
+        add(PieceKind::Command, start);
+      } else if (!construct(start)) {
+        scan.next();
+      }
+    }
+    flushText(scan.position());
+  }
+
+ private:
+  // A redirection or here-document at the cursor: true when one was read.
+  bool construct(const char* start) {
+    char c = scan.syntax();
+    Redirection redirection;
+    if (c == '>') {
+      scan.skip(1);
+      readFileTarget(redirection);
+    } else if ((c == '1' || c == '2') && scan.followedBy('>')) {
+      redirection.handle = c - '0';
+      redirection.numbered = true;
+      scan.skip(2);
+      readHandleForm(redirection);
+    } else if (c == '<' && hereDocuments && (scan.followedBy('<') || scan.followedBy('='))) {
+      readHereDocument(start);
+      return true;
+    } else if (c == '<') {
+      redirection.handle = 0;
+      redirection.mode = RedirectMode::Read;
+      scan.skip(1);
+      readTarget(redirection.target);
+    } else {
+      return false;
+    }
+    SegmentPiece& piece = add(PieceKind::Redirect, start);
+    piece.redirection = redirection;
+    return true;
+  }
+
+  // After "1>" or "2>": "&" and a digit or "-", else a file.
+  void readHandleForm(Redirection& redirection) {
+    const char* p = scan.position();
+    if (p[0] == '&' && isDecimalDigit(p[1])) {
+      redirection.mode = RedirectMode::Duplicate;
+      redirection.source = p[1] - '0';
+      scan.skip(2);
+    } else if (p[0] == '&' && p[1] == '-') {
+      redirection.mode = RedirectMode::Discard;
+      scan.skip(2);
+    } else {
+      readFileTarget(redirection);
+    }
+  }
+
+  // After ">": a second ">" appends.
+  void readFileTarget(Redirection& redirection) {
+    if (*scan.position() == '>') {
+      redirection.mode = RedirectMode::Append;
+      scan.skip(1);
+    }
+    readTarget(redirection.target);
+  }
+
+  void skipBlanks() {
+    while (!scan.atEnd() && isBlank(*scan.position())) scan.next();
+  }
+
+  // The next word after blanks: up to white space or an operator that
+  // ends a target, outside double quotes (a backquoted command belongs to
+  // the word).
+  void readTarget(String& target) {
+    skipBlanks();
+    const char* start = scan.position();
+    while (!scan.atEnd()) {
+      char c = *scan.position();
+      if (scan.quotes().outside() && (isBlank(c) || endsTarget(c))) break;
+      if (scan.opensCommand())
+        scan.skipCommand();
+      else
+        scan.next();
+    }
+    target.assign(start, static_cast<int>(scan.position() - start));
+  }
+
+  // "<<" or "<=" and the end word, read at once: up to white space outside
+  // double quotes; its quotes are dropped, and one makes the lines literal.
+  void readHereDocument(const char* start) {
+    char separator = scan.position()[1] == '<' ? '<' : ' ';
+    scan.skip(2);
+    String endWord;
+    bool literal = false;
+    while (!scan.atEnd() && !(scan.quotes().outside() && isBlank(*scan.position()))) {
+      if (*scan.position() == '"')
+        literal = true;
+      else
+        endWord.append(scan.position(), scan.size());
+      scan.next();
+    }
+    SegmentPiece& piece = add(PieceKind::HereDocument, start);
+    piece.separator = separator;
+    piece.endWord = endWord;
+    piece.literal = literal;
+  }
+
+  void flushText(const char* end) {
+    if (end <= textStart) return;
+    SegmentPiece piece;
+    piece.text.assign(textStart, static_cast<int>(end - textStart));
+    pieces.push_back(piece);
+  }
+
+  // A piece from `start` to the cursor, after the text before it.
+  SegmentPiece& add(PieceKind kind, const char* start) {
+    flushText(start);
+    SegmentPiece piece;
+    piece.kind = kind;
+    piece.text.assign(start, static_cast<int>(scan.position() - start));
+    pieces.push_back(piece);
+    textStart = scan.position();
+    return pieces.back();
+  }
+
+  Scanner scan;
+  bool hereDocuments;
+  std::vector<SegmentPiece>& pieces;
+  const char* textStart;
+};
+
+}  // namespace
+
+void parseSegment(const char* text, SegmentSyntax syntax, std::vector<SegmentPiece>& pieces) {
+  SegmentParser(text, syntax, pieces).run();
+}

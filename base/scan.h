@@ -1,0 +1,119 @@
+// The one walk over a command line that knows where its operators can
+// stand. Every splitter and reader of a line steps with it:
+//
+//   line      -> statement {(blank ";" | "&") statement}
+//   statement -> pipeline {("&&" | "||") pipeline}
+//   pipeline  -> segment {("|" | "|&") segment}
+//   segment   -> word {word | redirection}
+//   redirection -> ("<" | ">" | ">>" | "1>" | "1>>" | "2>" | "2>>") target
+//                | ("1>&" | "2>&") (digit | "-") | ("<<" | "<=") end-word
+//
+// An operator is a character of one byte outside double quotes and outside
+// a backquoted command. Between double quotes nothing is an operator; a
+// backquote opens a command (inside double quotes too) when backquotes are
+// commands (the option "backquote"; a caller that does not know says no),
+// and everything up to the closing backquote belongs to that command: its
+// " ;", "&&", "||" and "|" are the inner command's, not the line's.
+#pragma once
+
+#include "platform/text.h"
+
+// Where the next character of a command line stands, fed one character at
+// a time by its first byte (no byte after the first of a character of
+// several bytes is a quote or a backquote in either encoding).
+class QuoteState {
+ public:
+  explicit QuoteState(bool backquotes = false) : commands(backquotes) {}
+  // True when the next character stands outside double quotes and outside
+  // a backquoted command, where an operator acts.
+  bool outside() const { return !quoted && !command; }
+  // Inside double quotes (a backquoted command inside them included).
+  bool insideQuotes() const { return quoted; }
+  bool insideCommand() const { return command; }
+  // True when a backquote here opens a backquoted command.
+  bool opensCommand() const { return commands && !command; }
+  // Takes the character whose first byte is `first`. A backquote inside a
+  // command closes it; "``" there closes and opens again, which leaves the
+  // same characters inside as reading it as one literal backquote.
+  void pass(char first) {
+    if (command) {
+      command = first != '`';
+      return;
+    }
+    if (first == '`' && commands) {
+      command = true;
+      return;
+    }
+    if (first == '"') quoted = !quoted;
+  }
+
+ private:
+  friend class Scanner;
+  bool commands;
+  bool quoted = false;
+  bool command = false;
+};
+
+// A cursor over a C string that steps one character at a time (the
+// current encoding's characterSize) and keeps the QuoteState.
+class Scanner {
+ public:
+  Scanner(const char* text, bool backquotes) : cursor(text), state(backquotes) {
+    measure();
+  }
+  const char* position() const { return cursor; }
+  bool atEnd() const { return *cursor == '\0'; }
+  // Bytes of the character at the cursor.
+  int size() const { return bytes; }
+  const QuoteState& quotes() const { return state; }
+  // The character at the cursor when it can be an operator (one byte,
+  // outside double quotes and backquoted commands), else 0.
+  char syntax() const { return bytes == 1 && state.outside() ? *cursor : 0; }
+  // True when the byte after the one at the cursor is `c` (an operator's
+  // second byte).
+  bool followedBy(char c) const { return *cursor != '\0' && cursor[1] == c; }
+  // True when the character at the cursor opens a backquoted command.
+  bool opensCommand() const { return *cursor == '`' && state.opensCommand(); }
+  // The last byte of the character before the cursor; 0 at the start.
+  char previous() const { return last; }
+  void next() {
+    state.pass(*cursor);
+    advance(bytes);
+  }
+  // Moves past `count` bytes that are one-byte characters outside quotes
+  // (an operator the caller has recognised).
+  void skip(int count) { advance(count); }
+  // Moves to the next character that can be an operator and is one of
+  // `set` (a "`" in it stops at a backquote that opens a command), passing
+  // everything before it; false, at the end of the text, when there is
+  // none. The one loop the splitters of long lines spend their time in.
+  bool seek(const char* set);
+  // At a backquote that opens a command: moves past the command and its
+  // closing backquote (or to the end), "``" inside being one literal
+  // backquote; the quote state is what it was before the command.
+  void skipCommand();
+
+ private:
+  void measure() { bytes = *cursor != '\0' ? characterSize(cursor) : 0; }
+  void advance(int count) {
+    last = cursor[count - 1];
+    cursor += count;
+    measure();
+  }
+  const char* cursor;
+  QuoteState state;
+  int bytes = 0;
+  char last = 0;
+};
+
+// The first character outside double quotes (and backquoted commands, with
+// `backquotes`) at or after `text` for which `test`(c) holds, c being a
+// one-byte character; null when there is none.
+template <typename Test>
+const char* findOutside(const char* text, bool backquotes, Test test) {
+  for (Scanner scan(text, backquotes); !scan.atEnd(); scan.next()) {
+    char c = scan.syntax();
+    if (c != 0 && test(c)) return scan.position();
+  }
+  return nullptr;
+}

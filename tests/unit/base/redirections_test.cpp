@@ -1,0 +1,102 @@
+#include "base/redirections.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/common/text_encoding.h"
+
+namespace {
+
+// The pieces in a short form: t(text) c(command) h(separator end-word,
+// "!" when literal) and r(handle, "#" when numbered, mode letter, the
+// source of a duplicate or ":" and the target).
+std::string describe(const std::vector<SegmentPiece>& pieces) {
+  std::string out;
+  for (const SegmentPiece& piece : pieces) {
+    switch (piece.kind) {
+      case PieceKind::Text:
+        out += "t(" + std::string(piece.text.text()) + ")";
+        break;
+      case PieceKind::Command:
+        out += "c(" + std::string(piece.text.text()) + ")";
+        break;
+      case PieceKind::HereDocument:
+        out += std::string("h(") + piece.separator + piece.endWord.text() +
+               (piece.literal ? "!" : "") + ")";
+        break;
+      case PieceKind::Redirect: {
+        const Redirection& r = piece.redirection;
+        out += "r(" + std::to_string(r.handle) + (r.numbered ? "#" : "");
+        out += "RWADX"[static_cast<int>(r.mode)];
+        if (r.mode == RedirectMode::Duplicate) out += std::to_string(r.source);
+        if (r.mode != RedirectMode::Duplicate && r.mode != RedirectMode::Discard)
+          out += ":" + std::string(r.target.text());
+        out += ")";
+        break;
+      }
+    }
+  }
+  return out;
+}
+
+struct SegmentCase {
+  TextEncoding encoding;
+  const char* text;
+  bool commands;
+  bool hereDocuments;
+  const char* pieces;
+};
+
+const SegmentCase segmentCases[] = {
+    {TextEncoding::ShiftJis, "a > f b", false, false, "t(a )r(1W:f)t( b)"},
+    {TextEncoding::ShiftJis, "a >>f", false, false, "t(a )r(1A:f)"},
+    {TextEncoding::ShiftJis, "a 1>f 2>>g", false, false, "t(a )r(1#W:f)t( )r(2#A:g)"},
+    {TextEncoding::ShiftJis, "x 2>&1 1>&2 2>&- 1>&5", false, false,
+     "t(x )r(2#D1)t( )r(1#D2)t( )r(2#X)t( )r(1#D5)"},
+    // The digit forms act at the end of a word too.
+    {TextEncoding::ShiftJis, "abc1>x", false, false, "t(abc)r(1#W:x)"},
+    {TextEncoding::ShiftJis, "12>x", false, false, "t(1)r(2#W:x)"},
+    // ">" is never a handle form; "2>&" with nothing after names a file.
+    {TextEncoding::ShiftJis, ">&2 2>&", false, false, "r(1W:&2)t( )r(2#W:&)"},
+    {TextEncoding::ShiftJis, "a \"> b 1>c\" d", false, false, "t(a \"> b 1>c\" d)"},
+    // A target keeps its quotes as written; it ends at white space or an
+    // operator outside them, and may be empty.
+    {TextEncoding::ShiftJis, "a > \"x y\"z w", false, false, "t(a )r(1W:\"x y\"z)t( w)"},
+    {TextEncoding::ShiftJis, "a >", false, false, "t(a )r(1W:)"},
+    {TextEncoding::ShiftJis, "a > >b", false, false, "t(a )r(1W:)r(1W:b)"},
+    {TextEncoding::ShiftJis, "a >x<y", false, false, "t(a )r(1W:x)r(0R:y)"},
+    {TextEncoding::ShiftJis, "a <in b", false, false, "t(a )r(0R:in)t( b)"},
+    // Here-documents: the end word is read at once, its quotes dropped.
+    {TextEncoding::ShiftJis, "cat <<EOF x", false, true, "t(cat )h(<EOF)t( x)"},
+    {TextEncoding::ShiftJis, "cat <=\"E O\" x", false, true, "t(cat )h( E O!)t( x)"},
+    {TextEncoding::ShiftJis, "cat << x", false, true, "t(cat )h(<)t( x)"},
+    {TextEncoding::ShiftJis, "cat <<EOF", false, false, "t(cat )r(0R:)r(0R:EOF)"},
+    // A backquoted command is one piece, its operators its own; without
+    // the option it is text.
+    {TextEncoding::ShiftJis, "a `b > c` > d", true, false, "t(a )c(`b > c`)t( )r(1W:d)"},
+    {TextEncoding::ShiftJis, "a `b > c`", false, false, "t(a `b )r(1W:c`)"},
+    {TextEncoding::ShiftJis, "\"a `b` c\" > d", true, false, "t(\"a )c(`b`)t( c\" )r(1W:d)"},
+    {TextEncoding::ShiftJis, "a `x``y` `z", true, false, "t(a )c(`x``y`)t( )c(`z)"},
+    {TextEncoding::ShiftJis, "> `a b`x y", true, false, "r(1W:`a b`x)t( y)"},
+    // Trail bytes equal to "|" and ">"-like bytes belong to their character.
+    {TextEncoding::ShiftJis, "a\x83\x7C> \x83\x7C.txt", false, false,
+     "t(a\x83\x7C)r(1W:\x83\x7C.txt)"},
+    // A ">" with a combining mark is a character of three bytes, not ">".
+    {TextEncoding::Utf8, "a >\xCC\x81 f", false, false, "t(a >\xCC\x81 f)"},
+    {TextEncoding::Utf8, "\xC3\xA9>\xC3\xA9", false, false, "t(\xC3\xA9)r(1W:\xC3\xA9)"},
+};
+
+TEST(ParseSegment, CutsTheTextAsWrittenIntoPieces) {
+  for (const SegmentCase& c : segmentCases) {
+    TextEncodingScope encoding(c.encoding);
+    std::vector<SegmentPiece> pieces;
+    parseSegment(c.text, SegmentSyntax{c.commands, c.hereDocuments}, pieces);
+    EXPECT_EQ(c.pieces, describe(pieces)) << c.text;
+    std::string whole;
+    for (const SegmentPiece& piece : pieces) whole += piece.text.text();
+    EXPECT_EQ(c.text, whole) << c.text;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,116 @@
+#include "base/scan.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/common/text_encoding.h"
+
+namespace {
+
+// Where each character of `text` stands, one letter for its first byte and
+// "+" for each further byte: "o" a one-byte character that can be an
+// operator, "w" a character of several bytes outside quotes (never an
+// operator), "b" a backquote that opens a command, "q" inside double
+// quotes, "c" inside a backquoted command.
+std::string layout(const char* text, bool backquotes) {
+  std::string out;
+  for (Scanner scan(text, backquotes); !scan.atEnd(); scan.next()) {
+    char mark = scan.quotes().insideCommand() ? 'c'
+                : scan.opensCommand()         ? 'b'
+                : scan.quotes().insideQuotes() ? 'q'
+                : scan.syntax() != 0          ? 'o'
+                                              : 'w';
+    out += mark;
+    out.append(static_cast<size_t>(scan.size() - 1), '+');
+  }
+  return out;
+}
+
+struct LayoutCase {
+  TextEncoding encoding;
+  const char* text;
+  bool backquotes;
+  const char* layout;
+};
+
+const LayoutCase layoutCases[] = {
+    {TextEncoding::ShiftJis, "a \"b|c\" d", false, "oooqqqqoo"},
+    {TextEncoding::ShiftJis, "a\"b", false, "ooq"},
+    // Without the option a backquote is a character like any other.
+    {TextEncoding::ShiftJis, "a `b|c` d", false, "ooooooooo"},
+    {TextEncoding::ShiftJis, "a `b|c` d", true, "oobccccoo"},
+    // A command inside double quotes, with a quote of its own inside.
+    {TextEncoding::ShiftJis, "\"x `y\"z` w\"", true, "oqqbccccqqq"},
+    // An unclosed command runs to the end of the line.
+    {TextEncoding::ShiftJis, "a `b ; c", true, "oobccccc"},
+    {TextEncoding::ShiftJis, "a `` b", true, "oobcoo"},
+    // "``" inside a command: closed and opened again, the same characters inside.
+    {TextEncoding::ShiftJis, "`x``y` z", true, "bccbccoo"},
+    // Trail bytes equal to "|" and "`" belong to their characters.
+    {TextEncoding::ShiftJis, "\x83\x7C|\x83\x60", true, "w+ow+"},
+    {TextEncoding::ShiftJis, "\"\x83\x7C\" \x83\x60`", true, "oq+qow+b"},
+    // A "|" with a combining mark is one character of three bytes.
+    {TextEncoding::Utf8, "a|\xCC\x81" "b", false, "ow++o"},
+    // A quote with a combining mark still opens a quoted part.
+    {TextEncoding::Utf8, "\"\xCC\x81x\" y", false, "w++qqoo"},
+    {TextEncoding::Utf8, "\xC3\xA9`x` \xE2\x94\x82", true, "w+bccow++"},
+};
+
+TEST(Scanner, TellsWhereEachCharacterStands) {
+  for (const LayoutCase& c : layoutCases) {
+    TextEncodingScope encoding(c.encoding);
+    EXPECT_EQ(c.layout, layout(c.text, c.backquotes)) << c.text;
+  }
+}
+
+TEST(Scanner, PreviousIsTheLastByteOfTheCharacterBefore) {
+  TextEncodingScope encoding(TextEncoding::ShiftJis);
+  Scanner scan("a\x83\x7C&", false);
+  EXPECT_EQ(0, scan.previous());
+  scan.next();
+  EXPECT_EQ('a', scan.previous());
+  scan.next();
+  EXPECT_EQ('\x7C', scan.previous());
+  EXPECT_EQ('&', scan.syntax());
+}
+
+struct CommandCase {
+  const char* text;  // starts with the opening backquote
+  const char* after;
+  bool quotedAfter;
+};
+
+TEST(Scanner, SkipCommandTakesDoubledBackquotesAsOne) {
+  const CommandCase cases[] = {
+      {"`a``b` c", " c", false},
+      {"`a` `b`", " `b`", false},
+      {"`a", "", false},
+      {"``x", "x", false},
+      {"`\"` x", " x", false},
+  };
+  for (const CommandCase& c : cases) {
+    Scanner scan(c.text, true);
+    ASSERT_TRUE(scan.opensCommand()) << c.text;
+    scan.skipCommand();
+    EXPECT_STREQ(c.after, scan.position()) << c.text;
+    EXPECT_EQ(c.quotedAfter, scan.quotes().insideQuotes()) << c.text;
+  }
+  // Inside double quotes the command ends and the quotes go on.
+  Scanner quoted("\"`a\"` b\"", true);
+  quoted.next();
+  ASSERT_TRUE(quoted.opensCommand());
+  quoted.skipCommand();
+  EXPECT_STREQ(" b\"", quoted.position());
+  EXPECT_TRUE(quoted.quotes().insideQuotes());
+}
+
+TEST(FindOutside, FindsTheFirstOperatorOutsideQuotesAndCommands) {
+  auto pipe = [](char c) { return c == '|'; };
+  const char* text = "a \"|\" `|` | b";
+  EXPECT_STREQ("| b", findOutside(text, true, pipe));
+  EXPECT_STREQ("|` | b", findOutside(text, false, pipe));
+  EXPECT_EQ(nullptr, findOutside("a \"|\"", true, pipe));
+}
+
+}  // namespace
