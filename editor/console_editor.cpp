@@ -29,6 +29,8 @@ void ConsoleLineEditor::redrawAfter(int changes) {
 
 bool ConsoleLineEditor::keysAreTyped() const { return drawing; }
 
+bool ConsoleLineEditor::keyWaiting() const { return drawing && ::keyWaiting(); }
+
 void ConsoleLineEditor::putChar(char c) {
   if (drawing) conOut.put(c);
 }

@@ -11,6 +11,7 @@ class ConsoleLineEditor : public LineEditor {
 
   int getKey() override;
   bool keysAreTyped() const override;
+  bool keyWaiting() const override;
   void putChar(char c) override;
   void moveLeft(int n) override;
   void beginLine() override;

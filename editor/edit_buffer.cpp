@@ -307,32 +307,45 @@ int EditBuffer::retreatColumns(int to, int n) const {
   return i;
 }
 
-int EditBuffer::nextControlUnit(int at) const {
-  while (at < length && !controlUnitAt(at)) ++at;
+int EditBuffer::nextControlUnit(int at, int end) const {
+  while (at < length && at < end && !controlUnitAt(at)) ++at;
   return at;
+}
+
+// The walk is given the bytes up to the next control unit, looked for only
+// as far as the character may reach: a character that ends four bytes or
+// more before the limit (the longest code point) ended by itself.
+CharacterShape EditBuffer::shapeAt(int at) const {
+  int limit = at + 1;
+  for (int reach = 16;; reach *= 2) {
+    limit = nextControlUnit(limit, at + reach);
+    const CharacterShape shape = characterShape(chars + at, limit - at);
+    if (limit >= length || controlUnitAt(limit) || shape.size + 4 <= limit - at) return shape;
+  }
 }
 
 // Kinds follow from the shape of each character; a control unit keeps its
 // own. Bytes just before the change that were not UTF-8 may now begin a
 // character with what follows, and the unit before them may grow into the
-// change or join that character: the walk starts at that unit, and stops
-// at the first ASCII character behind the change that began a unit before
-// it, since from there on nothing depends on what changed.
+// change or join that character: the walk starts at that unit. A
+// character's shape depends only on its own bytes and those after it, so
+// the walk stops at the first unit behind the change that began a unit
+// before it too: from there on the units are those the line had. Neither
+// that nor the shapes look further than the characters reach, so a change
+// costs what the text around it holds, not the length of the line.
 void EditBuffer::resegment(int changeStart, int changeEnd) {
   unitsRejoined = false;
   if (textEncoding() != TextEncoding::Utf8 || chars == nullptr) return;
   int i = changeStart;
   while (i > 0 && i > changeStart - 4 && cellKinds[i - 1] == StandIn) --i;
   if (i > 0) i -= unitSizeBefore(i);
-  int control = nextControlUnit(i);
   while (i < length) {
-    if (i == control) {
+    if (controlUnitAt(i)) {
       i += 2;
-      control = nextControlUnit(i);
       continue;
     }
-    if (i >= changeEnd && cellKinds[i] == SingleCell && static_cast<unsigned char>(chars[i]) < 0x80) break;
-    const CharacterShape shape = characterShape(chars + i, control - i);
+    if (i >= changeEnd && beganUnit(cellKinds[i])) break;
+    const CharacterShape shape = shapeAt(i);
     const int width = shape.standIn || shape.size < 2 ? 1 : shape.width;
     const CellKind first = shape.standIn ? StandIn : width == 1 ? SingleCell : FirstHalf;
     for (int k = 0; k < shape.size; ++k) {

@@ -135,8 +135,12 @@ class EditBuffer {
   // Works out the units again after bytes [changeStart, changeEnd) changed
   // (UTF-8), and sets unitsRejoined.
   void resegment(int changeStart, int changeEnd);
-  // The first control unit at or after `at`, or `length`.
-  int nextControlUnit(int at) const;
+  // The first control unit from `at` up to `end`, else `end` (or `length`).
+  int nextControlUnit(int at, int end) const;
+  // A kind that a UTF-8 unit begins with (control units aside).
+  static bool beganUnit(int kind) { return kind == SingleCell || kind == FirstHalf || kind == StandIn; }
+  // The character at `at` as the walk cuts it, ending before a control unit.
+  CharacterShape shapeAt(int at) const;
   // A control unit's second byte is its letter, "@" to "_" or "?": a
   // two-column UTF-8 character that begins with a literal "^" (a caret and
   // a wide mark) has a byte of 0x80 or more there.

@@ -15,7 +15,7 @@ LineEditor::~LineEditor() { delete history; }
 
 int LineEditor::nextKey() {
   if (heldKey == NoHeldKey) {
-    refresh();
+    if (!keyWaiting()) refresh();
     return getKey();
   }
   const int key = heldKey;
@@ -44,7 +44,10 @@ void LineEditor::placeWindow(Follow follow, int column) {
   int reach = EditBuffer::displayWidth(temp.text());
   if (follow == Follow::Motion) reach = std::max(reach, buffer.columns(pos, pos + buffer.unitSize(pos)));
   reach = std::min(reach, width);
-  if (cursorColumn() + reach > width) left = std::max(0, buffer.retreatColumns(pos, width - reach));
+  // Moved on by the columns the cursor is past: as cheap at the end of a
+  // long line as anywhere.
+  const int past = cursorColumn() + reach - width;
+  if (past > 0) left = buffer.advanceColumns(left, past);
 }
 
 void LineEditor::startWindow() {

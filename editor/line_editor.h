@@ -42,8 +42,11 @@ class LineEditor : public Object {
   // False when nobody types the keys (they come from a pipe or a file):
   // a Tab is then text, not a completion.
   virtual bool keysAreTyped() const { return true; }
-  // The key held back by holdKey, else getKey() once the screen shows the
-  // line as it stands; commands read keys with it.
+  // True when the next key is already there (a paste, keys typed ahead):
+  // the screen is then brought up to date only once they have run.
+  virtual bool keyWaiting() const { return false; }
+  // The key held back by holdKey, else getKey(), the screen showing the
+  // line as it stands unless more keys wait; commands read keys with it.
   int nextKey();
   // Gives a key read too far back to the next nextKey: a byte after the
   // lead byte of a UTF-8 character that does not continue it, say.

@@ -349,6 +349,8 @@ int readConsoleByte() {
   return readTerminalKey();
 }
 
+bool consoleInputWaiting() { return !decodedBytes.empty() || readyBytes > 0 || queuedBytes() > 0; }
+
 int takeConsoleChanges() {
   int changes = (consoleResized ? ConsoleResized : 0) | (consoleContinued ? ConsoleContinued : 0);
   consoleResized = 0;

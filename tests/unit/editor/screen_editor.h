@@ -88,6 +88,11 @@ class ScreenEditor : public LineEditor {
     run(line);
   }
 
+  // With `pasted`, every queued key but the last is already there when the
+  // key before it has run, as the keys of a paste are: the screen is only
+  // in step once they have all run.
+  bool keyWaiting() const override { return pasted && !pending.empty(); }
+
   int getKey() override {
     if (probe) {
       const std::function<void(LineEditor&)> look = std::move(probe);
@@ -95,7 +100,7 @@ class ScreenEditor : public LineEditor {
       look(*this);
       refresh();
     }
-    checkInStep();
+    if (!keyWaiting()) checkInStep();
     if (pending.empty()) {
       snapshot();
       return -1;
@@ -233,6 +238,7 @@ class ScreenEditor : public LineEditor {
   std::string listed;  // what listings wrote, newlines included
   bool listing = false;
   bool checking = true;
+  bool pasted = false;
   std::vector<std::string> faults;
   std::function<void(LineEditor&)> probe;  // run at the first key
 
