@@ -240,9 +240,9 @@ void endLineInput();
 // was edited and the call waited for a key (takeConsoleChanges tells how).
 int readConsoleByte();
 const int ConsoleChanged = -2;
-// True when readConsoleByte has a byte to return without waiting: one
-// decoded and not yet delivered, or one the input already holds (a paste,
-// keys typed ahead). The editor draws nothing while keys wait.
+// True when more of the key stream is already there: bytes decoded and
+// not yet delivered, or bytes the input holds (a paste, keys typed ahead).
+// The editor draws nothing while keys wait.
 bool consoleInputWaiting();
 
 // How the terminal changed, as bits: its size (the window was resized), or
