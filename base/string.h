@@ -135,3 +135,22 @@ class NoCaseString : public String {
 
 // The representation every empty String shares, recognised by address.
 extern StringRep emptyRep;
+
+// Calls take(item) with each part of `text` cut at `delimiter` outside
+// double quotes, as repeated splitAt calls would give them, until take
+// returns false or the text ends. One pass, however many items there are.
+template <typename Take>
+void eachItem(const char* text, char delimiter, Take take) {
+  for (;;) {
+    bool quoted = false;
+    int end = 0;
+    while (text[end] != '\0') {
+      int size = characterSize(text + end);
+      if (text[end] == '"') quoted = !quoted;
+      if (!quoted && size == 1 && text[end] == delimiter) break;
+      end += size;
+    }
+    if (!take(String(text, end)) || text[end] == '\0') return;
+    text += end + 1;
+  }
+}

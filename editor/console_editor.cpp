@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "base/colors.h"
 #include "base/writer.h"
 #include "editor/keys.h"
 #include "platform/host.h"
@@ -33,6 +34,13 @@ bool ConsoleLineEditor::keyWaiting() const { return drawing && ::keyWaiting(); }
 
 void ConsoleLineEditor::putChar(char c) {
   if (drawing) conOut.put(c);
+}
+
+// The normal colour first, so that nothing of the one before stays.
+void ConsoleLineEditor::setColor(const std::string& parameters) {
+  if (!drawing) return;
+  conOut.write("\x1b[0m");
+  if (!parameters.empty()) conOut.write(colorSequence(String(parameters.c_str())).text());
 }
 
 void ConsoleLineEditor::moveLeft(int n) {

@@ -13,6 +13,7 @@ class ConsoleLineEditor : public LineEditor {
   bool keysAreTyped() const override;
   bool keyWaiting() const override;
   void putChar(char c) override;
+  void setColor(const std::string& parameters) override;
   void moveLeft(int n) override;
   void beginLine() override;
   void endLine() override;

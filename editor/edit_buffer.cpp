@@ -24,6 +24,7 @@ int EditBuffer::init() {
   }
   capacity = InitialCapacity;
   length = 0;
+  ++changes;
   terminate();
   return 0;
 }
@@ -53,6 +54,7 @@ int EditBuffer::makeRoom(int at, int n) {
   std::memmove(chars + at + n, chars + at, length - at);
   std::memmove(cellKinds + at + n, cellKinds + at, length - at);
   length += n;
+  ++changes;
   terminate();
   return 0;
 }
@@ -63,6 +65,7 @@ void EditBuffer::removeBytes(int at, int n) {
   std::memmove(chars + at, chars + at + n, length - at - n);
   std::memmove(cellKinds + at, cellKinds + at + n, length - at - n);
   length -= n;
+  ++changes;
   terminate();
 }
 
@@ -96,6 +99,7 @@ void EditBuffer::truncate(int n) {
   unitsRejoined = false;
   if (chars == nullptr || n < 0 || n > length) return;
   length = n;
+  ++changes;
   terminate();
   resegment(n, n);
 }
@@ -116,6 +120,7 @@ int EditBuffer::transposeUnits(int at) {
     std::memcpy(kinds + second, cellKinds + at, first);
     std::memcpy(chars + at, bytes, both);
     std::memcpy(cellKinds + at, kinds, both);
+    ++changes;
     resegment(at, at + both);
     // The two may have become one, or parts of others.
     if (!isUnitStart(at + second)) unitsRejoined = true;
@@ -169,6 +174,7 @@ void EditBuffer::appendShown(String& out, const char* s) {
 
 void EditBuffer::storeDisplayForm(const char* s, int at) {
   const bool pairs = textEncoding() != TextEncoding::Utf8;
+  ++changes;
   while (*s != '\0') {
     int c = static_cast<unsigned char>(*s);
     if (isControlByte(c)) {
@@ -239,6 +245,20 @@ int EditBuffer::copyOut(int from, int count, String& out) const {
   out.assign(logical, n);
   std::free(logical);
   return out.length();
+}
+
+int EditBuffer::restoreBytes(int at, int count, const std::string& bytes, const std::string& kinds) {
+  unitsRejoined = false;
+  if (chars == nullptr || at < 0 || at > length || kinds.size() != bytes.size()) return -1;
+  count = count < 0 ? 0 : (count > length - at ? length - at : count);
+  const int n = static_cast<int>(bytes.size());
+  if (n > count && makeRoom(at + count, n - count) != 0) return -1;
+  if (n < count) removeBytes(at + n, count - n);
+  std::memcpy(chars + at, bytes.data(), bytes.size());
+  std::memcpy(cellKinds + at, kinds.data(), kinds.size());
+  ++changes;
+  resegment(at, at + n);
+  return 0;
 }
 
 // ---- The character model ------------------------------------------------------

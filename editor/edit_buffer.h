@@ -16,6 +16,8 @@
 // character before it.
 #pragma once
 
+#include <string>
+
 #include "base/string.h"
 
 // One entry of `cellKinds` per byte of `chars`. Every byte but a
@@ -90,6 +92,13 @@ class EditBuffer {
   // The logical text of `count` bytes from `from` into out (control units
   // back to their byte); returns out's new length.
   int copyOut(int from, int count, String& out) const;
+  // Replaces `count` bytes at `at` by bytes in display form with their
+  // kinds, as the line held them before (undo puts back what a change
+  // took); 0, or -1 (line unchanged) when no room could be made.
+  int restoreBytes(int at, int count, const std::string& bytes, const std::string& kinds);
+  // Goes up with every change of the bytes: a look at the line can be kept
+  // until it moves.
+  unsigned changeCount() const { return changes; }
 
   // ---- The character model ----------------------------------------------
   // Bytes of the unit at `at`: 1 at or past the end.
@@ -152,4 +161,5 @@ class EditBuffer {
   void terminate() { chars[length] = '\0'; cellKinds[length] = SingleCell; }
 
   bool unitsRejoined = false;
+  unsigned changes = 0;
 };

@@ -182,7 +182,8 @@ static int readFirstLine(Shell& shell) {
 
 // "!" references, resolved against the shell's own history or, for a shell
 // without one (eval at the prompt), its parent's. Only the own history
-// records the result. Returns non-zero when the line is to be dropped.
+// records the result. Returns non-zero when the line is to be dropped (or
+// was taken back to be read first).
 static int expandHistoryReferences(Shell& shell) {
   if (!optionSet("history")) return 0;
   History* own = shell.history();
@@ -196,6 +197,12 @@ static int expandHistoryReferences(Shell& shell) {
     return 1;
   }
   if (own != nullptr) {
+    // The line typed is not kept: the one it comes back as is, once run.
+    const bool oneLine = findFirstOf(shell.pending.text(), "\n") < 0;
+    if (oneLine && expanded != shell.pending && shell.takeBack(expanded)) {
+      own->dropNewest();
+      return 1;
+    }
     own->setEntry(-1, expanded);
     own->dropDuplicate();
   }
