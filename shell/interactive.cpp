@@ -88,8 +88,9 @@ int InteractiveShell::readLine(String& line) {
   return result;
 }
 
+// Only somebody at the keyboard can read the line; piped lines run.
 bool InteractiveShell::takeBack(const String& expanded) {
-  if (!optionSet("histverify")) return false;
+  if (!optionSet("histverify") || !host::keyboardIsTerminal()) return false;
   nextLine = expanded;
   return true;
 }
