@@ -293,7 +293,8 @@ void LineEditor::writeCells(int from, int to) {
 // difference never begins in the second column of a wide character (the
 // first would differ too), and writing never ends between its two.
 void LineEditor::refresh() {
-  if (!buffer.allocated() || discarded) return;
+  // Nothing is drawn for keys nobody types (a pipe): no row is worth building.
+  if (!buffer.allocated() || discarded || !keysAreTyped()) return;
   buildRow(wanted);
   if (onScreen.size() != wanted.size()) onScreen.reset(wanted.size());
   int at = onScreen.cursor;

@@ -8,8 +8,9 @@
 // how many columns each takes) and the terminal cursor stands in the column
 // of `pos`. One more column follows the window, so the cursor may stand
 // behind its last column without the terminal wrapping. While editing,
-// nothing but bytes and moveLeft is written: no newline, no cursor
-// addressing.
+// nothing but bytes, moveLeft and colour changes is written: no newline, no
+// cursor addressing. A colour (the command word's, the suggestion's) is a
+// property of the cells drawn, like their bytes.
 //
 // Commands change the line and the cursor through the operations below and
 // never the window: each operation ends in placeWindow, the one function
@@ -193,9 +194,9 @@ class LineEditor : public Object {
   void placeWindow(Follow follow, int column = 0);
   int insertText(const char* text, Follow follow, bool typing);
   int stepOver(int stored, Follow follow);
-  // Runs `change`, which replaces the `count` bytes at `at` (a typed
+  // Runs `edit`, which replaces the `count` bytes at `at` (a typed
   // character when `typing`), and keeps what it took for undo; the result
-  // of `change`.
+  // of `edit`.
   template <typename Edit>
   int recorded(int at, int count, bool typing, Edit edit);
   // A fresh window behind a prompt just written.
@@ -248,9 +249,9 @@ class LineEditor : public Object {
   String suggested;
 
   // One change to take back: the bytes (display form and kinds) that stood
-  // at `at` before it, the bytes that stand there now, and the cursor
-  // when the key that made it came. A run of typed characters grows `inserted` while each
-  // follows the one before, key after key.
+  // at `at` before it, the bytes that stand there now, and the cursor when
+  // the key that made it came. A run of typed characters grows `inserted`
+  // while each follows the one before, key after key.
   struct Change {
     int at;
     int inserted;
@@ -260,7 +261,7 @@ class LineEditor : public Object {
     int key;  // the number of the key that made or last grew it
   };
   std::vector<Change> changes;
-  int keysRun = 0;
+  int keysRun = 0;  // keys of this line run so far
   int cursorAtKey = 0;
   // What holdKey gave back; NoHeldKey when nothing.
   static constexpr int NoHeldKey = -2;
