@@ -5,8 +5,11 @@
 
 #include <cstdint>
 
-#include "platform/text.h"
+#include <cstring>
+
 #include "base/object.h"
+#include "base/scan.h"
+#include "platform/text.h"
 
 // 16-bit text hash: h = (h << 1) ^ byte, bytes sign-extended. It fixes the
 // listing order of every table, so the wrap is part of its meaning.
@@ -137,3 +140,16 @@ class NoCaseString : public String {
 
 // The representation every empty String shares, recognised by address.
 extern StringRep emptyRep;
+
+// Calls take(item) with each part of `text` cut at `delimiter` outside
+// double quotes, as repeated splitAt calls would give them, until take
+// returns false or the text ends. One pass, however many items there are.
+template <typename Take>
+void eachItem(const char* text, char delimiter, Take take) {
+  for (;;) {
+    const char* found = findOutside(text, false, [&](char c) { return c == delimiter; });
+    int end = found != nullptr ? static_cast<int>(found - text) : static_cast<int>(std::strlen(text));
+    if (!take(String(text, end)) || text[end] == '\0') return;
+    text += end + 1;
+  }
+}

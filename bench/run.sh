@@ -2,7 +2,8 @@
 # Measures zyxsh against dash and bash on the same machine in the same run:
 # start-up, 2,000 built-in print statements, a foreach over 2,000 values,
 # 2,000 sub calls, 300 external program runs; the list command against GNU
-# ls; completion against bash.
+# ls; completion, the history, a pasted line and keys with the editor's
+# extras against bash.
 # Usage: bench/run.sh path/to/zyxsh [runs]
 set -eu
 
@@ -135,6 +136,8 @@ fi
 if command -v python3 >/dev/null 2>&1; then
   python3 "$(dirname "$0")/completion.py" "$ZYXSH" "$RUNS" "$WORK"
   python3 "$(dirname "$0")/history.py" "$ZYXSH" "$RUNS" "$WORK"
+  python3 "$(dirname "$0")/paste.py" "$ZYXSH" "$RUNS" "$WORK"
+  python3 "$(dirname "$0")/editing.py" "$ZYXSH" "$RUNS" "$WORK"
 else
-  echo "completion and history workloads skipped: python3 is not installed"
+  echo "completion, history, paste and editing workloads skipped: python3 is not installed"
 fi

@@ -100,6 +100,8 @@ int readKey() {
   return b;
 }
 
+bool keyWaiting() { return heldByte != NoHeldByte || host::consoleInputWaiting(); }
+
 int lookupKeyName(const char* name) {
   if (name == nullptr) return -1;
   int number = decimalPrefix(name);

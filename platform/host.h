@@ -245,6 +245,10 @@ void endLineInput();
 // was edited and the call waited for a key (takeConsoleChanges tells how).
 int readConsoleByte();
 const int ConsoleChanged = -2;
+// True when more of the key stream is already there: bytes decoded and
+// not yet delivered, or bytes the input holds (a paste, keys typed ahead).
+// The editor draws nothing while keys wait.
+bool consoleInputWaiting();
 
 // How the terminal changed, as bits: its size (the window was resized), or
 // the shell was stopped and continued (a stop from outside, then "fg" in

@@ -196,7 +196,8 @@ static int readFirstLine(Shell& shell) {
 
 // "!" references, resolved against the shell's own history or, for a shell
 // without one (eval at the prompt), its parent's. Only the own history
-// records the result. False when the line is to be dropped.
+// records the result. False when the line is to be dropped (or was taken
+// back to be read first).
 [[nodiscard]] static bool expandHistoryReferences(Shell& shell) {
   if (!optionSet("history")) return true;
   History* own = shell.history();
@@ -210,6 +211,12 @@ static int readFirstLine(Shell& shell) {
     return false;
   }
   if (own != nullptr) {
+    // The line typed is not kept: the one it comes back as is, once run.
+    const bool oneLine = findFirstOf(shell.pending.text(), "\n") < 0;
+    if (oneLine && expanded != shell.pending && shell.takeBack(expanded)) {
+      own->dropNewest();
+      return false;
+    }
     own->setEntry(-1, expanded);
     own->dropDuplicate();
   }

@@ -319,6 +319,8 @@ void writeText(FILE* stream, const char* text) { fputs(text, stream); }
 
 void writeByte(FILE* stream, char c) { fputc(static_cast<unsigned char>(c), stream); }
 
+bool consoleInputWaiting() { return !decodedKeys.empty() || readyBytes > 0 || queuedBytes() > 0; }
+
 int takeConsoleChanges() {
   int changes = (consoleResized ? ConsoleResized : 0) | (consoleContinued ? ConsoleContinued : 0);
   consoleResized = 0;

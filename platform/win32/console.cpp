@@ -67,6 +67,19 @@ class PlainKeyboard : public detail::PlainInput {
   }
 };
 
+// Shift, Ctrl, Alt, the Windows keys and the locks: pressed alone they
+// make no key.
+bool isModifierKey(WORD virtualKey) {
+  switch (virtualKey) {
+    case VK_SHIFT: case VK_CONTROL: case VK_MENU: case VK_CAPITAL: case VK_NUMLOCK:
+    case VK_SCROLL: case VK_LWIN: case VK_RWIN: case VK_LSHIFT: case VK_RSHIFT:
+    case VK_LCONTROL: case VK_RCONTROL: case VK_LMENU: case VK_RMENU:
+      return true;
+    default:
+      return false;
+  }
+}
+
 int readPlainKey() {
   PlainKeyboard input;
   return decodedKeys.plainKey(input);
@@ -143,6 +156,23 @@ int readConsoleByte() {
   if (!decodedKeys.empty()) return decodedKeys.next();
   if (!editing && !keyboardIsTerminal()) return readPlainKey();
   return readConsoleKey();
+}
+
+// Keys decoded and not delivered, or a key press among the console events
+// not yet read (of a paste, say). The release that follows every press
+// makes no key, so it must not count: the line would wait undrawn.
+bool consoleInputWaiting() {
+  if (!decodedKeys.empty()) return true;
+  if (!editing) return false;
+  INPUT_RECORD records[64];
+  DWORD count = 0;
+  if (!PeekConsoleInputW(inputHandle(), records, 64, &count)) return false;
+  for (DWORD i = 0; i < count; ++i) {
+    const KEY_EVENT_RECORD& key = records[i].Event.KeyEvent;
+    if (records[i].EventType == KEY_EVENT && key.bKeyDown && !isModifierKey(key.wVirtualKeyCode))
+      return true;
+  }
+  return false;
 }
 
 int takeConsoleChanges() {
