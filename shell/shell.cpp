@@ -194,33 +194,33 @@ static int readFirstLine(Shell& shell) {
   }
 }
 
-// "!" references, resolved against the shell's own history or, for a shell
-// without one (eval at the prompt), its parent's. Only the own history
-// records the result. False when the line is to be dropped (or was taken
-// back to be read first).
-[[nodiscard]] static bool expandHistoryReferences(Shell& shell) {
+// "!" references in `line`, resolved against the shell's own history or,
+// for a shell without one (eval at the prompt), its parent's. Only the own
+// history records the result, as the entry of the line just read. False
+// when the line is to be dropped (or, the first line of a statement, was
+// taken back to be read first).
+[[nodiscard]] static bool expandHistoryReferences(Shell& shell, String& line, bool firstLine) {
   if (!optionSet("history")) return true;
   History* own = shell.history();
   History* history = own;
   if (history == nullptr && shell.parent != nullptr) history = shell.parent->history();
   if (history == nullptr) return true;
   String expanded;
-  if (expandHistory(*history, shell.pending, expanded) != 0) {
+  if (expandHistory(*history, line, expanded) != 0) {
     conErr.write(expanded.text());
     if (own != nullptr) own->dropNewest();
     return false;
   }
   if (own != nullptr) {
     // The line typed is not kept: the one it comes back as is, once run.
-    const bool oneLine = findFirstOf(shell.pending.text(), "\n") < 0;
-    if (oneLine && expanded != shell.pending && shell.takeBack(expanded)) {
+    if (firstLine && expanded != line && shell.takeBack(expanded)) {
       own->dropNewest();
       return false;
     }
     own->setEntry(-1, expanded);
     own->dropDuplicate();
   }
-  shell.pending = expanded;
+  line = expanded;
   return true;
 }
 
@@ -248,28 +248,33 @@ enum class PreparedLine {
 
 // Expands the new line and joins continuation lines to it.
 [[nodiscard]] static PreparedLine prepareLine(Shell& shell) {
-  for (;;) {
-    if (!expandHistoryReferences(shell)) {
+  // Each line read is expanded once, before it joins the lines before it:
+  // what an expansion produced is never expanded again.
+  String line(shell.pending);
+  shell.pending.release();
+  for (bool first = true;; first = false) {
+    if (!expandHistoryReferences(shell, line, first)) {
       shell.pending.release();
       return PreparedLine::Dropped;
     }
-    if (optionSet("bracexp") && expandBracesInLine(shell.pending) != 0) {
+    if (optionSet("bracexp") && expandBracesInLine(line) != 0) {
       conErr.write("brace expansion too large.\n");
       shell.pending.release();
       return PreparedLine::Dropped;
     }
-    shell.pending.trim();
+    line.trim();
+    if (!first) shell.pending.append('\n');
+    shell.pending.append(line);
     const char* prompt = continuationPrompt(shell.pending);
     if (prompt == nullptr) return PreparedLine::Ready;
     shell.pushPrompt(prompt);
-    String more;
-    int result = shell.readLine(more);
+    int result = shell.readLine(line);
     shell.popPrompt();
     if (result < 0) {
       shell.pending.release();
       return PreparedLine::Ended;
     }
-    shell.pending.append('\n').append(more.trim());
+    line.trim();
   }
 }
 
