@@ -44,9 +44,10 @@ CommandWord readWord(const char*& p) {
     if (first && driveBeforeSeparator(p)) p += 2;
     const int size = characterSize(p);
     const bool wildcard = size == 1 && (*p == '*' || *p == '?');
-    WordPart part{wildcard ? WordPart::Wildcard : WordPart::Plain, std::string()};
-    appendCharacter(part.text, p, size, true);
-    word.parts.push_back(part);
+    // Plain characters in a row make one part.
+    if (wildcard || first || word.parts.back().kind != WordPart::Plain)
+      word.parts.push_back({wildcard ? WordPart::Wildcard : WordPart::Plain, std::string()});
+    appendCharacter(word.parts.back().text, p, size, true);
     p += size;
   }
   return word;
@@ -64,11 +65,9 @@ const char* const ReservedWords[] = {
 };
 
 bool isReservedWord(const CommandWord& word) {
-  for (const WordPart& part : word.parts)
-    if (part.kind != WordPart::Plain) return false;
-  const std::string text = word.text();
+  if (word.parts.size() != 1 || word.parts[0].kind != WordPart::Plain) return false;
   for (const char* reserved : ReservedWords)
-    if (text == reserved) return true;
+    if (word.parts[0].text == reserved) return true;
   return false;
 }
 
@@ -98,22 +97,34 @@ void appendSingleQuoted(std::string& out, const std::string& text) {
   out += '\'';
 }
 
-// One character written outside quotes. A character of several bytes with
-// an ASCII punctuation byte inside (a Shift-JIS trail byte equal to "\" or
-// "|") goes between single quotes whole: the interpreter reads it right
-// whether it walks bytes or characters. A control byte goes there too (a
-// backslash before a line feed would join two lines).
-void appendPlain(std::string& out, const std::string& character, bool equalsActs) {
+// One character (`size` bytes at `p`) written outside quotes. A character
+// of several bytes with an ASCII punctuation byte inside (a Shift-JIS trail
+// byte equal to "\" or "|") goes between single quotes whole: the
+// interpreter reads it right whether it walks bytes or characters. A
+// control byte goes there too (a backslash before a line feed would join
+// two lines).
+void appendPlain(std::string& out, const char* p, int size, bool equalsActs) {
   bool plain = true;
-  for (char c : character) plain = plain && isPlainByte(static_cast<unsigned char>(c), equalsActs);
-  const auto c = static_cast<unsigned char>(character[0]);
+  for (int i = 0; i < size; ++i) plain = plain && isPlainByte(static_cast<unsigned char>(p[i]), equalsActs);
+  const auto c = static_cast<unsigned char>(p[0]);
   if (plain) {
-    out += character;
-  } else if (character.size() > 1 || c < 0x20 || c == 0x7F) {
-    appendSingleQuoted(out, character);
+    out.append(p, static_cast<size_t>(size));
+  } else if (size > 1 || c < 0x20 || c == 0x7F) {
+    appendSingleQuoted(out, std::string(p, static_cast<size_t>(size)));
   } else {
     out += '\\';
-    out += character;
+    out += p[0];
+  }
+}
+
+// A run of plain characters, walked as readWord cut them: the run holds
+// whole characters and ends where one ended. `equalsActs` as isPlainByte,
+// for the run's first character; `allActs` for every one of them.
+void appendPlainRun(std::string& out, const std::string& run, bool equalsActs, bool allActs) {
+  for (size_t i = 0; i < run.size();) {
+    const int size = characterSize(run.c_str() + i);
+    appendPlain(out, run.c_str() + i, size, allActs || (equalsActs && i == 0));
+    i += static_cast<size_t>(size);
   }
 }
 
@@ -128,7 +139,7 @@ void appendWord(std::string& out, const CommandWord& word, bool firstWord) {
         appendSingleQuoted(out, part.text);
         break;
       case WordPart::Plain:
-        appendPlain(out, part.text, firstWord || &part == &word.parts.front());
+        appendPlainRun(out, part.text, &part == &word.parts.front(), firstWord);
         break;
     }
   }

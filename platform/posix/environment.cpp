@@ -56,6 +56,7 @@ int putEnv(const char* assignment) {
   if (assignment == nullptr) return -1;
   const char* equals = std::strchr(assignment, '=');
   if (equals == nullptr || equals == assignment) return -1;
+  detail::environmentChanged();
   std::string name(assignment, equals);
   std::string value(equals + 1);
   if (value.empty()) return unsetenv(name.c_str()) == 0 ? 0 : -1;
