@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -154,7 +156,10 @@ class SavedSignalHandling {
 };
 
 // What a program's /proc/self/status says of its blocked, ignored and
-// caught signals.
+// caught signals, as masks in hexadecimal (bit N-1 for signal N). The C
+// library's own signals (32 up to SIGRTMIN) are left out: no program may
+// change their handling through the library, so a program gets them as the
+// shell got them.
 std::string signalMasksOfAChild(bool throughInterpreter) {
   TempDir dir;
   ComspecScope shell(throughInterpreter ? "/bin/sh" : nullptr);
@@ -163,12 +168,18 @@ std::string signalMasksOfAChild(bool throughInterpreter) {
     HandleCapture out(1, dir.file("out"));
     EXPECT_EQ(host::runInterpreter("cat /proc/self/status"), 0);
   }
+  uint64_t libraryOwn = 0;
+  for (int signalNumber = 32; signalNumber < SIGRTMIN; ++signalNumber)
+    libraryOwn |= uint64_t{1} << (signalNumber - 1);
   const std::string status = dir.read("out");
   std::string masks;
   for (const char* name : {"SigBlk:", "SigIgn:", "SigCgt:"}) {
     const size_t at = status.find(std::string("\n") + name);
-    masks += at == std::string::npos ? std::string(name) + " missing\n"
-                                     : status.substr(at + 1, status.find('\n', at + 1) - at);
+    if (at == std::string::npos) return status;
+    const uint64_t mask = std::strtoull(status.c_str() + at + 1 + std::strlen(name), nullptr, 16);
+    char text[40];
+    std::snprintf(text, sizeof text, "%s%llx ", name, static_cast<unsigned long long>(mask & ~libraryOwn));
+    masks += text;
   }
   return masks;
 }
@@ -186,8 +197,7 @@ TEST(Children, StartWithDefaultSignalsWhateverTheShellChanged) {
   sigemptyset(&term);
   sigaddset(&term, SIGTERM);
   sigprocmask(SIG_BLOCK, &term, nullptr);
-  const std::string none = "SigBlk:\t0000000000000000\nSigIgn:\t0000000000000000\n"
-                           "SigCgt:\t0000000000000000\n";
+  const std::string none = "SigBlk:0 SigIgn:0 SigCgt:0 ";
   EXPECT_EQ(signalMasksOfAChild(false), none);
   EXPECT_EQ(signalMasksOfAChild(true), none);
   EXPECT_EQ(host::runInterpreter("sh -c 'kill -INT $$'"), 128 + SIGINT);
