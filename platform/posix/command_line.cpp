@@ -11,22 +11,37 @@ namespace {
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
-// Appends the character at `p` (of `size` bytes), its leading "\" turned
-// into "/" when `separators` is set.
-void appendCharacter(std::string& out, const char* p, int size, bool separators) {
-  out.append(p, static_cast<size_t>(size));
-  if (separators && *p == '\\') out[out.size() - static_cast<size_t>(size)] = '/';
+// Appends the characters from `p` up to the first that `ends` (given its
+// start and size) says ends the span, or up to the end of the line, each
+// leading "\\" turned into "/" when `separators` is set; `p` ends on that
+// character.
+template <typename Ends>
+void appendSpan(std::string& out, const char*& p, bool separators, Ends ends) {
+  const char* pending = p;
+  while (*p != '\0') {
+    const int size = characterSize(p);
+    if (ends(p, size)) break;
+    if (separators && *p == '\\') {
+      out.append(pending, static_cast<size_t>(p - pending));
+      out += '/';
+      pending = p + 1;
+    }
+    p += size;
+  }
+  out.append(pending, static_cast<size_t>(p - pending));
+}
+
+bool isWildcard(const char* p, int size) { return size == 1 && (*p == '*' || *p == '?'); }
+
+bool endsPlainRun(const char* p, int size) {
+  return isBlank(*p) || *p == '"' || *p == '\'' || isWildcard(p, size);
 }
 
 // A quoted span from behind its opening quote to its closing one (or the
 // end of the line); `p` ends behind it.
 std::string readQuoted(const char*& p, char quote) {
   std::string text;
-  while (*p != '\0' && *p != quote) {
-    int size = characterSize(p);
-    appendCharacter(text, p, size, quote == '"');
-    p += size;
-  }
+  appendSpan(text, p, quote == '"', [quote](const char* c, int) { return *c == quote; });
   if (*p == quote) ++p;
   return text;
 }
@@ -42,13 +57,12 @@ CommandWord readWord(const char*& p) {
       continue;
     }
     if (first && driveBeforeSeparator(p)) p += 2;
-    const int size = characterSize(p);
-    const bool wildcard = size == 1 && (*p == '*' || *p == '?');
-    // Plain characters in a row make one part.
-    if (wildcard || first || word.parts.back().kind != WordPart::Plain)
-      word.parts.push_back({wildcard ? WordPart::Wildcard : WordPart::Plain, std::string()});
-    appendCharacter(word.parts.back().text, p, size, true);
-    p += size;
+    if (isWildcard(p, characterSize(p))) {
+      word.parts.push_back({WordPart::Wildcard, std::string(1, *p++)});
+      continue;
+    }
+    word.parts.push_back({WordPart::Plain, std::string()});
+    appendSpan(word.parts.back().text, p, true, endsPlainRun);
   }
   return word;
 }
@@ -167,6 +181,7 @@ bool CommandWord::hasWildcard() const {
 std::vector<CommandWord> readCommandWords(const char* dosLine) {
   std::vector<CommandWord> words;
   if (dosLine == nullptr) return words;
+  words.reserve(8);
   for (const char* p = dosLine; *p != '\0';) {
     if (isBlank(*p)) {
       ++p;

@@ -85,17 +85,24 @@ std::string currentPwd(const char* inherited) {
 // depend on.
 unsigned environmentChanges = 0;
 unsigned directoryChanges = 0;
+unsigned pathAssignments = 0;
 
 // The files found along one PATH.
 class ProgramHits {
  public:
-  // The hits for `path` (the host's current PATH).
+  // Forgets every hit unless they were found along `path` (the host's
+  // PATH now), with no assignment to PATH since (one to the same value
+  // makes the shell look again, as after a new program was put on PATH)
+  // and, when PATH holds a relative directory, in the current directory.
   void follow(const char* path) {
-    if (known_ && path_ == path && (!relative_ || directorySeen_ == directoryChanges)) return;
+    if (known_ && path_ == path && assignmentsSeen_ == pathAssignments &&
+        (!relative_ || directorySeen_ == directoryChanges))
+      return;
     known_ = true;
     hits_.clear();
     path_ = path;
     relative_ = holdsRelativeDirectory(path);
+    assignmentsSeen_ = pathAssignments;
     directorySeen_ = directoryChanges;
   }
   const std::string* find(const std::string& name) const {
@@ -121,6 +128,7 @@ class ProgramHits {
   bool known_ = false;
   std::string path_;
   bool relative_ = false;
+  unsigned assignmentsSeen_ = 0;
   unsigned directorySeen_ = 0;
   std::unordered_map<std::string, std::string> hits_;
 };
@@ -144,6 +152,7 @@ class EnvironmentBlock {
   bool stale() const {
     if (!built_ || environmentSeen_ != environmentChanges || directorySeen_ != directoryChanges)
       return true;
+    if (environ == nullptr) return !seen_.empty();
     for (size_t i = 0; i < seen_.size(); ++i)
       if (environ[i] != seen_[i]) return true;
     return environ[seen_.size()] != nullptr;
@@ -152,7 +161,7 @@ class EnvironmentBlock {
   void build() {
     seen_.clear();
     const char* inherited = nullptr;
-    for (char** entry = environ; *entry != nullptr; ++entry) {
+    for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
       seen_.push_back(*entry);
       if (inherited == nullptr && std::strncmp(*entry, "PWD=", 4) == 0) inherited = *entry + 4;
     }
@@ -221,8 +230,9 @@ bool findProgram(const std::string& name, const char* path, std::string& found) 
 }
 
 bool findProgramOnPath(const std::string& name, std::string& found) {
+  if (name.find('/') != std::string::npos) return findProgram(name, nullptr, found);
   const char* path = getenv("PATH");
-  if (path == nullptr || name.find('/') != std::string::npos) return findProgram(name, path, found);
+  if (path == nullptr) return false;
   ProgramHits& hits = programHits();
   hits.follow(path);
   if (const std::string* hit = hits.find(name)) {
@@ -241,7 +251,10 @@ char* const* programEnvironment() {
   return block.entries();
 }
 
-void environmentChanged() { ++environmentChanges; }
+void environmentChanged(const std::string& name) {
+  ++environmentChanges;
+  if (name == "PATH") ++pathAssignments;
+}
 
 void directoryChanged() { ++directoryChanges; }
 

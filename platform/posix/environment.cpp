@@ -56,9 +56,9 @@ int putEnv(const char* assignment) {
   if (assignment == nullptr) return -1;
   const char* equals = std::strchr(assignment, '=');
   if (equals == nullptr || equals == assignment) return -1;
-  detail::environmentChanged();
   std::string name(assignment, equals);
   std::string value(equals + 1);
+  detail::environmentChanged(name);
   if (value.empty()) return unsetenv(name.c_str()) == 0 ? 0 : -1;
   if (isPath(name)) value = hostPathList(value);
   return setenv(name.c_str(), value.c_str(), 1) == 0 ? 0 : -1;

@@ -53,8 +53,8 @@ class NormalTerminalMode {
 };
 
 // What a program start keeps (direct_start.h) must be read again: the
-// shell changed its environment (putEnv, start-up) or its current directory.
-void environmentChanged();
+// shell set the variable `name` (putEnv) or changed its current directory.
+void environmentChanged(const std::string& name);
 void directoryChanged();
 
 // ---- Signals ----------------------------------------------------------------

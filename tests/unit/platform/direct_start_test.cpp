@@ -216,7 +216,8 @@ TEST(DirectStart, TheProgramSeesTheEnvironmentAsItIsNow) {
 
 // The files found along PATH are remembered, but a change of PATH, a
 // program that vanished or became something that does not run, and one
-// that appeared where none was are all seen at the next start.
+// that appeared where none was are all seen at the next start; one put
+// before the remembered one is seen once PATH is set again.
 TEST(DirectStart, ProgramsAlongThePathAsTheyAreNow) {
   TempDir dir;
   for (const char* sub : {"a", "b"}) mkdir(dir.file(sub).c_str(), 0755);
@@ -224,9 +225,11 @@ TEST(DirectStart, ProgramsAlongThePathAsTheyAreNow) {
   writeProgram(dir, "a/tool", "echo a");
   ASSERT_EQ(host::putEnv(("PATH=" + dir.file("a")).c_str()), 0);
   EXPECT_EQ(run("tool").out, "a\n");
-  writeProgram(dir, "b/tool", "echo b");
+  const std::string both = "PATH=" + dir.file("b") + ";" + dir.file("a");
+  ASSERT_EQ(host::putEnv(both.c_str()), 0);
   EXPECT_EQ(run("tool").out, "a\n");
-  ASSERT_EQ(host::putEnv(("PATH=" + dir.file("b") + ";" + dir.file("a")).c_str()), 0);
+  writeProgram(dir, "b/tool", "echo b");
+  ASSERT_EQ(host::putEnv(both.c_str()), 0);
   EXPECT_EQ(run("tool").out, "b\n");
   // Gone: the start fails, the interpreter finds the other one.
   ASSERT_EQ(unlink(dir.file("b/tool").c_str()), 0);
