@@ -37,8 +37,10 @@ printf 'small() {\necho "$1"\n}\n' > "$WORK/calls.sh"
 repeat 2000 small "$WORK/calls.body"
 cat "$WORK/calls.body" >> "$WORK/calls.zyx"
 cat "$WORK/calls.body" >> "$WORK/calls.sh"
-# What zyxsh's own cost should come to: every program through /bin/sh -c.
-repeat 300 "/bin/sh -c /bin/true #" "$WORK/sh-trues.sh"
+# What zyxsh's own cost should come to: every program through /bin/sh -c,
+# with its argument (true with one argument reads the locale, without none).
+i=0
+while [ "$i" -lt 300 ]; do printf "/bin/sh -c '/bin/true %d'\n" "$i"; i=$((i + 1)); done > "$WORK/sh-trues.sh"
 
 # Wall time of one command in milliseconds (three decimals): the median of
 # the runs with hyperfine, the mean of the loop without it. Output goes to
