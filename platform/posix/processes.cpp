@@ -113,7 +113,7 @@ bool triesNextFile(int error) {
     if (!triesNextFile(error)) break;
     refused = refused || error == EACCES;
   }
-  execError = triesNextFile(error) && refused ? EACCES : error;
+  execError = (triesNextFile(error) && refused) ? EACCES : error;
   _exit(127);
 }
 
