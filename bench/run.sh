@@ -26,6 +26,9 @@ repeat 2000 print "$WORK/prints.zyx"
 repeat 2000 echo "$WORK/prints.sh"
 repeat 300 /bin/true "$WORK/trues.zyx"
 cp "$WORK/trues.zyx" "$WORK/trues.sh"
+# The same number of programs found along PATH.
+repeat 300 "expr 1 +" "$WORK/exprs.zyx"
+cp "$WORK/exprs.zyx" "$WORK/exprs.sh"
 # A loop over 2,000 values printing each, and 2,000 calls of a small sub.
 values=$(awk 'BEGIN { for (i = 0; i < 2000; i++) printf " v%d", i }')
 printf 'foreach v%s\nprint $v\nend\n' "$values" > "$WORK/loop.zyx"
@@ -35,8 +38,10 @@ printf 'small() {\necho "$1"\n}\n' > "$WORK/calls.sh"
 repeat 2000 small "$WORK/calls.body"
 cat "$WORK/calls.body" >> "$WORK/calls.zyx"
 cat "$WORK/calls.body" >> "$WORK/calls.sh"
-# What zyxsh's own cost should come to: every program through /bin/sh -c.
-repeat 300 "/bin/sh -c /bin/true #" "$WORK/sh-trues.sh"
+# What zyxsh's own cost should come to: every program through /bin/sh -c,
+# with its argument (true with one argument reads the locale, without none).
+i=0
+while [ "$i" -lt 300 ]; do printf "/bin/sh -c '/bin/true %d'\n" "$i"; i=$((i + 1)); done > "$WORK/sh-trues.sh"
 
 # Wall time of one command in milliseconds (three decimals): the median of
 # the runs with hyperfine, the mean of the loop without it. Output goes to
@@ -75,6 +80,7 @@ workload "2000 print" "'$ZYXSH' -f '$WORK/prints.zyx'" "dash '$WORK/prints.sh'" 
 workload "foreach 2000" "'$ZYXSH' -f '$WORK/loop.zyx'" "dash '$WORK/loop.sh'" "bash '$WORK/loop.sh'"
 workload "2000 sub calls" "'$ZYXSH' -f '$WORK/calls.zyx'" "dash '$WORK/calls.sh'" "bash '$WORK/calls.sh'"
 workload "300 /bin/true" "'$ZYXSH' -f '$WORK/trues.zyx'" "dash '$WORK/trues.sh'" "bash '$WORK/trues.sh'"
+workload "300 expr via PATH" "'$ZYXSH' -f '$WORK/exprs.zyx'" "dash '$WORK/exprs.sh'" "bash '$WORK/exprs.sh'"
 z=$(measure "env COMSPEC=/bin/sh '$ZYXSH' -f '$WORK/trues.zyx'")
 r=$(measure "dash '$WORK/sh-trues.sh'")
 printf '%-22s %10s %10s %32s\n' "300 via /bin/sh -c" "$z" "$r" "zyxsh / dash with sh -c: $(ratio "$z" "$r")"

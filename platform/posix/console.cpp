@@ -110,7 +110,7 @@ void watchTerminal() {
     action.sa_handler = restoreAndDie;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESETHAND;
-    sigaction(signalNumber, &action, nullptr);
+    detail::setSignalHandling(signalNumber, action);
   }
   detail::catchSignal(SIGWINCH, noteResize);
   detail::catchSignal(SIGCONT, noteContinue);

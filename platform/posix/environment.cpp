@@ -49,6 +49,7 @@ int putEnv(const char* assignment) {
   if (equals == nullptr || equals == assignment) return -1;
   std::string name(assignment, equals);
   std::string value(equals + 1);
+  detail::environmentChanged(name);
   if (value.empty()) return unsetenv(name.c_str()) == 0 ? 0 : -1;
   if (isPath(name)) value = hostPathList(value);
   return setenv(name.c_str(), value.c_str(), 1) == 0 ? 0 : -1;
