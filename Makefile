@@ -110,7 +110,7 @@ check-win:
 	$(DEPS) win
 	$(MAKE) --no-print-directory win-build $(BUILD)/Makefile
 	cmake --build $(BUILD) -j $(JOBS) --target script_runner terminal_driver
-	cd $(WIN_BUILD) && $(CTEST)
+	cd $(WIN_BUILD) && TERMINAL_CHECK_MS=10000 $(CTEST)
 
 install: build
 	install -d $(BINDIR) $(MANDIR)

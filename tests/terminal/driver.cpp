@@ -10,6 +10,7 @@
 
 #include <cctype>
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -28,7 +29,14 @@ using Ms = std::chrono::milliseconds;
 
 const Ms kQuiet(150);        // output has settled after this long without a byte
 const Ms kSettleLimit(5000); // settling never takes longer than this
-const Ms kCheckLimit(3000);  // a screen check waits this long for its text
+// A screen check waits this long for its text: 3 s, or the milliseconds
+// TERMINAL_CHECK_MS gives (a slower host, such as wine under load).
+Ms checkLimit() {
+  const char* chosen = std::getenv("TERMINAL_CHECK_MS");
+  const long ms = chosen != nullptr ? std::strtol(chosen, nullptr, 10) : 0;
+  return Ms(ms > 0 ? ms : 3000);
+}
+const Ms kCheckLimit = checkLimit();
 const Ms kExitLimit(3000);   // for the shell to end on its own, then after the hang-up
 
 long long msSince(Clock::time_point start) {
