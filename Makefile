@@ -3,6 +3,7 @@ BUILD      := build
 ASAN_BUILD := build-asan
 FUZZ_BUILD := build-fuzz
 VALGRIND_BUILD := build-valgrind
+WIN_BUILD  := build-win
 # Seconds each fuzz target runs: `make fuzz`, and the short pass of CI.
 FUZZ_SECONDS ?= 60
 FUZZ_SHORT_SECONDS ?= 3
@@ -17,7 +18,8 @@ PREFIX     ?= /usr/local
 BINDIR     := $(DESTDIR)$(PREFIX)/bin
 MANDIR     := $(DESTDIR)$(PREFIX)/share/man/man1
 
-.PHONY: all build run check test asan check-valgrind bench fuzz fuzz-build fuzz-short install uninstall clean
+.PHONY: all build run check test asan check-valgrind bench fuzz fuzz-build fuzz-short install uninstall clean \
+  win win-build check-win
 
 # What a step needs and the machine lacks is installed first (quiet and
 # quick when everything is there); the step itself runs in a second make,
@@ -89,6 +91,27 @@ fuzz-short:
 	$(MAKE) --no-print-directory fuzz-build
 	tests/fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SHORT_SECONDS)
 
+# The Windows console build (a static zyxsh.exe, cross-compiled with
+# mingw-w64) and its tests under wine: unit tests, script cases and
+# terminal cases (tests/win32.cmake). The cases are run by the script
+# runner and the terminal driver of the normal build.
+$(WIN_BUILD)/Makefile:
+	cmake -S . -B $(WIN_BUILD) -DCMAKE_BUILD_TYPE=Release \
+	  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DZYXSH_NATIVE_BUILD=$(abspath $(BUILD))
+
+win-build: $(WIN_BUILD)/Makefile
+	cmake --build $(WIN_BUILD) -j $(JOBS)
+
+win:
+	$(DEPS) win
+	$(MAKE) --no-print-directory win-build
+
+check-win:
+	$(DEPS) win
+	$(MAKE) --no-print-directory win-build $(BUILD)/Makefile
+	cmake --build $(BUILD) -j $(JOBS) --target script_runner terminal_driver
+	cd $(WIN_BUILD) && TERMINAL_CHECK_MS=10000 $(CTEST)
+
 install: build
 	install -d $(BINDIR) $(MANDIR)
 	install -m 0755 $(BUILD)/zyxsh $(BINDIR)/zyxsh
@@ -103,4 +126,4 @@ uninstall:
 	rm -f $(BINDIR)/zyxsh $(MANDIR)/zyxsh.1
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(VALGRIND_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(VALGRIND_BUILD) $(WIN_BUILD)

@@ -5,8 +5,10 @@
 
 #include <cstdint>
 
-#include "platform/text.h"
+#include <cstring>
+
 #include "base/object.h"
+#include "platform/text.h"
 
 // 16-bit text hash: h = (h << 1) ^ byte, bytes sign-extended. It fixes the
 // listing order of every table, so the wrap is part of its meaning.
@@ -183,4 +185,3 @@ class NoCaseString : public String {
   int compareText(const char* s) const override;
   uint16_t hashValue() const override;
 };
-

@@ -63,14 +63,14 @@ void reportSystemError(const char* name) { reportError(conErr, name, errno); }
 Writer& StdioWriter::write(const char* s) {
   if (stream == nullptr || s == nullptr) return *this;
   outputGoesTo(stream, tracked);
-  fputs(s, stream);
+  host::writeText(stream, s);
   return *this;
 }
 
 Writer& StdioWriter::put(char c) {
   if (stream == nullptr) return *this;
   outputGoesTo(stream, tracked);
-  fputc(static_cast<unsigned char>(c), stream);
+  host::writeByte(stream, c);
   return *this;
 }
 

@@ -2,7 +2,8 @@
 # Measures zyxsh against dash and bash on the same machine in the same run:
 # start-up, 2,000 built-in print statements, a foreach over 2,000 values,
 # 2,000 sub calls, 300 external program runs; the list command against GNU
-# ls; completion against bash.
+# ls; completion, the history, a pasted line and keys with the editor's
+# extras against bash.
 # Usage: bench/run.sh path/to/zyxsh [runs]
 set -eu
 
@@ -25,6 +26,9 @@ repeat 2000 print "$WORK/prints.zyx"
 repeat 2000 echo "$WORK/prints.sh"
 repeat 300 /bin/true "$WORK/trues.zyx"
 cp "$WORK/trues.zyx" "$WORK/trues.sh"
+# The same number of programs found along PATH.
+repeat 300 "expr 1 +" "$WORK/exprs.zyx"
+cp "$WORK/exprs.zyx" "$WORK/exprs.sh"
 # For `count` values: a loop printing each value, the same with the output
 # redirected to the null device, and `count` calls of a small sub, in
 # loop-COUNT, null-COUNT and calls-COUNT (.zyx and .sh).
@@ -42,9 +46,10 @@ loops() { # count
 }
 loops 1000
 loops 2000
-# The peer of zyxsh with COMSPEC set, which runs every program through the
-# interpreter: dash doing the same.
-repeat 300 "/bin/sh -c /bin/true #" "$WORK/sh-trues.sh"
+# What zyxsh's own cost should come to: every program through /bin/sh -c,
+# with its argument (true with one argument reads the locale, without none).
+i=0
+while [ "$i" -lt 300 ]; do printf "/bin/sh -c '/bin/true %d'\n" "$i"; i=$((i + 1)); done > "$WORK/sh-trues.sh"
 
 # Wall time of one command in milliseconds (three decimals): the median of
 # the runs with hyperfine, the mean of the loop without it. Output goes to
@@ -84,6 +89,7 @@ workload "foreach 2000" "'$ZYXSH' -f '$WORK/loop-2000.zyx'" "dash '$WORK/loop-20
 workload "foreach 2000 > NUL" "'$ZYXSH' -f '$WORK/null-2000.zyx'" "dash '$WORK/null-2000.sh'" "bash '$WORK/null-2000.sh'"
 workload "2000 sub calls" "'$ZYXSH' -f '$WORK/calls-2000.zyx'" "dash '$WORK/calls-2000.sh'" "bash '$WORK/calls-2000.sh'"
 workload "300 /bin/true" "'$ZYXSH' -f '$WORK/trues.zyx'" "dash '$WORK/trues.sh'" "bash '$WORK/trues.sh'"
+workload "300 expr via PATH" "'$ZYXSH' -f '$WORK/exprs.zyx'" "dash '$WORK/exprs.sh'" "bash '$WORK/exprs.sh'"
 z=$(measure "env COMSPEC=/bin/sh '$ZYXSH' -f '$WORK/trues.zyx'")
 r=$(measure "dash '$WORK/sh-trues.sh'")
 printf '%-22s %10s %10s %32s\n' "300 via /bin/sh -c" "$z" "$r" "zyxsh / dash with sh -c: $(ratio "$z" "$r")"
@@ -183,6 +189,8 @@ fi
 if command -v python3 >/dev/null 2>&1; then
   python3 "$(dirname "$0")/completion.py" "$ZYXSH" "$RUNS" "$WORK"
   python3 "$(dirname "$0")/history.py" "$ZYXSH" "$RUNS" "$WORK"
+  python3 "$(dirname "$0")/paste.py" "$ZYXSH" "$RUNS" "$WORK"
+  python3 "$(dirname "$0")/editing.py" "$ZYXSH" "$RUNS" "$WORK"
 else
-  echo "completion and history workloads skipped: python3 is not installed"
+  echo "completion, history, paste and editing workloads skipped: python3 is not installed"
 fi

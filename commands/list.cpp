@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/colors.h"
 #include "base/name_tables.h"
 #include "base/scan.h"
 #include "base/wildcard.h"
@@ -70,19 +71,6 @@ void keep(Vector& list, Object* element) {
   if (list.appendAmortized(element) != 0) delete element;
 }
 
-// Calls `take` with each item of `text` cut at `delimiter` outside double
-// quotes, as repeated splitAt calls would give them, until it returns false
-// or the text ends. One pass, however many items there are.
-template <typename Take>
-void eachItem(const char* text, char delimiter, Take take) {
-  for (;;) {
-    const char* found = findOutside(text, false, [&](char c) { return c == delimiter; });
-    int end = found != nullptr ? static_cast<int>(found - text) : static_cast<int>(std::strlen(text));
-    if (!take(String(text, end)) || text[end] == '\0') return;
-    text += end + 1;
-  }
-}
-
 // ---- Colours -----------------------------------------------------------------
 
 int colorSlot(const String& key) {
@@ -97,12 +85,6 @@ bool isHostColorKey(const String& key) {
   return false;
 }
 
-String escapeFor(const String& value) {
-  String sequence("\x1b[");
-  sequence.append(value).append('m');
-  return sequence;
-}
-
 void resetColors() {
   for (int i = 0; i < ListColorCount; ++i) listColors[i] = defaultColors[i];
   delete patternColors;
@@ -114,7 +96,7 @@ void addPatternColor(const String& key, const String& value) {
   String suffix(key.text() + 1);
   suffix.mapChars(toLowerAscii);
   if (patternColors == nullptr) patternColors = new Dictionary(256);
-  auto* color = new String(escapeFor(value));
+  auto* color = new String(colorSequence(value));
   if (patternColors->put(suffix, color) != 0) delete color;
   if (suffix.length() > longestPattern) longestPattern = suffix.length();
 }
@@ -123,7 +105,7 @@ void addPatternColor(const String& key, const String& value) {
 bool takeColor(const String& key, const String& value) {
   int slot = colorSlot(key);
   if (slot >= 0 && !value.empty()) {
-    listColors[slot] = escapeFor(value);
+    listColors[slot] = colorSequence(value);
     return true;
   }
   if (slot < 0 && isHostColorKey(key)) return true;
@@ -427,19 +409,12 @@ int loadListColors(Writer& err) {
   resetColors();
   const char* value = host::getEnv("LS_COLORS");
   if (value == nullptr) return 0;
-  String text(value);
-  text.mapChars(removeQuote);
-  int result = 0;
-  eachItem(text.text(), ':', [&](const String& item) {
-    if (item.empty()) return false;
-    String key, color;
-    item.splitAt("=", key, color);
+  const bool read = eachColorItem(value, [&err](const String& key, const String& color) {
     if (takeColor(key, color)) return true;
     err.write("LS_COLORS: syntax error ").write(key.text()).put('=').write(color.text()).put('\n');
-    result = 1;
     return false;
   });
-  return result;
+  return read ? 0 : 1;
 }
 
 int isExecutable(const String& name) { return ProgramNames().matches(name) ? 1 : 0; }

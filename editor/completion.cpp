@@ -383,8 +383,8 @@ int widestFull(const CompletionState& state) {
 }
 
 bool isNextCommand(EditCommand command) {
-  return command == edit::completeNext || command == edit::nextHistory ||
-         command == edit::vzNextHistory;
+  return command == edit::completeNext || command == edit::menuComplete ||
+         command == edit::nextHistory || command == edit::vzNextHistory;
 }
 
 bool isPreviousCommand(EditCommand command) {
@@ -484,9 +484,9 @@ void insertCompletion(int wordLength, const String& text, LineEditor& editor) {
   editor.replaceText(editor.cursor() - wordLength, wordLength, text.text());
 }
 
-void completeWord(LineEditor& editor) {
-  CompletionState state;
-  if (collectCandidates(state, editor) <= 0) return;
+namespace {
+
+void completeCollected(CompletionState& state, LineEditor& editor) {
   const int count = state.candidates.count();
   bool quote = findFirstOf(state.word.text(), " \t\r\n!") >= 0 || state.word[0] == '"';
   bool whole = true;  // no name was cut at a double quote
@@ -513,6 +513,29 @@ void completeWord(LineEditor& editor) {
   if (quote) addOpeningQuote(common, openingQuoteAt(*state.candidateAt(0), common));
   if (single) closeSingle(common, quote);
   insertCompletion(state.length, common, editor);
+}
+
+int cycleCollected(int direction, CompletionState& state, LineEditor& editor) {
+  int index = 0;
+  int key = CompletionMenu::Withdrawn;
+  if (state.candidates.count() > 1) {
+    state.candidates.sort();
+    index = direction < 0 ? state.candidates.count() - 1 : 0;
+    key = CompletionMenu(state, editor).run(index);
+    if (key == CompletionMenu::Withdrawn) return EditContinue;
+    if (key == CompletionMenu::InputEnded) return EditEnd;
+  }
+  insertCompletion(state.length, menuText(*state.candidateAt(index)), editor);
+  // Enter only takes the candidate; the line is not accepted yet.
+  if (key < 0 || commandFor(key) == edit::acceptLine) return EditContinue;
+  return dispatchKey(key, editor);
+}
+
+}  // namespace
+
+void completeWord(LineEditor& editor) {
+  CompletionState state;
+  if (collectCandidates(state, editor) > 0) completeCollected(state, editor);
 }
 
 void listCompletions(CompletionState& state, LineEditor& editor) {
@@ -544,17 +567,13 @@ void listCompletions(CompletionState& state, LineEditor& editor) {
 int cycleCompletion(int direction, LineEditor& editor) {
   CompletionState state;
   if (collectCandidates(state, editor) <= 0) return EditContinue;
-  int index = 0;
-  int key = CompletionMenu::Withdrawn;
-  if (state.candidates.count() > 1) {
-    state.candidates.sort();
-    index = direction < 0 ? state.candidates.count() - 1 : 0;
-    key = CompletionMenu(state, editor).run(index);
-    if (key == CompletionMenu::Withdrawn) return EditContinue;
-    if (key == CompletionMenu::InputEnded) return EditEnd;
-  }
-  insertCompletion(state.length, menuText(*state.candidateAt(index)), editor);
-  // Enter only takes the candidate; the line is not accepted yet.
-  if (key < 0 || commandFor(key) == edit::acceptLine) return EditContinue;
-  return dispatchKey(key, editor);
+  return cycleCollected(direction, state, editor);
+}
+
+int menuCompletion(LineEditor& editor) {
+  CompletionState state;
+  if (collectCandidates(state, editor) <= 0) return EditContinue;
+  if (state.candidates.count() > 1) return cycleCollected(1, state, editor);
+  completeCollected(state, editor);
+  return EditContinue;
 }

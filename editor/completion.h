@@ -94,3 +94,6 @@ void listCompletions(CompletionState& state, LineEditor& editor);
 // Steps through the candidates in a menu shown in the line ("[1/3]"), +1 or
 // -1 at a time; the editing command's result of the key that ended it.
 int cycleCompletion(int direction, LineEditor& editor);
+// Straight into the menu, stepping forward; a single candidate is
+// completed as completeWord completes it, closed with its space.
+int menuCompletion(LineEditor& editor);

@@ -39,4 +39,6 @@ int completeNext(int, LineEditor& editor) { return cycleCompletion(1, editor); }
 
 int completePrevious(int, LineEditor& editor) { return cycleCompletion(-1, editor); }
 
+int menuComplete(int, LineEditor& editor) { return menuCompletion(editor); }
+
 }  // namespace edit

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "base/colors.h"
 #include "base/writer.h"
 #include "editor/keys.h"
 #include "platform/host.h"
@@ -20,8 +21,8 @@ int ConsoleLineEditor::getKey() {
 // cut or moved what the row showed. Either way the prompt and the line are
 // drawn again from the start of the cursor's row, for the width there is
 // now, with what stood behind them cleared.
-void ConsoleLineEditor::redrawAfter(int changes) {
-  if (!drawing || (changes & (host::ConsoleContinued | host::ConsoleResized)) == 0) return;
+void ConsoleLineEditor::redrawAfter(int consoleChanges) {
+  if (!drawing || (consoleChanges & (host::ConsoleContinued | host::ConsoleResized)) == 0) return;
   conOut.write("\r\x1b[J");
   redrawLine();
   refresh();
@@ -29,8 +30,17 @@ void ConsoleLineEditor::redrawAfter(int changes) {
 
 bool ConsoleLineEditor::keysAreTyped() const { return drawing; }
 
+bool ConsoleLineEditor::keyWaiting() const { return drawing && ::keyWaiting(); }
+
 void ConsoleLineEditor::putChar(char c) {
   if (drawing) conOut.put(c);
+}
+
+// The normal colour first, so that nothing of the one before stays.
+void ConsoleLineEditor::setColor(const std::string& parameters) {
+  if (!drawing) return;
+  conOut.write("\x1b[0m");
+  if (!parameters.empty()) conOut.write(colorSequence(String(parameters.c_str())).text());
 }
 
 void ConsoleLineEditor::moveLeft(int n) {

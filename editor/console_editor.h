@@ -11,7 +11,9 @@ class ConsoleLineEditor : public LineEditor {
 
   int getKey() override;
   bool keysAreTyped() const override;
+  bool keyWaiting() const override;
   void putChar(char c) override;
+  void setColor(const std::string& parameters) override;
   void moveLeft(int n) override;
   void beginLine() override;
   void endLine() override;
@@ -27,6 +29,6 @@ class ConsoleLineEditor : public LineEditor {
  private:
   // Draws the prompt and the line again after the terminal was continued
   // or resized (the bits of host::takeConsoleChanges).
-  void redrawAfter(int changes);
+  void redrawAfter(int consoleChanges);
   bool drawing = false;
 };

@@ -24,6 +24,7 @@ int EditBuffer::init() {
   }
   capacity = InitialCapacity;
   length = 0;
+  ++changes;
   terminate();
   return 0;
 }
@@ -53,6 +54,7 @@ int EditBuffer::makeRoom(int at, int n) {
   std::memmove(chars + at + n, chars + at, length - at);
   std::memmove(cellKinds + at + n, cellKinds + at, length - at);
   length += n;
+  ++changes;
   terminate();
   return 0;
 }
@@ -63,6 +65,7 @@ void EditBuffer::removeBytes(int at, int n) {
   std::memmove(chars + at, chars + at + n, length - at - n);
   std::memmove(cellKinds + at, cellKinds + at + n, length - at - n);
   length -= n;
+  ++changes;
   terminate();
 }
 
@@ -96,6 +99,7 @@ void EditBuffer::truncate(int n) {
   unitsRejoined = false;
   if (chars == nullptr || n < 0 || n > length) return;
   length = n;
+  ++changes;
   terminate();
   resegment(n, n);
 }
@@ -116,6 +120,7 @@ int EditBuffer::transposeUnits(int at) {
     std::memcpy(kinds + second, cellKinds + at, first);
     std::memcpy(chars + at, bytes, both);
     std::memcpy(cellKinds + at, kinds, both);
+    ++changes;
     resegment(at, at + both);
     // The two may have become one, or parts of others.
     if (!isUnitStart(at + second)) unitsRejoined = true;
@@ -169,6 +174,7 @@ void EditBuffer::appendShown(String& out, const char* s) {
 
 void EditBuffer::storeDisplayForm(const char* s, int at) {
   const bool pairs = textEncoding() != TextEncoding::Utf8;
+  ++changes;
   while (*s != '\0') {
     int c = static_cast<unsigned char>(*s);
     if (isControlByte(c)) {
@@ -241,6 +247,20 @@ int EditBuffer::copyOut(int from, int count, String& out) const {
   return out.length();
 }
 
+int EditBuffer::restoreBytes(int at, int count, const std::string& bytes, const std::string& kinds) {
+  unitsRejoined = false;
+  if (chars == nullptr || at < 0 || at > length || kinds.size() != bytes.size()) return -1;
+  count = count < 0 ? 0 : (count > length - at ? length - at : count);
+  const int n = static_cast<int>(bytes.size());
+  if (n > count && makeRoom(at + count, n - count) != 0) return -1;
+  if (n < count) removeBytes(at + n, count - n);
+  std::memcpy(chars + at, bytes.data(), bytes.size());
+  std::memcpy(cellKinds + at, kinds.data(), kinds.size());
+  ++changes;
+  resegment(at, at + n);
+  return 0;
+}
+
 // ---- The character model ------------------------------------------------------
 
 int EditBuffer::unitSize(int at) const {
@@ -307,32 +327,45 @@ int EditBuffer::retreatColumns(int to, int n) const {
   return i;
 }
 
-int EditBuffer::nextControlUnit(int at) const {
-  while (at < length && !controlUnitAt(at)) ++at;
+int EditBuffer::nextControlUnit(int at, int end) const {
+  while (at < length && at < end && !controlUnitAt(at)) ++at;
   return at;
+}
+
+// The walk is given the bytes up to the next control unit, looked for only
+// as far as the character may reach: a character that ends four bytes or
+// more before the limit (the longest code point) ended by itself.
+CharacterShape EditBuffer::shapeAt(int at) const {
+  int limit = at + 1;
+  for (int reach = 16;; reach *= 2) {
+    limit = nextControlUnit(limit, at + reach);
+    const CharacterShape shape = characterShape(chars + at, limit - at);
+    if (limit >= length || controlUnitAt(limit) || shape.size + 4 <= limit - at) return shape;
+  }
 }
 
 // Kinds follow from the shape of each character; a control unit keeps its
 // own. Bytes just before the change that were not UTF-8 may now begin a
 // character with what follows, and the unit before them may grow into the
-// change or join that character: the walk starts at that unit, and stops
-// at the first ASCII character behind the change that began a unit before
-// it, since from there on nothing depends on what changed.
+// change or join that character: the walk starts at that unit. A
+// character's shape depends only on its own bytes and those after it, so
+// the walk stops at the first unit behind the change that began a unit
+// before it too: from there on the units are those the line had. Neither
+// that nor the shapes look further than the characters reach, so a change
+// costs what the text around it holds, not the length of the line.
 void EditBuffer::resegment(int changeStart, int changeEnd) {
   unitsRejoined = false;
   if (textEncoding() != TextEncoding::Utf8 || chars == nullptr) return;
   int i = changeStart;
   while (i > 0 && i > changeStart - 4 && cellKinds[i - 1] == StandIn) --i;
   if (i > 0) i -= unitSizeBefore(i);
-  int control = nextControlUnit(i);
   while (i < length) {
-    if (i == control) {
+    if (controlUnitAt(i)) {
       i += 2;
-      control = nextControlUnit(i);
       continue;
     }
-    if (i >= changeEnd && cellKinds[i] == SingleCell && static_cast<unsigned char>(chars[i]) < 0x80) break;
-    const CharacterShape shape = characterShape(chars + i, control - i);
+    if (i >= changeEnd && beganUnit(cellKinds[i])) break;
+    const CharacterShape shape = shapeAt(i);
     const int width = shape.standIn || shape.size < 2 ? 1 : shape.width;
     const CellKind first = shape.standIn ? StandIn : width == 1 ? SingleCell : FirstHalf;
     for (int k = 0; k < shape.size; ++k) {

@@ -16,6 +16,8 @@
 // character before it.
 #pragma once
 
+#include <string>
+
 #include "base/string.h"
 
 // One entry of `cellKinds` per byte of `chars`. Every byte but a
@@ -90,6 +92,13 @@ class EditBuffer {
   // The logical text of `count` bytes from `from` into out (control units
   // back to their byte); returns out's new length.
   int copyOut(int from, int count, String& out) const;
+  // Replaces `count` bytes at `at` by bytes in display form with their
+  // kinds, as the line held them before (undo puts back what a change
+  // took); 0, or -1 (line unchanged) when no room could be made.
+  int restoreBytes(int at, int count, const std::string& bytes, const std::string& kinds);
+  // Goes up with every change of the bytes: a look at the line can be kept
+  // until it moves.
+  unsigned changeCount() const { return changes; }
 
   // ---- The character model ----------------------------------------------
   // Bytes of the unit at `at`: 1 at or past the end.
@@ -135,8 +144,12 @@ class EditBuffer {
   // Works out the units again after bytes [changeStart, changeEnd) changed
   // (UTF-8), and sets unitsRejoined.
   void resegment(int changeStart, int changeEnd);
-  // The first control unit at or after `at`, or `length`.
-  int nextControlUnit(int at) const;
+  // The first control unit from `at` up to `end`, else `end` (or `length`).
+  int nextControlUnit(int at, int end) const;
+  // A kind that a UTF-8 unit begins with (control units aside).
+  static bool beganUnit(int kind) { return kind == SingleCell || kind == FirstHalf || kind == StandIn; }
+  // The character at `at` as the walk cuts it, ending before a control unit.
+  CharacterShape shapeAt(int at) const;
   // A control unit's second byte is its letter, "@" to "_" or "?": a
   // two-column UTF-8 character that begins with a literal "^" (a caret and
   // a wide mark) has a byte of 0x80 or more there.
@@ -148,4 +161,5 @@ class EditBuffer {
   void terminate() { chars[length] = '\0'; cellKinds[length] = SingleCell; }
 
   bool unitsRejoined = false;
+  unsigned changes = 0;
 };

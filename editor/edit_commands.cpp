@@ -82,9 +82,11 @@ int backwardChar(int, LineEditor& editor) {
   return EditContinue;
 }
 
+// At the end of the line it takes the suggestion offered there.
 int forwardChar(int, LineEditor& editor) {
   const int pos = editor.cursor();
   if (pos < editor.line().length) editor.moveCursor(pos + editor.line().unitSize(pos));
+  else editor.acceptSuggestion();
   return EditContinue;
 }
 
@@ -93,8 +95,10 @@ int beginningOfLine(int, LineEditor& editor) {
   return EditContinue;
 }
 
+// At the end of the line it takes the suggestion offered there.
 int endOfLine(int, LineEditor& editor) {
-  editor.moveCursor(editor.line().length);
+  if (editor.cursor() < editor.line().length || !editor.acceptSuggestion())
+    editor.moveCursor(editor.line().length);
   return EditContinue;
 }
 
@@ -192,5 +196,15 @@ int abort(int, LineEditor& editor) {
 int bye(int, LineEditor&) { return EditEnd; }
 
 int none(int, LineEditor&) { return EditContinue; }
+
+int undo(int, LineEditor& editor) {
+  editor.undo();
+  return EditContinue;
+}
+
+int acceptSuggestion(int, LineEditor& editor) {
+  editor.acceptSuggestion();
+  return EditContinue;
+}
 
 }  // namespace edit

@@ -34,17 +34,22 @@ int acceptLine(int key, LineEditor& editor);
 int abort(int key, LineEditor& editor);
 int bye(int key, LineEditor& editor);
 int none(int key, LineEditor& editor);
+int undo(int key, LineEditor& editor);
+int acceptSuggestion(int key, LineEditor& editor);
 
 // History recall and search.
 int previousHistory(int key, LineEditor& editor);
 int nextHistory(int key, LineEditor& editor);
 int vzPreviousHistory(int key, LineEditor& editor);
 int vzNextHistory(int key, LineEditor& editor);
+int historySearchBackward(int key, LineEditor& editor);
+int historySearchForward(int key, LineEditor& editor);
 
 // Completion.
 int completeOrList(int key, LineEditor& editor);
 int possibleCompletions(int key, LineEditor& editor);
 int completeNext(int key, LineEditor& editor);
 int completePrevious(int key, LineEditor& editor);
+int menuComplete(int key, LineEditor& editor);
 
 }  // namespace edit

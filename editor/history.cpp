@@ -61,11 +61,14 @@ int History::searchSubstring(const char* text, String& out) const {
 }
 
 int History::searchPrefix(const char* text, String& out) const {
-  for (int i = count() - 2; i >= 0; --i) {
-    if (stringAt(i)->startsWith(text)) {
-      out = *stringAt(i);
-      return 0;
-    }
-  }
+  const int found = findPrefix(String(text), count() - 2, -1);
+  if (found < 0) return -1;
+  out = *stringAt(found);
+  return 0;
+}
+
+int History::findPrefix(const String& text, int from, int direction) const {
+  for (int i = from; i >= 0 && i < count(); i += direction)
+    if (stringAt(i)->startsWith(text)) return i;
   return -1;
 }

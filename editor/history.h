@@ -31,6 +31,10 @@ class History : public Vector {
   // begins with) `text` is copied to `out` and 0 returned; -1 when none.
   int searchSubstring(const char* text, String& out) const;
   int searchPrefix(const char* text, String& out) const;
+  // The index of the first entry from `from` on, stepping towards older
+  // entries (direction -1) or newer ones (+1), that begins with `text`
+  // byte-wise; -1 when none does.
+  int findPrefix(const String& text, int from, int direction) const;
 
  private:
   // Index into the Vector for an entry index, or -1.

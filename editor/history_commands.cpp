@@ -2,6 +2,7 @@
 // rest of a matching line or word at the cursor.
 #include <cstring>
 
+#include "base/name_tables.h"
 #include "editor/edit_commands.h"
 #include "editor/history.h"
 #include "editor/keymap.h"
@@ -31,6 +32,41 @@ void stepHistory(LineEditor& editor, int direction) {
   String entry;
   history.copyEntry(cursor, entry);
   editor.replaceLine(entry);
+}
+
+// The commands that recall by prefix: the two searches always, the plain
+// recall while "prefixrecall" is set.
+bool recallsByPrefix(EditCommand command) {
+  if (command == edit::historySearchBackward || command == edit::historySearchForward) return true;
+  return (command == edit::previousHistory || command == edit::nextHistory) && optionSet("prefixrecall");
+}
+
+// Recalls the nearest entry towards older (-1) or newer (+1) entries that
+// begins with the prefix and differs from the line shown, so that every
+// key shows another line; the cursor goes to its end. The prefix is the
+// text before the cursor when the first of a run of these keys came, kept
+// while they follow one another. Past the newest match comes the line
+// being edited; past the oldest nothing happens.
+void recallByPrefix(LineEditor& editor, int direction) {
+  History& history = *editor.history;
+  const int count = history.entryCount();
+  if (count == 0) return;
+  if (editor.lastKey == 0 || !recallsByPrefix(commandFor(editor.lastKey)))
+    editor.line().copyOut(0, editor.cursor(), editor.recallPrefix);
+  const String shown = wholeLine(editor);
+  if (editor.historyCursor == count - 1) history.setEntry(-1, shown);
+  int found = -1;
+  for (int i = history.findPrefix(editor.recallPrefix, editor.historyCursor + direction, direction);
+       i >= 0 && i < count - 1; i = history.findPrefix(editor.recallPrefix, i + direction, direction)) {
+    if (*history.entryAt(i) != shown) {
+      found = i;
+      break;
+    }
+  }
+  if (found < 0 && direction > 0 && editor.historyCursor != count - 1) found = count - 1;
+  if (found < 0) return;
+  editor.historyCursor = found;
+  editor.replaceLine(*history.entryAt(found));
 }
 
 // Where a search through the history stands: on an entry (line search) or
@@ -137,12 +173,24 @@ int vzSearch(int key, LineEditor& editor) {
 namespace edit {
 
 int previousHistory(int, LineEditor& editor) {
-  stepHistory(editor, -1);
+  if (optionSet("prefixrecall")) recallByPrefix(editor, -1);
+  else stepHistory(editor, -1);
   return EditContinue;
 }
 
 int nextHistory(int, LineEditor& editor) {
-  stepHistory(editor, 1);
+  if (optionSet("prefixrecall")) recallByPrefix(editor, 1);
+  else stepHistory(editor, 1);
+  return EditContinue;
+}
+
+int historySearchBackward(int, LineEditor& editor) {
+  recallByPrefix(editor, -1);
+  return EditContinue;
+}
+
+int historySearchForward(int, LineEditor& editor) {
+  recallByPrefix(editor, 1);
   return EditContinue;
 }
 

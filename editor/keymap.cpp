@@ -14,7 +14,7 @@ struct NamedCommand {
 };
 
 // Names on one line share one command. killToBeginning has no name: only
-// its default key reaches it.
+// its default key reaches it. The last five are bound to no key.
 const NamedCommand namedCommands[CommandNameCount] = {
     {"insert-self", edit::insertSelf},
     {"quote", edit::quote},
@@ -47,6 +47,11 @@ const NamedCommand namedCommands[CommandNameCount] = {
     {"complete-next", edit::completeNext},
     {"complete-previous", edit::completePrevious},
     {"possible-completions", edit::possibleCompletions},
+    {"menu-complete", edit::menuComplete},
+    {"history-search-backward", edit::historySearchBackward},
+    {"history-search-forward", edit::historySearchForward},
+    {"accept-suggestion", edit::acceptSuggestion},
+    {"undo", edit::undo},
 };
 
 struct DefaultBinding {

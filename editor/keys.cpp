@@ -89,9 +89,9 @@ int readKey() {
     int scan = nextByte();
     return scan < 0 ? -1 : 0x100 + scan;
   }
-  // In UTF-8 every byte is a key of its own; the editor puts the bytes of
-  // a character together.
-  if (textEncoding() == TextEncoding::Utf8 || !isLeadByte(b)) return b;
+  // In UTF-8 every byte is a key of its own (the editor puts the bytes of
+  // a character together), in a single-byte code page a character.
+  if (!startsDoubleByte(b)) return b;
   int trail = nextByte();
   if (trail == host::ConsoleChanged) heldByte = trail;
   if (trail < 0) return b;
@@ -99,6 +99,8 @@ int readKey() {
   heldByte = trail;
   return b;
 }
+
+bool keyWaiting() { return heldByte != NoHeldByte || host::consoleInputWaiting(); }
 
 int lookupKeyName(const char* name) {
   if (name == nullptr) return -1;

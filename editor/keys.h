@@ -24,5 +24,7 @@ int readKey();
 // One byte (0-255) of the console's key stream, -1 at the end of input, or
 // host::ConsoleChanged.
 int readConsoleByte();
+// True when the next key is already there and readKey will not wait for it.
+bool keyWaiting();
 // A key code for a name or a number ("up", "CTRL_M", "328"), or -1.
 int lookupKeyName(const char* name);

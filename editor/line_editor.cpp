@@ -16,7 +16,7 @@ LineEditor::~LineEditor() { delete history; }
 
 int LineEditor::nextKey() {
   if (heldKey == NoHeldKey) {
-    refresh();
+    if (!keyWaiting()) refresh();
     return getKey();
   }
   const int key = heldKey;
@@ -45,7 +45,10 @@ void LineEditor::placeWindow(Follow follow, int column) {
   int reach = EditBuffer::displayWidth(temp.text());
   if (follow == Follow::Motion) reach = std::max(reach, buffer.columns(pos, pos + buffer.unitSize(pos)));
   reach = std::min(reach, width);
-  if (cursorColumn() + reach > width) left = std::max(0, buffer.retreatColumns(pos, width - reach));
+  // Moved on by the columns the cursor is past: as cheap at the end of a
+  // long line as anywhere.
+  const int past = cursorColumn() + reach - width;
+  if (past > 0) left = buffer.advanceColumns(left, past);
 }
 
 void LineEditor::startWindow() {
@@ -59,6 +62,33 @@ void LineEditor::moveCursor(int to) {
   placeWindow(Follow::Motion, column);
 }
 
+// What the edit takes is copied before it runs, with the cursor as the key
+// found it; a typed character that follows the one typed by the key
+// before, where that one ended, joins its run.
+template <typename Edit>
+int LineEditor::recorded(int at, int count, bool typing, Edit edit) {
+  at = std::clamp(at, 0, buffer.length);
+  count = std::clamp(count, 0, buffer.length - at);
+  Change change{at, 0, std::string(buffer.chars + at, static_cast<size_t>(count)),
+                std::string(reinterpret_cast<const char*>(buffer.cellKinds) + at, static_cast<size_t>(count)),
+                cursorAtKey, typing, keysRun};
+  const int lengthBefore = buffer.length;
+  const unsigned before = buffer.changeCount();
+  const int result = edit();
+  if (buffer.changeCount() == before) return result;
+  change.inserted = count + buffer.length - lengthBefore;
+  if (typing && !changes.empty()) {
+    Change& last = changes.back();
+    if (last.typing && last.key >= keysRun - 1 && last.at + last.inserted == at) {
+      last.inserted += change.inserted;
+      last.key = keysRun;
+      return result;
+    }
+  }
+  changes.push_back(std::move(change));
+  return result;
+}
+
 int LineEditor::stepOver(int stored, Follow follow) {
   if (stored <= 0) return 0;
   pos += stored;
@@ -66,21 +96,26 @@ int LineEditor::stepOver(int stored, Follow follow) {
   return stored;
 }
 
-int LineEditor::insertText(const char* text, Follow follow) {
-  return stepOver(buffer.insertText(text, pos), follow);
+int LineEditor::insertText(const char* text, Follow follow, bool typing) {
+  return recorded(pos, 0, typing, [&] { return stepOver(buffer.insertText(text, pos), follow); });
 }
 
-int LineEditor::typeKey(int key) { return stepOver(buffer.insertKey(key, pos), Follow::Motion); }
+int LineEditor::typeKey(int key) {
+  return recorded(pos, 0, true, [&] { return stepOver(buffer.insertKey(key, pos), Follow::Motion); });
+}
 
-int LineEditor::typeCharacter(const char* bytes) { return insertText(bytes, Follow::Motion); }
+int LineEditor::typeCharacter(const char* bytes) { return insertText(bytes, Follow::Motion, true); }
 
-int LineEditor::insertAtCursor(const String& s) { return insertText(s.text(), Follow::Edit); }
+int LineEditor::insertAtCursor(const String& s) { return insertText(s.text(), Follow::Edit, false); }
 
 void LineEditor::removeText(int from, int to) {
   from = std::max(from, 0);
   to = std::min(to, buffer.length);
   if (to <= from) return;
-  buffer.removeRange(from, to - from);
+  recorded(from, to - from, false, [&] {
+    buffer.removeRange(from, to - from);
+    return 0;
+  });
   if (pos >= to) pos -= to - from;
   else if (pos > from) pos = from;
   placeWindow(Follow::Edit);
@@ -89,7 +124,7 @@ void LineEditor::removeText(int from, int to) {
 int LineEditor::replaceText(int at, int count, const char* text) {
   if (at < 0 || at > buffer.length) return EditBuffer::NoRoom;
   count = std::clamp(count, 0, buffer.length - at);
-  const int change = buffer.replaceRange(at, count, text);
+  const int change = recorded(at, count, false, [&] { return buffer.replaceRange(at, count, text); });
   if (change == EditBuffer::NoRoom) return change;
   if (pos >= at + count) pos += change;
   else if (pos > at) pos = at;
@@ -100,19 +135,36 @@ int LineEditor::replaceText(int at, int count, const char* text) {
 // When the line cannot grow it stays as it was and is shown again the same
 // way.
 void LineEditor::replaceLine(const String& s) {
-  buffer.replaceRange(0, buffer.length, s.text());
+  recorded(0, buffer.length, false, [&] { return buffer.replaceRange(0, buffer.length, s.text()); });
   pos = buffer.length;
   left = 0;
   placeWindow(Follow::Motion);
 }
 
 int LineEditor::transposeAtCursor() {
-  const int behind = buffer.transposeUnits(pos);
+  const int first = buffer.unitSize(pos);
+  const int both = first + (pos + first < buffer.length ? buffer.unitSize(pos + first) : 0);
+  const int behind = recorded(pos, both, false, [&] { return buffer.transposeUnits(pos); });
   placeWindow(Follow::Motion, cursorColumn());
   return behind;
 }
 
+// The change is put back as the line held it, and the cursor where it
+// stood before the change.
+bool LineEditor::undo() {
+  if (changes.empty()) return false;
+  const Change change = std::move(changes.back());
+  changes.pop_back();
+  if (buffer.restoreBytes(change.at, change.inserted, change.bytes, change.kinds) != 0) return false;
+  pos = change.cursor;
+  placeWindow(Follow::Edit);
+  return true;
+}
+
 void LineEditor::discardLine() {
+  // What was offered behind the line goes; the line stays as typed.
+  ending = true;
+  refresh();
   buffer.truncate(0);
   pos = 0;
   left = 0;
@@ -153,33 +205,44 @@ int LineEditor::appendUnits(WindowRow& row, int from, int to) const {
     const int size = buffer.unitSize(i);
     const int columns = buffer.columns(i, i + size);
     if (row.size() + columns > width) {
-      row.append("$", 1, 1);
+      row.append("$", 1, 1, colorAt(i));
       break;
     }
     if (buffer.kindAt(i) == StandIn)
-      row.append(StandInCharacter, static_cast<int>(std::strlen(StandInCharacter)), 1);
+      row.append(StandInCharacter, static_cast<int>(std::strlen(StandInCharacter)), 1, colorAt(i));
     else
-      row.append(buffer.chars + i, size, columns);
+      row.append(buffer.chars + i, size, columns, colorAt(i));
     i += size;
   }
   return i;
 }
 
-// The temporary text's whole characters that fit, as the line shows them;
-// the columns they take.
-int LineEditor::appendTemp(WindowRow& row) const {
+namespace {
+
+// The whole characters of a text that fit into the row, as the line shows
+// them; the columns they take.
+int appendShownText(WindowRow& row, int width, const char* text, const std::string& color) {
   const int room = width - row.size();
   int taken = 0;
-  for (const char* p = temp.text(); *p != '\0';) {
+  for (const char* p = text; *p != '\0';) {
     const EditBuffer::Shown character = EditBuffer::shownAt(p);
     if (taken + character.columns > room) break;
     String piece;
     EditBuffer::appendShown(piece, p, character);
-    row.append(piece.text(), piece.length(), character.columns);
+    row.append(piece.text(), piece.length(), character.columns, color);
     taken += character.columns;
     p += character.size;
   }
   return taken;
+}
+
+}  // namespace
+
+int LineEditor::appendTemp(WindowRow& row) const { return appendShownText(row, width, temp.text(), std::string()); }
+
+void LineEditor::appendSuggestion(WindowRow& row) {
+  const String& rest = suggestion();
+  if (!rest.empty()) appendShownText(row, width, rest.text(), colors.suggestion());
 }
 
 // From the window's edge ("^" when it cuts a unit) to the cursor, then the
@@ -188,9 +251,10 @@ int LineEditor::appendTemp(WindowRow& row) const {
 // temporary text covers in part leaves its other column blank.
 void LineEditor::buildRow(WindowRow& row) {
   row.clear();
+  colorCommandWord();
   int i = left;
   if (i < buffer.length && buffer.kindAt(i) == SecondHalf) {
-    row.append("^", 1, 1);
+    row.append("^", 1, 1, colorAt(i));
     i += buffer.unitSize(i);
   }
   appendUnits(row, i, pos);
@@ -204,13 +268,23 @@ void LineEditor::buildRow(WindowRow& row) {
   }
   for (; covered > tempShown && row.size() < width; --covered) row.appendBlank();
   appendUnits(row, i, buffer.length);
+  appendSuggestion(row);
   while (row.size() < width) row.appendBlank();
   row.cursor = column + tempShown;
 }
 
+void LineEditor::useColor(const std::string& color) {
+  if (color == drawnColor) return;
+  drawnColor = color;
+  setColor(color);
+}
+
 void LineEditor::writeCells(int from, int to) {
-  for (int k = from; k < to; ++k)
+  for (int k = from; k < to; ++k) {
+    if (wanted[k].columns == 0) continue;
+    useColor(wanted[k].color);
     for (char c : wanted[k].bytes) putChar(c);
+  }
 }
 
 // Moves left to the first column that differs and writes up to the last
@@ -220,7 +294,8 @@ void LineEditor::writeCells(int from, int to) {
 // difference never begins in the second column of a wide character (the
 // first would differ too), and writing never ends between its two.
 void LineEditor::refresh() {
-  if (!buffer.allocated() || discarded) return;
+  // Nothing is drawn for keys nobody types (a pipe): no row is worth building.
+  if (!buffer.allocated() || discarded || !keysAreTyped()) return;
   buildRow(wanted);
   if (onScreen.size() != wanted.size()) onScreen.reset(wanted.size());
   int at = onScreen.cursor;
@@ -237,10 +312,101 @@ void LineEditor::refresh() {
   }
   if (wanted.cursor < at) moveLeft(at - wanted.cursor);
   else writeCells(at, wanted.cursor);
+  // Whatever is written next (a listing, the line end) is not coloured.
+  useColor(std::string());
   onScreen.swap(wanted);
 }
 
 void LineEditor::killToYank(int from, int to) { buffer.copyOut(from, to - from, yankBuffer); }
+
+// ---- The suggestion and the command word's colour ----------------------------------
+
+namespace {
+
+// True when a character of `text` begins at byte `at`.
+bool beginsCharacter(const String& text, int at) {
+  int i = 0;
+  while (i < at) i += characterSize(text.text() + i);
+  return i == at;
+}
+
+// Where the command word ends: white space, or a pipe, a statement's end or
+// a redirection, outside double quotes.
+bool endsCommandWord(const EditBuffer& buffer, int i, bool quoted) {
+  if (quoted || buffer.unitSize(i) != 1) return false;
+  const char c = buffer.chars[i];
+  return isWhiteSpace(static_cast<unsigned char>(c)) || c == '|' || c == '&' || c == '<' || c == '>';
+}
+
+}  // namespace
+
+bool LineEditor::suggesting() const {
+  return !ending && !discarded && temp.empty() && pos == buffer.length && buffer.length > 0 &&
+         history != nullptr && optionSet("suggest");
+}
+
+// The newest entry that begins with the line is looked for once the line
+// changed; while the line only grows, no entry newer than the one found for
+// the line before can begin with it, so the look starts there.
+const String& LineEditor::suggestion() {
+  static const String none;
+  if (!suggesting()) return none;
+  if (suggestionKnown && suggestedAt == buffer.changeCount()) return suggested;
+  String line;
+  buffer.copyOut(0, buffer.length, line);
+  int from = history->entryCount() - 2;  // the newest is the line being edited
+  if (suggestionKnown && line.startsWith(suggestedFor)) from = firstMatch;
+  suggestionKnown = true;
+  suggestedAt = buffer.changeCount();
+  suggestedFor = line;
+  suggested.release();
+  firstMatch = from < 0 ? -1 : history->findPrefix(line, from, -1);
+  for (int i = firstMatch; i >= 0; i = history->findPrefix(line, i - 1, -1)) {
+    const String& entry = *history->entryAt(i);
+    if (entry.length() > line.length() && beginsCharacter(entry, line.length())) {
+      suggested.assign(entry.text() + line.length());
+      break;
+    }
+  }
+  return suggested;
+}
+
+bool LineEditor::acceptSuggestion() {
+  const String rest = suggestion();
+  if (rest.empty()) return false;
+  insertAtCursor(rest);
+  return true;
+}
+
+// The shell is asked again only when the word's text changed.
+void LineEditor::colorCommandWord() {
+  if (commandKindOf == nullptr || !optionSet("colorcmd")) {
+    wordFrom = wordTo = 0;
+    wordKnown = false;
+    return;
+  }
+  if (wordKnown && wordLooked == buffer.changeCount()) return;
+  wordLooked = buffer.changeCount();
+  int i = 0;
+  while (i < buffer.length && buffer.unitSize(i) == 1 && isWhiteSpace(static_cast<unsigned char>(buffer.chars[i])))
+    ++i;
+  wordFrom = i;
+  bool quoted = false;
+  for (; i < buffer.length && !endsCommandWord(buffer, i, quoted); i += buffer.unitSize(i))
+    if (buffer.chars[i] == '"') quoted = !quoted;
+  wordTo = i;
+  String word;
+  buffer.copyOut(wordFrom, wordTo - wordFrom, word);
+  if (wordKnown && word == wordAsked) return;
+  wordKnown = true;
+  wordAsked = word;
+  wordColor = word.empty() ? std::string() : colors.command(commandKindOf(word));
+}
+
+const std::string& LineEditor::colorAt(int i) const {
+  static const std::string none;
+  return i >= wordFrom && i < wordTo ? wordColor : none;
+}
 
 // ---- Words ----------------------------------------------------------------------
 
@@ -307,21 +473,32 @@ int LineEditor::editLine(String& line) {
   temp.release();
   tempShown = 0;
   discarded = false;
+  ending = false;
+  drawnColor.clear();
+  wordKnown = false;
+  suggestionKnown = false;
   beginHistoryEntry();
   beginLine();
   startWindow();
   if (!line.empty()) insertAtCursor(line);
+  // Undo goes back as far as the line the editing began with.
+  changes.clear();
+  keysRun = 0;
   lastKey = 0;
   heldKey = NoHeldKey;
   int result;
   for (;;) {
     int key = nextKey();
+    ++keysRun;
+    cursorAtKey = pos;
     result = key < 0 ? EditEnd : dispatchKey(key, *this);
     if (result == EditAccept || result == EditEnd) break;
     lastKey = static_cast<uint16_t>(key);
   }
-  // The line as it ends stays on the screen.
+  // The line as it ends stays on the screen, without a suggestion.
+  ending = true;
   refresh();
+  changes.clear();
   if (result == EditEnd) {
     buffer.release();
     endLine();

@@ -8,8 +8,9 @@
 // how many columns each takes) and the terminal cursor stands in the column
 // of `pos`. One more column follows the window, so the cursor may stand
 // behind its last column without the terminal wrapping. While editing,
-// nothing but bytes and moveLeft is written: no newline, no cursor
-// addressing.
+// nothing but bytes, moveLeft and colour changes is written: no newline, no
+// cursor addressing. A colour (the command word's, the suggestion's) is a
+// property of the cells drawn, like their bytes.
 //
 // Commands change the line and the cursor through the operations below and
 // never the window: each operation ends in placeWindow, the one function
@@ -22,9 +23,12 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "base/string.h"
 #include "editor/edit_buffer.h"
+#include "editor/line_colors.h"
 #include "editor/window_row.h"
 
 class History;
@@ -42,14 +46,20 @@ class LineEditor : public Object {
   // False when nobody types the keys (they come from a pipe or a file):
   // a Tab is then text, not a completion.
   virtual bool keysAreTyped() const { return true; }
-  // The key held back by holdKey, else getKey() once the screen shows the
-  // line as it stands; commands read keys with it.
+  // True when the next key is already there (a paste, keys typed ahead):
+  // the screen is then brought up to date only once they have run.
+  virtual bool keyWaiting() const { return false; }
+  // The key held back by holdKey, else getKey(), the screen showing the
+  // line as it stands unless more keys wait; commands read keys with it.
   int nextKey();
   // Gives a key read too far back to the next nextKey: a byte after the
   // lead byte of a UTF-8 character that does not continue it, say.
   void holdKey(int key);
   // Writes one byte at the cursor.
   virtual void putChar(char c) = 0;
+  // The bytes written from now on show in this colour: the parameters of
+  // a colour sequence ("1;32"), empty for the terminal's normal colour.
+  virtual void setColor(const std::string&) {}
   // Moves the terminal cursor n columns left; nothing for n <= 0.
   virtual void moveLeft(int n) = 0;
   virtual void beginLine() {}
@@ -132,6 +142,22 @@ class LineEditor : public Object {
   void restoreView(const View& saved);
   // The logical text of buffer bytes [from, to) becomes the yank buffer.
   void killToYank(int from, int to);
+  // Takes back the last change to the line, a run of characters typed one
+  // after another as one change; false when the line is as it began.
+  bool undo();
+
+  // ---- What the screen shows besides the line ----------------------------
+  // While the option "suggest" is set and the cursor stands at the end of a
+  // line that is not empty: the rest of the newest history line that
+  // begins with it (and goes on behind it, from a character of its own),
+  // shown dimmed behind the cursor. Empty when there is none.
+  const String& suggestion();
+  // Puts the suggestion into the line; false when there is none.
+  bool acceptSuggestion();
+  // What the command word of the line would run; while the option
+  // "colorcmd" is set and the shell gave this, the word shows in the colour
+  // of its kind.
+  CommandKindHook commandKindOf = nullptr;
   // The word that ends at the cursor: its logical text, buffer index and
   // length in bytes.
   void wordBeforeCursor(String& out, int& start, int& count);
@@ -146,6 +172,8 @@ class LineEditor : public Object {
   History* history;
   int historyCursor = 0;
   uint16_t lastKey = 0;
+  // What the prefix recall looks for while its keys follow one another.
+  String recallPrefix;
 
  protected:
   // Sets the window's width (showPrompt does); never below MinimumWidth.
@@ -164,8 +192,13 @@ class LineEditor : public Object {
   // The one function that moves the window; `column` is the cursor's
   // column before a motion.
   void placeWindow(Follow follow, int column = 0);
-  int insertText(const char* text, Follow follow);
+  int insertText(const char* text, Follow follow, bool typing);
   int stepOver(int stored, Follow follow);
+  // Runs `edit`, which replaces the `count` bytes at `at` (a typed
+  // character when `typing`), and keeps what it took for undo; the result
+  // of `edit`.
+  template <typename Edit>
+  int recorded(int at, int count, bool typing, Edit edit);
   // A fresh window behind a prompt just written.
   void startWindow();
   // The columns of the screen row and where its cursor stands, as the line
@@ -173,7 +206,13 @@ class LineEditor : public Object {
   void buildRow(WindowRow& row);
   int appendUnits(WindowRow& row, int from, int to) const;
   int appendTemp(WindowRow& row) const;
+  void appendSuggestion(WindowRow& row);
   void writeCells(int from, int to);
+  void useColor(const std::string& color);
+  // The command word's bytes and colour, looked at again when the line changed.
+  void colorCommandWord();
+  const std::string& colorAt(int i) const;
+  bool suggesting() const;
 
   EditBuffer buffer;
   int pos = 0;
@@ -186,6 +225,44 @@ class LineEditor : public Object {
   WindowRow onScreen, wanted;
   // The line was given up: nothing more is drawn.
   bool discarded = false;
+  // The line has ended: the suggestion is no longer shown.
+  bool ending = false;
+  // The colour the terminal writes in now.
+  std::string drawnColor;
+  LineColors colors;
+
+  // The command word, [wordFrom, wordTo), its text when the shell was last
+  // asked and the colour its answer gives.
+  bool wordKnown = false;
+  unsigned wordLooked = 0;
+  int wordFrom = 0, wordTo = 0;
+  String wordAsked;
+  std::string wordColor;
+
+  // The suggestion for the line as it was at `suggestedAt`; `firstMatch`
+  // is the newest entry that begins with `suggestedFor` (an entry newer
+  // than it begins with no longer text either), -1 when none does.
+  unsigned suggestedAt = 0;
+  String suggestedFor;
+  int firstMatch = -1;
+  bool suggestionKnown = false;
+  String suggested;
+
+  // One change to take back: the bytes (display form and kinds) that stood
+  // at `at` before it, the bytes that stand there now, and the cursor when
+  // the key that made it came. A run of typed characters grows `inserted`
+  // while each follows the one before, key after key.
+  struct Change {
+    int at;
+    int inserted;
+    std::string bytes, kinds;
+    int cursor;
+    bool typing;
+    int key;  // the number of the key that made or last grew it
+  };
+  std::vector<Change> changes;
+  int keysRun = 0;  // keys of this line run so far
+  int cursorAtKey = 0;
   // What holdKey gave back; NoHeldKey when nothing.
   static constexpr int NoHeldKey = -2;
   int heldKey = NoHeldKey;

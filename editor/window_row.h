@@ -17,23 +17,26 @@ class WindowRow {
   struct Cell {
     std::string bytes;
     int columns = 1;  // 1; 2 in the first column of a wide character, 0 in its second
+    std::string color;  // the parameters of its colour sequence; empty: the normal colour
 
-    bool operator==(const Cell& other) const { return columns == other.columns && bytes == other.bytes; }
+    bool operator==(const Cell& other) const {
+      return columns == other.columns && bytes == other.bytes && color == other.color;
+    }
     bool operator!=(const Cell& other) const { return !(*this == other); }
   };
 
   // `width` blank columns with the cursor in the first: what the terminal
   // shows behind a prompt it has just written.
   void reset(int width) {
-    cells.assign(static_cast<size_t>(width), Cell{" ", 1});
+    cells.assign(static_cast<size_t>(width), Cell{" ", 1, std::string()});
     cursor = 0;
   }
   // Starts a row that is then filled from the left.
   void clear() { cells.clear(); }
   // Appends a character of one or two columns shown by `size` bytes.
-  void append(const char* bytes, int size, int columns) {
-    cells.push_back(Cell{std::string(bytes, static_cast<size_t>(size)), columns});
-    if (columns == 2) cells.push_back(Cell{std::string(), 0});
+  void append(const char* bytes, int size, int columns, const std::string& color = std::string()) {
+    cells.push_back(Cell{std::string(bytes, static_cast<size_t>(size)), columns, color});
+    if (columns == 2) cells.push_back(Cell{std::string(), 0, color});
   }
   void appendBlank() { append(" ", 1, 1); }
 

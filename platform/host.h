@@ -1,6 +1,9 @@
 // The host layer: the DOS services the shell was written for, given on a
-// POSIX machine. Everything outside platform/ reaches files, processes, the
-// terminal and the environment only through these functions. Paths taken
+// POSIX machine (platform/posix) and in a Windows console (platform/win32).
+// Where the hosts differ, the comments below tell the POSIX host's mapping;
+// the Windows host's own rules are told in its files and the README.
+// Everything outside platform/ reaches files, processes, the terminal and
+// the environment only through these functions. Paths taken
 // here are DOS paths ("C:\dir\file", or relative, "\" or "/" separators);
 // paths returned are DOS paths too.
 #pragma once
@@ -196,6 +199,8 @@ int commitReplacement(const std::string& tempDosName, const char* dosName);
 // double-quoted span is literal, and every character the interpreter would
 // act on reaches the program as itself. Unquoted "*" and "?" stay for the
 // interpreter to match; single quotes group a word, nothing inside acting.
+// On Windows the line is written for cmd.exe: carets before what it would
+// act on outside double quotes.
 std::string hostCommandLine(const char* dosLine);
 
 // Runs a DOS command line (as hostCommandLine describes) through the
@@ -240,6 +245,10 @@ void endLineInput();
 // was edited and the call waited for a key (takeConsoleChanges tells how).
 int readConsoleByte();
 const int ConsoleChanged = -2;
+// True when more of the key stream is already there: bytes decoded and
+// not yet delivered, or bytes the input holds (a paste, keys typed ahead).
+// The editor draws nothing while keys wait.
+bool consoleInputWaiting();
 
 // How the terminal changed, as bits: its size (the window was resized), or
 // the shell was stopped and continued (a stop from outside, then "fg" in
@@ -250,6 +259,14 @@ enum : int { ConsoleResized = 1, ConsoleContinued = 2 };
 // The changes since the last call (0 when none), cleared. A line that
 // begins starts with none.
 int takeConsoleChanges();
+
+// Writes text, or one byte, to a C stream. The shell's ANSI sequences
+// (clearing the screen, erasing, moving the cursor, colours) act on the
+// terminal: on a console that does not act on them itself, the host
+// carries them out; elsewhere, and on every other stream, the bytes go out
+// as they are.
+void writeText(FILE* stream, const char* text);
+void writeByte(FILE* stream, char c);
 
 // ---- Signals --------------------------------------------------------------
 

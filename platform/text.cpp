@@ -7,9 +7,13 @@
 
 namespace detail {
 bool utf8Text = false;
+bool doubleByteText = true;
 }  // namespace detail
 
-void setTextEncoding(TextEncoding encoding) { detail::utf8Text = encoding == TextEncoding::Utf8; }
+void setTextEncoding(TextEncoding encoding) {
+  detail::utf8Text = encoding == TextEncoding::Utf8;
+  detail::doubleByteText = encoding == TextEncoding::ShiftJis;
+}
 
 namespace {
 
@@ -114,7 +118,7 @@ int detail::utf8CharacterSize(const char* p) { return utf8Shape(p, Unbounded).si
 
 CharacterShape characterShape(const char* p, int available) {
   if (detail::utf8Text) return utf8Shape(p, available);
-  const int size = available >= 2 && isLeadByte(static_cast<unsigned char>(p[0])) && p[1] ? 2 : 1;
+  const int size = available >= 2 && startsDoubleByte(static_cast<unsigned char>(p[0])) && p[1] ? 2 : 1;
   return {size, size, false};
 }
 

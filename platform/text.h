@@ -4,25 +4,29 @@
 // belongs to a character (a double-byte trail byte equal to "\" or "|",
 // say) never acts as a character of its own anywhere.
 //
-// Two encodings: Shift-JIS, where a lead byte and the byte after it form a
-// character and every byte takes one column, and UTF-8, where a character
-// is a grapheme cluster (a base and its combining marks, an emoji with its
-// joiners and modifiers) of 0, 1 or 2 columns. The host picks one from its
-// locale at start-up. It lies below everything, since the host's own
-// conversions of paths and command lines walk text with it too.
+// Three encodings: Shift-JIS, where a lead byte and the byte after it form
+// a character and every byte takes one column; UTF-8, where a character is
+// a grapheme cluster (a base and its combining marks, an emoji with its
+// joiners and modifiers) of 0, 1 or 2 columns; and a single-byte code page
+// (a Windows console's 437, 850 or 1252), where every byte is a character
+// of one column. The host picks one from its locale or its console at
+// start-up. It lies below everything, since the host's own conversions of
+// paths and command lines walk text with it too.
 #pragma once
 
-enum class TextEncoding { ShiftJis, Utf8 };
+enum class TextEncoding { ShiftJis, Utf8, SingleByte };
 
 namespace detail {
 // Read by the inline walk below; set through setTextEncoding.
 extern bool utf8Text;
+extern bool doubleByteText;
 int utf8CharacterSize(const char* p);
 }  // namespace detail
 
 // Shift-JIS until the host chooses.
 inline TextEncoding textEncoding() {
-  return detail::utf8Text ? TextEncoding::Utf8 : TextEncoding::ShiftJis;
+  if (detail::utf8Text) return TextEncoding::Utf8;
+  return detail::doubleByteText ? TextEncoding::ShiftJis : TextEncoding::SingleByte;
 }
 void setTextEncoding(TextEncoding encoding);
 
@@ -38,13 +42,18 @@ inline bool isLeadByte(int c) {
   return static_cast<unsigned char>((c ^ 0x20) + 0x5F) < 0x3C;
 }
 
+// A lead byte of the walk in force: of Shift-JIS in Shift-JIS, none in a
+// single-byte code page or in UTF-8.
+inline bool startsDoubleByte(int c) { return !detail::utf8Text && detail::doubleByteText && isLeadByte(c); }
+
 // How many bytes the character at p has. Every walk over text steps with
 // it. Shift-JIS: 2 for a lead byte followed by a trail byte, else 1.
-// UTF-8: the bytes of the grapheme cluster; a control character and a byte
-// that is not valid UTF-8 are characters of their own.
+// A single-byte code page: 1. UTF-8: the bytes of the grapheme cluster; a
+// control character and a byte that is not valid UTF-8 are characters of
+// their own.
 inline int characterSize(const char* p) {
   const auto c = static_cast<unsigned char>(p[0]);
-  if (!detail::utf8Text) return (isLeadByte(c) && p[1]) ? 2 : 1;
+  if (!detail::utf8Text) return (detail::doubleByteText && isLeadByte(c) && p[1]) ? 2 : 1;
   if (c < 0x20 || c == 0x7F) return 1;
   // Nothing but a non-ASCII byte can extend an ASCII character.
   if (c < 0x80 && static_cast<unsigned char>(p[1]) < 0x80) return 1;

@@ -8,7 +8,7 @@
 // history of the lines entered.
 class InteractiveShell : public Shell {
  public:
-  InteractiveShell() : Shell(nullptr) {}
+  InteractiveShell();
   int readLine(String& line) override;
   History* history() override { return lineEditor.history; }
   int atEnd() override { return 0; }
@@ -16,8 +16,14 @@ class InteractiveShell : public Shell {
   // An interrupt stops what runs (the rest of the line included) and is
   // reported; the prompt comes back.
   bool stopRequested() override;
+  // With "histverify", the expanded line is the next line's start.
+  bool takeBack(const String& expanded) override;
 
   ConsoleLineEditor lineEditor;
+
+ private:
+  // The text the next line begins with.
+  String nextLine;
 };
 
 // Ctrl-C and Ctrl-\ interrupt the work begun at the prompt from here on,

@@ -90,12 +90,20 @@ static String labelOf(String statement) {
   return name.trim();
 }
 
+// Back to a position read before. The end-of-file state goes with it:
+// fsetpos drops it, and clearerr for a C library whose fsetpos keeps it
+// (wine's), where the script would otherwise end at the next line.
+static void rewindTo(FILE* file, const fpos_t& position) {
+  fsetpos(file, &position);
+  clearerr(file);
+}
+
 int ScriptShell::gotoLabel(const String& name) {
   FILE* file = source.file();
   if (file == nullptr) return 0;
   if (auto* known = static_cast<LabelPosition*>(labels.get(name.text()))) {
     // fsetpos also drops a pushed-back Ctrl-Z and the end-of-file state.
-    fsetpos(file, &known->position);
+    rewindTo(file, known->position);
     return 0;
   }
   fpos_t start;
@@ -108,7 +116,7 @@ int ScriptShell::gotoLabel(const String& name) {
     setLabel(label);
     if (label == name) return 0;
   }
-  fsetpos(file, &start);
+  rewindTo(file, start);
   return 0;
 }
 
@@ -190,26 +198,33 @@ static int readFirstLine(Shell& shell) {
   }
 }
 
-// "!" references, resolved against the shell's own history or, for a shell
-// without one (eval at the prompt), its parent's. Only the own history
-// records the result. False when the line is to be dropped.
-[[nodiscard]] static bool expandHistoryReferences(Shell& shell) {
+// "!" references in `line`, resolved against the shell's own history or,
+// for a shell without one (eval at the prompt), its parent's. Only the own
+// history records the result, as the entry of the line just read. False
+// when the line is to be dropped (or, the first line of a statement, was
+// taken back to be read first).
+[[nodiscard]] static bool expandHistoryReferences(Shell& shell, String& line, bool firstLine) {
   if (!switchSet(Switch::History)) return true;
   History* own = shell.history();
   History* history = own;
   if (history == nullptr && shell.parent != nullptr) history = shell.parent->history();
   if (history == nullptr) return true;
   String expanded;
-  if (expandHistory(*history, shell.pending, expanded) != 0) {
+  if (expandHistory(*history, line, expanded) != 0) {
     conErr.write(expanded.text());
     if (own != nullptr) own->dropNewest();
     return false;
   }
   if (own != nullptr) {
+    // The line typed is not kept: the one it comes back as is, once run.
+    if (firstLine && expanded != line && shell.takeBack(expanded)) {
+      own->dropNewest();
+      return false;
+    }
     own->setEntry(-1, expanded);
     own->dropDuplicate();
   }
-  shell.pending = expanded;
+  line = expanded;
   return true;
 }
 
@@ -237,28 +252,33 @@ enum class PreparedLine {
 
 // Expands the new line and joins continuation lines to it.
 [[nodiscard]] static PreparedLine prepareLine(Shell& shell) {
-  for (;;) {
-    if (!expandHistoryReferences(shell)) {
+  // Each line read is expanded once, before it joins the lines before it:
+  // what an expansion produced is never expanded again.
+  String line(shell.pending);
+  shell.pending.release();
+  for (bool first = true;; first = false) {
+    if (!expandHistoryReferences(shell, line, first)) {
       shell.pending.release();
       return PreparedLine::Dropped;
     }
-    if (switchSet(Switch::Bracexp) && expandBracesInLine(shell.pending) != 0) {
+    if (switchSet(Switch::Bracexp) && expandBracesInLine(line) != 0) {
       conErr.write("brace expansion too large.\n");
       shell.pending.release();
       return PreparedLine::Dropped;
     }
-    shell.pending.trim();
+    line.trim();
+    if (!first) shell.pending.append('\n');
+    shell.pending.append(line);
     const char* prompt = continuationPrompt(shell.pending);
     if (prompt == nullptr) return PreparedLine::Ready;
     shell.pushPrompt(prompt);
-    String more;
-    int result = shell.readLine(more);
+    int result = shell.readLine(line);
     shell.popPrompt();
     if (result < 0) {
       shell.pending.release();
       return PreparedLine::Ended;
     }
-    shell.pending.append('\n').append(more.trim());
+    line.trim();
   }
 }
 

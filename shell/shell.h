@@ -43,6 +43,10 @@ class Shell : public Object {
   // interrupt (Ctrl-C) stops the work begun at the prompt. The prompt's own
   // shell takes an interrupt and goes on.
   virtual bool stopRequested();
+  // A line that its history references changed, as expanded, before it
+  // runs: true when the shell takes it back to be read and edited as its
+  // next line instead (the option "histverify" at the prompt).
+  virtual bool takeBack(const String&) { return false; }
 
   // Replace out or err, deleting what they held.
   void replaceOut(Writer* w);

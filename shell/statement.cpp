@@ -266,7 +266,17 @@ int dispatchPipeline(Shell& shell, const String& text) {
   return runPipelinePlan(shell, plan);
 }
 
+// A here-document begins at "<<" or "<="; a statement without either pair
+// of bytes (no byte of a character of several is a "<") holds none, and is
+// not parsed: a nested loop reads each line of its body once per level.
+static bool mayHoldDocument(const char* text) {
+  for (const char* p = std::strchr(text, '<'); p != nullptr; p = std::strchr(p + 1, '<'))
+    if (p[1] == '<' || p[1] == '=') return true;
+  return false;
+}
+
 void documentEndWords(const String& statement, std::vector<String>& endWords) {
+  if (!mayHoldDocument(statement.text())) return;
   StatementPlan plan;
   planStatement(statement, plan);
   for (const StatementPlan::Part& part : plan.parts) {

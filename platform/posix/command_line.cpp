@@ -11,22 +11,37 @@ namespace {
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
-// Appends the character at `p` (of `size` bytes), its leading "\" turned
-// into "/" when `separators` is set.
-void appendCharacter(std::string& out, const char* p, int size, bool separators) {
-  out.append(p, static_cast<size_t>(size));
-  if (separators && *p == '\\') out[out.size() - static_cast<size_t>(size)] = '/';
+// Appends the characters from `p` up to the first that `ends` (given its
+// start and size) says ends the span, or up to the end of the line, each
+// leading "\\" turned into "/" when `separators` is set; `p` ends on that
+// character.
+template <typename Ends>
+void appendSpan(std::string& out, const char*& p, bool separators, Ends ends) {
+  const char* pending = p;
+  while (*p != '\0') {
+    const int size = characterSize(p);
+    if (ends(p, size)) break;
+    if (separators && *p == '\\') {
+      out.append(pending, static_cast<size_t>(p - pending));
+      out += '/';
+      pending = p + 1;
+    }
+    p += size;
+  }
+  out.append(pending, static_cast<size_t>(p - pending));
+}
+
+bool isWildcard(const char* p, int size) { return size == 1 && (*p == '*' || *p == '?'); }
+
+bool endsPlainRun(const char* p, int size) {
+  return isBlank(*p) || *p == '"' || *p == '\'' || isWildcard(p, size);
 }
 
 // A quoted span from behind its opening quote to its closing one (or the
 // end of the line); `p` ends behind it.
 std::string readQuoted(const char*& p, char quote) {
   std::string text;
-  while (*p != '\0' && *p != quote) {
-    int size = characterSize(p);
-    appendCharacter(text, p, size, quote == '"');
-    p += size;
-  }
+  appendSpan(text, p, quote == '"', [quote](const char* c, int) { return *c == quote; });
   if (*p == quote) ++p;
   return text;
 }
@@ -42,12 +57,12 @@ CommandWord readWord(const char*& p) {
       continue;
     }
     if (first && driveBeforeSeparator(p)) p += 2;
-    const int size = characterSize(p);
-    const bool wildcard = size == 1 && (*p == '*' || *p == '?');
-    WordPart part{wildcard ? WordPart::Wildcard : WordPart::Plain, std::string()};
-    appendCharacter(part.text, p, size, true);
-    word.parts.push_back(part);
-    p += size;
+    if (isWildcard(p, characterSize(p))) {
+      word.parts.push_back({WordPart::Wildcard, std::string(1, *p++)});
+      continue;
+    }
+    word.parts.push_back({WordPart::Plain, std::string()});
+    appendSpan(word.parts.back().text, p, true, endsPlainRun);
   }
   return word;
 }
@@ -64,11 +79,9 @@ const char* const ReservedWords[] = {
 };
 
 bool isReservedWord(const CommandWord& word) {
-  for (const WordPart& part : word.parts)
-    if (part.kind != WordPart::Plain) return false;
-  const std::string text = word.text();
+  if (word.parts.size() != 1 || word.parts[0].kind != WordPart::Plain) return false;
   for (const char* reserved : ReservedWords)
-    if (text == reserved) return true;
+    if (word.parts[0].text == reserved) return true;
   return false;
 }
 
@@ -98,22 +111,34 @@ void appendSingleQuoted(std::string& out, const std::string& text) {
   out += '\'';
 }
 
-// One character written outside quotes. A character of several bytes with
-// an ASCII punctuation byte inside (a Shift-JIS trail byte equal to "\" or
-// "|") goes between single quotes whole: the interpreter reads it right
-// whether it walks bytes or characters. A control byte goes there too (a
-// backslash before a line feed would join two lines).
-void appendPlain(std::string& out, const std::string& character, bool equalsActs) {
+// One character (`size` bytes at `p`) written outside quotes. A character
+// of several bytes with an ASCII punctuation byte inside (a Shift-JIS trail
+// byte equal to "\" or "|") goes between single quotes whole: the
+// interpreter reads it right whether it walks bytes or characters. A
+// control byte goes there too (a backslash before a line feed would join
+// two lines).
+void appendPlain(std::string& out, const char* p, int size, bool equalsActs) {
   bool plain = true;
-  for (char c : character) plain = plain && isPlainByte(static_cast<unsigned char>(c), equalsActs);
-  const auto c = static_cast<unsigned char>(character[0]);
+  for (int i = 0; i < size; ++i) plain = plain && isPlainByte(static_cast<unsigned char>(p[i]), equalsActs);
+  const auto c = static_cast<unsigned char>(p[0]);
   if (plain) {
-    out += character;
-  } else if (character.size() > 1 || c < 0x20 || c == 0x7F) {
-    appendSingleQuoted(out, character);
+    out.append(p, static_cast<size_t>(size));
+  } else if (size > 1 || c < 0x20 || c == 0x7F) {
+    appendSingleQuoted(out, std::string(p, static_cast<size_t>(size)));
   } else {
     out += '\\';
-    out += character;
+    out += p[0];
+  }
+}
+
+// A run of plain characters, walked as readWord cut them: the run holds
+// whole characters and ends where one ended. `equalsActs` as isPlainByte,
+// for the run's first character; `allActs` for every one of them.
+void appendPlainRun(std::string& out, const std::string& run, bool equalsActs, bool allActs) {
+  for (size_t i = 0; i < run.size();) {
+    const int size = characterSize(run.c_str() + i);
+    appendPlain(out, run.c_str() + i, size, allActs || (equalsActs && i == 0));
+    i += static_cast<size_t>(size);
   }
 }
 
@@ -128,7 +153,7 @@ void appendWord(std::string& out, const CommandWord& word, bool firstWord) {
         appendSingleQuoted(out, part.text);
         break;
       case WordPart::Plain:
-        appendPlain(out, part.text, firstWord || &part == &word.parts.front());
+        appendPlainRun(out, part.text, &part == &word.parts.front(), firstWord);
         break;
     }
   }
@@ -156,6 +181,7 @@ bool CommandWord::hasWildcard() const {
 std::vector<CommandWord> readCommandWords(const char* dosLine) {
   std::vector<CommandWord> words;
   if (dosLine == nullptr) return words;
+  words.reserve(8);
   for (const char* p = dosLine; *p != '\0';) {
     if (isBlank(*p)) {
       ++p;

@@ -14,7 +14,7 @@ namespace detail {
 // A piece of a word, with how the line wrote it.
 struct WordPart {
   enum Kind {
-    Plain,     // one character outside quotes
+    Plain,     // a run of whole characters outside quotes
     Wildcard,  // "*" or "?" outside quotes: matched against the host's files
     Quoted,    // the text of a double- or single-quoted span, quotes removed
   };

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/ioctl.h>
@@ -12,9 +13,9 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <deque>
 #include <vector>
 
+#include "platform/key_stream.h"
 #include "platform/posix/internal.h"
 #include "platform/posix/key_decoder.h"
 
@@ -60,11 +61,7 @@ int typedAheadBytes = 0;
 
 detail::KeyDecoder decoder;
 // The DOS key stream decoded but not yet delivered.
-std::deque<unsigned char> decodedBytes;
-
-// Input that is not a terminal: a byte other than the line end came since
-// the last one (the last line may lack its line end).
-bool plainLineOpen = false;
+detail::KeyStream decodedKeys;
 
 // Bytes of standard input that are known to be there, so that reading
 // them does not wait (and needs no look at the signals first). Forgotten
@@ -113,7 +110,7 @@ void watchTerminal() {
     action.sa_handler = restoreAndDie;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESETHAND;
-    sigaction(signalNumber, &action, nullptr);
+    detail::setSignalHandling(signalNumber, action);
   }
   detail::catchSignal(SIGWINCH, noteResize);
   detail::catchSignal(SIGCONT, noteContinue);
@@ -213,49 +210,17 @@ int readByte(int milliseconds = -1) {
   }
 }
 
-void queueKey(int code) {
-  if (code >= 0x100) decodedBytes.push_back(0);
-  decodedBytes.push_back(static_cast<unsigned char>(code));
-}
+// Standard input as a pipe or a file. A byte taken after a CR goes back
+// to a file by a seek.
+class PlainKeyboard : public detail::PlainInput {
+ public:
+  int readByte() override { return host::readByte(); }
+  bool unreadByte() override { return lseek(Keyboard, -1, SEEK_CUR) >= 0; }
+};
 
-int nextDecodedByte() {
-  int byte = decodedBytes.front();
-  decodedBytes.pop_front();
-  return byte;
-}
-
-// After a CR: the LF of a CR LF is part of the line end. Any other byte
-// is the next line's: a file is put back to it, from a pipe it is kept.
-void takeLineFeedAfterReturn() {
-  int next = readByte();
-  if (next < 0 || next == '\n') return;
-  if (lseek(Keyboard, -1, SEEK_CUR) >= 0) return;
-  if (next == 0) {
-    decodedBytes.push_back(0);
-    next = 3;
-  }
-  decodedBytes.push_back(static_cast<unsigned char>(next));
-}
-
-// A pipe or a file: its bytes are the keys, LF and CR LF are Enter, and a
-// last line without a line end gets one. One byte at a time, so nothing
-// after the line in hand is taken from a program that the line starts.
 int readPlainKey() {
-  int byte = readByte();
-  if (byte < 0) {
-    if (!plainLineOpen || endRequested()) return -1;
-    plainLineOpen = false;
-    return '\r';
-  }
-  if (byte == '\r') takeLineFeedAfterReturn();
-  if (byte == '\n' || byte == '\r') {
-    plainLineOpen = false;
-    return '\r';
-  }
-  plainLineOpen = true;
-  // A NUL is Ctrl-@: on its own it would make the next byte a scan code.
-  if (byte == 0) decodedBytes.push_back(3);
-  return byte;
+  PlainKeyboard input;
+  return decodedKeys.plainKey(input);
 }
 
 // After a stop and a continue the terminal may be in another mode (the
@@ -288,8 +253,8 @@ int readTerminalKey() {
     if (typedInNormalMode && byte == '\n') byte = '\r';
     decoder.feed(byte, keys);
   }
-  for (int code : keys) queueKey(code);
-  return nextDecodedByte();
+  for (int code : keys) decodedKeys.queue(code);
+  return decodedKeys.next();
 }
 
 // The controlling terminal for writing, or -1.
@@ -344,10 +309,17 @@ void endLineInput() {
 }
 
 int readConsoleByte() {
-  if (!decodedBytes.empty()) return nextDecodedByte();
+  if (!decodedKeys.empty()) return decodedKeys.next();
   if (!rawModeOn && !keyboardIsTerminal()) return readPlainKey();
   return readTerminalKey();
 }
+
+// The terminal acts on the sequences itself.
+void writeText(FILE* stream, const char* text) { fputs(text, stream); }
+
+void writeByte(FILE* stream, char c) { fputc(static_cast<unsigned char>(c), stream); }
+
+bool consoleInputWaiting() { return !decodedKeys.empty() || readyBytes > 0 || queuedBytes() > 0; }
 
 int takeConsoleChanges() {
   int changes = (consoleResized ? ConsoleResized : 0) | (consoleContinued ? ConsoleContinued : 0);

@@ -3,8 +3,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <iterator>
+#include <unordered_map>
+#include <utility>
+
+#include "platform/posix/internal.h"
 
 extern char** environ;
 
@@ -14,23 +20,41 @@ namespace detail {
 namespace {
 
 // Words the interpreter runs itself in command position: the keywords and
-// the built-ins of the common /bin/sh implementations.
-const char* const InterpreterWords[] = {
-    "!", ".", ":", "[", "[[", "]]", "{", "}", "alias", "bg", "bind", "break",
-    "builtin", "caller", "case", "cd", "chdir", "command", "compgen", "complete",
-    "continue", "declare", "dirs", "disown", "do", "done", "echo", "elif", "else",
-    "enable", "esac", "eval", "exec", "exit", "export", "false", "fc", "fg", "fi",
-    "for", "function", "getopts", "hash", "help", "history", "if", "in", "jobs",
-    "kill", "let", "local", "logout", "mapfile", "popd", "printf", "pushd", "pwd",
-    "read", "readarray", "readonly", "return", "select", "set", "shift", "shopt",
-    "source", "suspend", "test", "then", "time", "times", "trap", "true", "type",
-    "typeset", "ulimit", "umask", "unalias", "unset", "until", "wait", "while",
+// the built-ins of the common /bin/sh implementations, in byte order for
+// the binary search.
+constexpr const char* InterpreterWords[] = {
+    "!", ".", ":", "[", "[[", "]]", "alias", "bg", "bind", "break", "builtin", "caller",
+    "case", "cd", "chdir", "command", "compgen", "complete", "continue", "declare", "dirs",
+    "disown", "do", "done", "echo", "elif", "else", "enable", "esac", "eval", "exec", "exit",
+    "export", "false", "fc", "fg", "fi", "for", "function", "getopts", "hash", "help",
+    "history", "if", "in", "jobs", "kill", "let", "local", "logout", "mapfile", "popd",
+    "printf", "pushd", "pwd", "read", "readarray", "readonly", "return", "select", "set",
+    "shift", "shopt", "source", "suspend", "test", "then", "time", "times", "trap", "true",
+    "type", "typeset", "ulimit", "umask", "unalias", "unset", "until", "wait", "while", "{",
+    "}",
 };
 
+// strcmp's order, for the check below.
+constexpr bool bytesBefore(const char* a, const char* b) {
+  while (*a != '\0' && *a == *b) {
+    ++a;
+    ++b;
+  }
+  return static_cast<unsigned char>(*a) < static_cast<unsigned char>(*b);
+}
+
+constexpr bool inByteOrder() {
+  for (size_t i = 1; i < std::size(InterpreterWords); ++i)
+    if (!bytesBefore(InterpreterWords[i - 1], InterpreterWords[i])) return false;
+  return true;
+}
+static_assert(inByteOrder(), "InterpreterWords must stay in byte order");
+
 bool isInterpreterWord(const std::string& word) {
-  for (const char* own : InterpreterWords)
-    if (word == own) return true;
-  return false;
+  const auto end = std::end(InterpreterWords);
+  const auto at = std::lower_bound(std::begin(InterpreterWords), end, word.c_str(),
+                                   [](const char* a, const char* b) { return std::strcmp(a, b) < 0; });
+  return at != end && word == *at;
 }
 
 bool isExecutableFile(const std::string& path) {
@@ -47,11 +71,8 @@ bool sameFile(const char* a, const char* b) {
 
 // PWD as the interpreter computes it at start: the inherited value when it
 // is absolute and names the current directory, else the physical path.
-std::string currentPwd() {
-  const char* inherited = getenv("PWD");
-  if (inherited != nullptr && inherited[0] == '/' && sameFile(inherited, "."))
-    return inherited;
-  std::string path;
+std::string currentPwd(const char* inherited) {
+  if (inherited[0] == '/' && sameFile(inherited, ".")) return inherited;
   std::vector<char> buffer(4096);
   while (getcwd(buffer.data(), buffer.size()) == nullptr) {
     if (errno != ERANGE) return std::string();
@@ -59,6 +80,116 @@ std::string currentPwd() {
   }
   return buffer.data();
 }
+
+// Counted up by every change that the kept environment and PATH hits
+// depend on.
+unsigned environmentChanges = 0;
+unsigned directoryChanges = 0;
+unsigned pathAssignments = 0;
+
+// The files found along one PATH.
+class ProgramHits {
+ public:
+  // Forgets every hit unless they were found along `path` (the host's
+  // PATH now), with no assignment to PATH since (one to the same value
+  // makes the shell look again, as after a new program was put on PATH)
+  // and, when PATH holds a relative directory, in the current directory.
+  void follow(const char* path) {
+    if (known_ && path_ == path && assignmentsSeen_ == pathAssignments &&
+        (!relative_ || directorySeen_ == directoryChanges))
+      return;
+    known_ = true;
+    hits_.clear();
+    path_ = path;
+    relative_ = holdsRelativeDirectory(path);
+    assignmentsSeen_ = pathAssignments;
+    directorySeen_ = directoryChanges;
+  }
+  const std::string* find(const std::string& name) const {
+    auto hit = hits_.find(name);
+    return hit == hits_.end() ? nullptr : &hit->second;
+  }
+  void remember(const std::string& name, const std::string& file) {
+    // A bound that no session of ordinary use reaches.
+    if (hits_.size() >= 4096) hits_.clear();
+    hits_[name] = file;
+  }
+  void forget(const std::string& name) { hits_.erase(name); }
+
+ private:
+  static bool holdsRelativeDirectory(const char* path) {
+    for (const char* element = path;; ++element) {
+      if (*element != '/') return true;
+      element = std::strchr(element, ':');
+      if (element == nullptr) return false;
+    }
+  }
+
+  bool known_ = false;
+  std::string path_;
+  bool relative_ = false;
+  unsigned assignmentsSeen_ = 0;
+  unsigned directorySeen_ = 0;
+  std::unordered_map<std::string, std::string> hits_;
+};
+
+ProgramHits& programHits() {
+  static ProgramHits hits;
+  return hits;
+}
+
+// The environment block a program gets, with the entries of `environ` as
+// they were when it was built: a change that bypassed putEnv (setenv)
+// shows as another entry.
+class EnvironmentBlock {
+ public:
+  char* const* entries() {
+    if (stale()) build();
+    return block_.data();
+  }
+
+ private:
+  bool stale() const {
+    if (!built_ || environmentSeen_ != environmentChanges || directorySeen_ != directoryChanges)
+      return true;
+    if (environ == nullptr) return !seen_.empty();
+    for (size_t i = 0; i < seen_.size(); ++i)
+      if (environ[i] != seen_[i]) return true;
+    return environ[seen_.size()] != nullptr;
+  }
+
+  void build() {
+    seen_.clear();
+    const char* inherited = nullptr;
+    for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
+      seen_.push_back(*entry);
+      if (inherited == nullptr && std::strncmp(*entry, "PWD=", 4) == 0) inherited = *entry + 4;
+    }
+    if (inherited == nullptr) inherited = "";
+    // PWD's stats only when what it depends on changed.
+    if (!built_ || directorySeen_ != directoryChanges || pwdFrom_ != inherited) {
+      pwdFrom_ = inherited;
+      std::string pwd = currentPwd(inherited);
+      pwdEntry_ = pwd.empty() ? std::string() : "PWD=" + pwd;
+    }
+    block_.clear();
+    for (char* entry : seen_)
+      if (std::strncmp(entry, "PWD=", 4) != 0) block_.push_back(entry);
+    if (!pwdEntry_.empty()) block_.push_back(&pwdEntry_[0]);
+    block_.push_back(nullptr);
+    built_ = true;
+    environmentSeen_ = environmentChanges;
+    directorySeen_ = directoryChanges;
+  }
+
+  bool built_ = false;
+  unsigned environmentSeen_ = 0;
+  unsigned directorySeen_ = 0;
+  std::vector<char*> seen_;
+  std::vector<char*> block_;
+  std::string pwdFrom_;
+  std::string pwdEntry_;
+};
 
 }  // namespace
 
@@ -71,32 +202,61 @@ bool plainCommandWords(const std::vector<CommandWord>& line, std::vector<std::st
   return !words.empty() && !isInterpreterWord(words[0]);
 }
 
-bool findProgram(const std::string& name, const char* path, std::string& found) {
-  if (name.find('/') != std::string::npos) {
-    found = name;
-    return isExecutableFile(found);
-  }
-  if (path == nullptr) return false;
-  const char* element = path;
-  while (true) {
+std::vector<std::string> filesAlong(const std::string& name, const char* path) {
+  if (name.find('/') != std::string::npos) return {name};
+  std::vector<std::string> files;
+  for (const char* element = path;;) {
     const char* end = std::strchr(element, ':');
-    size_t length = end ? static_cast<size_t>(end - element) : std::strlen(element);
-    std::string directory(element, length);
-    found = directory.empty() ? name : directory + "/" + name;
-    if (isExecutableFile(found)) return true;
-    if (end == nullptr) return false;
+    std::string directory(element, end ? static_cast<size_t>(end - element) : std::strlen(element));
+    files.push_back(directory.empty() ? name : directory + "/" + name);
+    if (end == nullptr) return files;
     element = end + 1;
   }
 }
 
-std::vector<std::string> programEnvironment() {
-  std::vector<std::string> out;
-  for (char** entry = environ; *entry != nullptr; ++entry)
-    if (std::strncmp(*entry, "PWD=", 4) != 0) out.push_back(*entry);
-  std::string pwd = currentPwd();
-  if (!pwd.empty()) out.push_back("PWD=" + pwd);
-  return out;
+bool findProgram(const std::string& name, const char* path, std::string& found) {
+  if (name.find('/') != std::string::npos) {
+    found = name;
+    return true;
+  }
+  if (path == nullptr) return false;
+  for (std::string& file : filesAlong(name, path)) {
+    if (isExecutableFile(file)) {
+      found = std::move(file);
+      return true;
+    }
+  }
+  return false;
 }
+
+bool findProgramOnPath(const std::string& name, std::string& found) {
+  if (name.find('/') != std::string::npos) return findProgram(name, nullptr, found);
+  const char* path = getenv("PATH");
+  if (path == nullptr) return false;
+  ProgramHits& hits = programHits();
+  hits.follow(path);
+  if (const std::string* hit = hits.find(name)) {
+    found = *hit;
+    return true;
+  }
+  if (!findProgram(name, path, found)) return false;
+  hits.remember(name, found);
+  return true;
+}
+
+void forgetProgram(const std::string& name) { programHits().forget(name); }
+
+char* const* programEnvironment() {
+  static EnvironmentBlock block;
+  return block.entries();
+}
+
+void environmentChanged(const std::string& name) {
+  ++environmentChanges;
+  if (name == "PATH") ++pathAssignments;
+}
+
+void directoryChanged() { ++directoryChanges; }
 
 }  // namespace detail
 }  // namespace host

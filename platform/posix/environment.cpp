@@ -2,8 +2,8 @@
 #include <stdlib.h>
 
 #include <cstring>
-#include <map>
 
+#include "platform/env_values.h"
 #include "platform/posix/internal.h"
 
 extern char** environ;
@@ -34,22 +34,13 @@ std::string hostPathList(const std::string& dosList) {
   }
 }
 
-// One stable copy per name: handed-out pointers live until the value changes.
-std::map<std::string, std::string>& valueCache() {
-  static std::map<std::string, std::string> cache;
-  return cache;
-}
-
 }  // namespace
 
 const char* getEnv(const char* name) {
   if (name == nullptr || *name == '\0') return nullptr;
   const char* value = ::getenv(name);
   if (value == nullptr || *value == '\0') return nullptr;
-  std::string shown = isPath(name) ? replaced(value, ':', ';') : std::string(value);
-  std::string& cached = valueCache()[name];
-  if (cached != shown) cached = shown;
-  return cached.c_str();
+  return detail::keptValue(name, isPath(name) ? replaced(value, ':', ';') : std::string(value));
 }
 
 int putEnv(const char* assignment) {
@@ -58,6 +49,7 @@ int putEnv(const char* assignment) {
   if (equals == nullptr || equals == assignment) return -1;
   std::string name(assignment, equals);
   std::string value(equals + 1);
+  detail::environmentChanged(name);
   if (value.empty()) return unsetenv(name.c_str()) == 0 ? 0 : -1;
   if (isPath(name)) value = hostPathList(value);
   return setenv(name.c_str(), value.c_str(), 1) == 0 ? 0 : -1;

@@ -6,6 +6,7 @@
 #include <sys/types.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/host.h"
 
@@ -51,13 +52,31 @@ class NormalTerminalMode {
   bool wasRaw_;
 };
 
+// What a program start keeps (direct_start.h) must be read again: the
+// shell set the variable `name` (putEnv) or changed its current directory.
+void environmentChanged(const std::string& name);
+void directoryChanged();
+
 // ---- Signals ----------------------------------------------------------------
+
+// Every change the shell makes to the handling of a signal goes through
+// here, so that a child is given the default handling of just the signals
+// whose handling may differ from it (see signalsToReset).
+void setSignalHandling(int signalNumber, const struct sigaction& action);
 
 typedef void (*SignalHandler)(int, siginfo_t*, void*);
 // Installs `handler`; a system call it interrupts is restarted, so that no
 // read or write of the shell is cut short (a wait for a key uses ppoll,
 // which returns, to look at what the handler noted).
 void catchSignal(int signalNumber, SignalHandler handler);
+void ignoreSignal(int signalNumber);
+
+// The signals a child must have set back to the default before it runs:
+// those the shell caught or ignored through setSignalHandling and those
+// it found caught or ignored when it first looked (at the first call,
+// which reads the handling of every signal, so that one ignored since the
+// shell started is among them). Valid until the next change.
+const std::vector<int>& signalsToReset();
 
 // True when the terminal the shell runs in (its controlling terminal)
 // echoes the control keys, as "^C".

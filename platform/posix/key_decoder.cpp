@@ -1,27 +1,14 @@
 #include "platform/posix/key_decoder.h"
 
-#include <cstring>
+#include "platform/bios_keys.h"
 
 namespace host {
 namespace detail {
 
 namespace {
 
-const int Escape = 0x1B;
-const int Backspace = 0x08;
-const int Delete = 0x7F;
-const int AltEscape = 0x101;
-const int CtrlAt = 0x103;
-const int AltBackspace = 0x10E;
-const int BackTab = 0x10F;
-const int AltO = 0x118;
-const int AltLeftBracket = 0x11A;
 // Longer than any parameter text of a key.
 const size_t LongestBody = 32;
-
-struct Modifiers {
-  bool shift = false, alt = false, ctrl = false;
-};
 
 // xterm's modifier parameter: 1 + (1 Shift, 2 Alt, 4 Ctrl, 8 Meta).
 Modifiers xtermModifiers(int parameter) {
@@ -31,44 +18,6 @@ Modifiers xtermModifiers(int parameter) {
   m.alt = (bits & 10) != 0;
   m.ctrl = (bits & 4) != 0;
   return m;
-}
-
-// The codes of one key alone and with each modifier; 0 where the console
-// has no code of its own, and then the key alone is reported, as the BIOS
-// does for Shift and an arrow.
-struct KeyForms {
-  int plain, shift, ctrl, alt;
-};
-
-// The BIOS takes Alt before Ctrl before Shift.
-int pick(const KeyForms& key, Modifiers m) {
-  int code = m.alt ? key.alt : m.ctrl ? key.ctrl : m.shift ? key.shift : 0;
-  return code != 0 ? code : key.plain;
-}
-
-const KeyForms Up = {0x148, 0, 0x18D, 0x198};
-const KeyForms Down = {0x150, 0, 0x191, 0x1A0};
-const KeyForms Right = {0x14D, 0, 0x174, 0x19D};
-const KeyForms Left = {0x14B, 0, 0x173, 0x19B};
-const KeyForms Home = {0x147, 0, 0x177, 0x197};
-const KeyForms End = {0x14F, 0, 0x175, 0x19F};
-const KeyForms Center = {0x14C, 0, 0x18F, 0};
-const KeyForms PageUp = {0x149, 0, 0x184, 0x199};
-const KeyForms PageDown = {0x151, 0, 0x176, 0x1A1};
-const KeyForms Insert = {0x152, 0x104, 0x192, 0x1A2};
-const KeyForms DeleteKey = {0x153, 0x105, 0x193, 0x1A3};
-const KeyForms PadStar = {'*', 0, 0x196, 0x137};
-const KeyForms PadMinus = {'-', 0, 0x18E, 0x14A};
-const KeyForms PadPlus = {'+', 0, 0x190, 0x14E};
-const KeyForms PadSlash = {'/', 0, 0x195, 0x1A4};
-const KeyForms PadEnter = {0x0D, 0, 0x0A, 0x1A6};
-const KeyForms NoKey = {0, 0, 0, 0};
-
-// F1 to F12.
-KeyForms functionKey(int n) {
-  if (n <= 10) return {0x13A + n, 0x153 + n, 0x15D + n, 0x167 + n};
-  int i = n - 11;
-  return {0x185 + i, 0x187 + i, 0x189 + i, 0x18B + i};
 }
 
 // The cursor and function keys that end in a letter.
@@ -84,58 +33,6 @@ KeyForms letterKey(int final) {
     case 'P': case 'Q': case 'R': case 'S': return functionKey(final - 'P' + 1);
     default: return NoKey;
   }
-}
-
-// The code of Alt with a typed character (as Esc followed by it), or 0.
-int altCharacter(int c) {
-  static const char* const rows[] = {"qwertyuiop[]\r", "asdfghjkl;'`", "\\zxcvbnm,./"};
-  static const int rowStarts[] = {0x110, 0x11E, 0x12B};
-  if (c >= 'A' && c <= 'Z') c += 'a' - 'A';
-  for (int row = 0; row < 3; ++row) {
-    const char* at = c > 0 ? std::strchr(rows[row], c) : nullptr;
-    if (at != nullptr) return rowStarts[row] + static_cast<int>(at - rows[row]);
-  }
-  if (c >= '1' && c <= '9') return 0x178 + c - '1';
-  switch (c) {
-    case '0': return 0x181;
-    case '-': return 0x182;
-    case '=': return 0x183;
-    case ' ': return 0x139;
-    case '\t': return 0x1A5;
-    case Backspace: case Delete: return AltBackspace;
-    case Escape: return AltEscape;
-    default: return 0;
-  }
-}
-
-// Ctrl with a character, as the console reports it; the character itself
-// when Ctrl changes nothing.
-int ctrlCharacter(int c) {
-  if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) return c & 0x1F;
-  switch (c) {
-    case '\t': return 0x194;
-    case ' ': return 0x102;
-    case '@': case '2': return CtrlAt;
-    case '\r': return 0x0A;
-    case Backspace: case Delete: return Delete;
-    case '[': return 0x1B;
-    case '\\': return 0x1C;
-    case ']': return 0x1D;
-    case '-': return 0x1F;
-    default: return c;
-  }
-}
-
-// A character key reported with its modifiers (ESC [ code ; m u, or
-// xterm's ESC [ 27 ; m ; code ~); 0 for one the console cannot report.
-int modifiedCharacter(int c, Modifiers m) {
-  if (c <= 0 || c >= 0x80) return 0;
-  if (m.alt) return altCharacter(c);
-  if (m.ctrl) return ctrlCharacter(c);
-  if (c == Delete) return Backspace;
-  if (m.shift && c == '\t') return BackTab;
-  if (m.shift && c >= 'a' && c <= 'z') return c - 'a' + 'A';
-  return c;
 }
 
 // The numbered keys, ESC [ n ~: vt220, xterm, the Linux console and rxvt

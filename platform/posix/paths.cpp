@@ -81,8 +81,9 @@ int currentDirectory(std::string& dosOut) {
 
 int changeDirectory(const char* dosPath) {
   std::string path;
-  if (!detail::resolvePath(dosPath, path)) return -1;
-  return chdir(path.c_str()) == 0 ? 0 : -1;
+  if (!detail::resolvePath(dosPath, path) || chdir(path.c_str()) != 0) return -1;
+  detail::directoryChanged();
+  return 0;
 }
 
 int pathExists(const char* dosPath) {

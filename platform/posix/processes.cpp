@@ -1,7 +1,6 @@
-// Child programs are started with posix_spawn, so starting one costs the
-// same however large the shell has grown, and waited for to the end.
+// Child programs are started with vfork and exec, and waited for to the
+// end.
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -69,61 +68,135 @@ bool waitFor(pid_t child, detail::ProgramSignals& signals, int& status) {
   }
 }
 
-// The child gets the default handling of every signal and no blocked ones,
-// whatever the shell itself ignores. `program` is a path, or a name searched
-// along PATH when `searchPath` is set. Returns the exit code (128 + N for a
-// program killed by signal N), or -1 with `spawnError` set when nothing
-// started.
-int spawnAndWait(const std::string& program, const std::vector<std::string>& words,
-                 bool searchPath, char* const* environment, int& spawnError) {
-  std::fflush(stdout);
-  std::fflush(stderr);
+// What a child starts from, made before it exists: between vfork and the
+// exec only system calls run.
+struct ChildStart {
+  std::vector<std::string> files;  // tried in order, as execvp tries PATH
   std::vector<char*> argv;
+  char* const* environment;
+};
+
+std::vector<char*> argumentVector(const std::vector<std::string>& words) {
+  std::vector<char*> argv;
+  argv.reserve(words.size() + 1);
   for (const std::string& word : words) argv.push_back(const_cast<char*>(word.c_str()));
   argv.push_back(nullptr);
-  posix_spawnattr_t attributes;
-  spawnError = posix_spawnattr_init(&attributes);
-  if (spawnError != 0) return -1;
-  sigset_t all, none;
-  sigfillset(&all);
-  sigemptyset(&none);
-  posix_spawnattr_setsigdefault(&attributes, &all);
-  posix_spawnattr_setsigmask(&attributes, &none);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
-  pid_t child = 0;
-  detail::NormalTerminalMode normalMode;
-  detail::ProgramSignals signals;
-  spawnError = searchPath
-      ? posix_spawnp(&child, program.c_str(), nullptr, &attributes, argv.data(), environment)
-      : posix_spawn(&child, program.c_str(), nullptr, &attributes, argv.data(), environment);
-  posix_spawnattr_destroy(&attributes);
-  int status = 0;
-  if (spawnError != 0 || !waitFor(child, signals, status)) return -1;
-  normalMode.programEnded(status);
-  signals.ended(status);
-  return exitCodeOf(status);
+  return argv;
 }
 
-int spawnAndWait(const std::vector<std::string>& words) {
-  int spawnError = 0;
-  return spawnAndWait(words[0], words, true, environ, spawnError);
+// The errors after which execvp goes on to the next directory of PATH.
+bool triesNextFile(int error) {
+  return error == EACCES || error == ENOENT || error == ESTALE || error == ENOTDIR ||
+         error == ENODEV || error == ETIMEDOUT;
+}
+
+// In the child, which shares the shell's memory until it execs: every
+// signal the shell changed gets its default handling (before the signals
+// are let through, so that no handler of the shell runs here), none is
+// blocked, and the first file that execs is the program. Otherwise
+// `execError` gets the error, EACCES when a file was found but refused,
+// as execvp reports it.
+[[noreturn]] void execChild(const ChildStart& start, const std::vector<int>& resetSignals,
+                            volatile int& execError) {
+  struct sigaction byDefault {};
+  byDefault.sa_handler = SIG_DFL;
+  sigemptyset(&byDefault.sa_mask);
+  for (int signalNumber : resetSignals) sigaction(signalNumber, &byDefault, nullptr);
+  sigset_t none;
+  sigemptyset(&none);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
+  int error = ENOENT;
+  bool refused = false;
+  for (const std::string& file : start.files) {
+    execve(file.c_str(), start.argv.data(), start.environment);
+    error = errno;
+    if (!triesNextFile(error)) break;
+    refused = refused || error == EACCES;
+  }
+  execError = (triesNextFile(error) && refused) ? EACCES : error;
+  _exit(127);
+}
+
+// Starts the child with vfork, so that a start costs the same however large
+// the shell has grown; the shell's signals wait meanwhile. 0 with `child`
+// set, or the error of the start (the child that failed is reaped).
+int startChild(const ChildStart& start, pid_t& child) {
+  const std::vector<int>& resetSignals = detail::signalsToReset();
+  sigset_t all, before;
+  sigfillset(&all);
+  sigprocmask(SIG_BLOCK, &all, &before);
+  volatile int execError = 0;
+  const pid_t started = vfork();
+  if (started == 0) execChild(start, resetSignals, execError);
+  const int error = started < 0 ? errno : execError;
+  sigprocmask(SIG_SETMASK, &before, nullptr);
+  if (started > 0 && error != 0) {
+    int status;
+    while (waitpid(started, &status, 0) < 0 && errno == EINTR) {
+    }
+  }
+  child = started;
+  return error;
+}
+
+// One run of a program, with the terminal in its normal mode and the
+// shell's signals watched while it lasts; a start that fails may be
+// followed by another (the interpreter's) within the same run.
+class ProgramRun {
+ public:
+  // The exit code (128 + N for a program killed by signal N), or -1 with
+  // `startError` set when nothing started.
+  int wait(const ChildStart& start, int& startError) {
+    pid_t child = 0;
+    startError = startChild(start, child);
+    int status = 0;
+    if (startError != 0 || !waitFor(child, signals_, status)) return -1;
+    normalMode_.programEnded(status);
+    signals_.ended(status);
+    return exitCodeOf(status);
+  }
+
+ private:
+  // Standard output and error of the C library come out first.
+  struct FlushedStreams {
+    FlushedStreams() {
+      std::fflush(stdout);
+      std::fflush(stderr);
+    }
+  };
+
+  FlushedStreams flushed_;
+  detail::NormalTerminalMode normalMode_;
+  detail::ProgramSignals signals_;
+};
+
+// words[0] searched along the host PATH as execvp searches it.
+int runSearched(ProgramRun& run, const std::vector<std::string>& words) {
+  const char* path = std::getenv("PATH");
+  ChildStart start{words[0].empty() ? std::vector<std::string>()
+                                    : detail::filesAlong(words[0], path ? path : "/bin:/usr/bin"),
+                   argumentVector(words), environ};
+  int startError = 0;
+  return run.wait(start, startError);
 }
 
 // Runs a command line as the interpreter would, without it: true with the
-// result in `result` when the program started.
-bool runWithoutInterpreter(const std::vector<detail::CommandWord>& line, int& result) {
+// result in `result` when the program started. A program that cannot be
+// started this way (missing, not executable, a script without "#!") is
+// left to the interpreter, so that its message and status stay the
+// interpreter's, and is looked for afresh next time.
+bool runWithoutInterpreter(ProgramRun& run, const std::vector<detail::CommandWord>& line,
+                           int& result) {
   std::vector<std::string> words;
   std::string program;
-  if (!detail::plainCommandWords(line, words) ||
-      !detail::findProgram(words[0], std::getenv("PATH"), program))
+  if (!detail::plainCommandWords(line, words) || !detail::findProgramOnPath(words[0], program))
     return false;
-  std::vector<std::string> environment = detail::programEnvironment();
-  std::vector<char*> envp;
-  for (std::string& entry : environment) envp.push_back(&entry[0]);
-  envp.push_back(nullptr);
-  int spawnError = 0;
-  result = spawnAndWait(program, words, false, envp.data(), spawnError);
-  return spawnError == 0;
+  ChildStart start{{program}, argumentVector(words), detail::programEnvironment()};
+  int startError = 0;
+  result = run.wait(start, startError);
+  if (startError == 0) return true;
+  detail::forgetProgram(words[0]);
+  return false;
 }
 
 }  // namespace
@@ -135,20 +208,19 @@ std::string hostCommandLine(const char* dosLine) {
 int runInterpreter(const char* dosLine) {
   const char* comspec = getEnv("COMSPEC");
   std::vector<detail::CommandWord> words = detail::readCommandWords(dosLine);
-  // A program that cannot be started this way (missing, not executable, a
-  // script without "#!") is left to the interpreter, so its message and
-  // status stay the interpreter's.
+  ProgramRun run;
   int result = 0;
-  if (comspec == nullptr && runWithoutInterpreter(words, result)) return result;
+  if (comspec == nullptr && runWithoutInterpreter(run, words, result)) return result;
   std::string program = comspec != nullptr ? hostWord(comspec) : std::string("/bin/sh");
-  return spawnAndWait({program, "-c", detail::interpreterLine(words)});
+  return runSearched(run, {program, "-c", detail::interpreterLine(words)});
 }
 
 int runDirect(const std::vector<std::string>& words) {
   if (words.empty()) return -1;
   std::vector<std::string> hostWords;
   for (const std::string& word : words) hostWords.push_back(hostWord(word));
-  return spawnAndWait(hostWords);
+  ProgramRun run;
+  return runSearched(run, hostWords);
 }
 
 }  // namespace host

@@ -1,7 +1,8 @@
 // The shell's own signals: Ctrl-C and Ctrl-\ as an interrupt flag, SIGHUP
 // and SIGTERM as a request to end; and what the shell does about them while
 // it waits for a program. Children always start with the default handling
-// (see processes.cpp).
+// (see processes.cpp): the shell keeps which signals it changed, so that a
+// child resets just those.
 #include <errno.h>
 #include <poll.h>
 #include <signal.h>
@@ -12,6 +13,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "platform/posix/internal.h"
 
@@ -50,11 +52,34 @@ void noteEnd(int signalNumber, siginfo_t*, void*) {
   errno = savedErrno;
 }
 
-void setDefault(int signalNumber) {
+// The signals whose handling may differ from the default, and the same
+// as a list once asked for.
+bool handlingChanged[NSIG] = {};
+bool handlingRead = false;
+std::vector<int> changedList;
+bool changedListCurrent = false;
+
+void setHandler(int signalNumber, void (*handler)(int)) {
   struct sigaction action {};
-  action.sa_handler = SIG_DFL;
+  action.sa_handler = handler;
   sigemptyset(&action.sa_mask);
-  sigaction(signalNumber, &action, nullptr);
+  detail::setSignalHandling(signalNumber, action);
+}
+
+void setDefault(int signalNumber) { setHandler(signalNumber, SIG_DFL); }
+
+bool isDefault(const struct sigaction& action) {
+  return (action.sa_flags & SA_SIGINFO) == 0 && action.sa_handler == SIG_DFL;
+}
+
+// The handling of every signal, as the shell has it now.
+void readHandling() {
+  for (int signalNumber = 1; signalNumber < NSIG; ++signalNumber) {
+    struct sigaction now {};
+    if (sigaction(signalNumber, nullptr, &now) == 0 && !isDefault(now))
+      handlingChanged[signalNumber] = true;
+  }
+  handlingRead = true;
 }
 
 // A standard stream that failed to write because its terminal hung up.
@@ -122,13 +147,36 @@ bool endRequested() {
 
 namespace detail {
 
+void setSignalHandling(int signalNumber, const struct sigaction& action) {
+  if (signalNumber <= 0 || signalNumber >= NSIG || sigaction(signalNumber, &action, nullptr) != 0)
+    return;
+  handlingChanged[signalNumber] = !isDefault(action);
+  changedListCurrent = false;
+}
+
 void catchSignal(int signalNumber, SignalHandler handler) {
   struct sigaction action {};
   action.sa_sigaction = handler;
   sigemptyset(&action.sa_mask);
   // A write to the terminal cut short would lose output.
   action.sa_flags = SA_SIGINFO | SA_RESTART;
-  sigaction(signalNumber, &action, nullptr);
+  setSignalHandling(signalNumber, action);
+}
+
+void ignoreSignal(int signalNumber) { setHandler(signalNumber, SIG_IGN); }
+
+const std::vector<int>& signalsToReset() {
+  if (!handlingRead) {
+    readHandling();
+    changedListCurrent = false;
+  }
+  if (!changedListCurrent) {
+    changedList.clear();
+    for (int signalNumber = 1; signalNumber < NSIG; ++signalNumber)
+      if (handlingChanged[signalNumber]) changedList.push_back(signalNumber);
+    changedListCurrent = true;
+  }
+  return changedList;
 }
 
 std::string deathReport(int waitStatus) {

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/text.h"
-#include "platform/host.h"
+#include "platform/posix/internal.h"
 
 namespace host {
 
@@ -41,12 +41,10 @@ void initHost() {
     setenv("TEMP", tmpdir != nullptr ? tmpdir : "/tmp", 1);
   }
   // The stop key stops only the running child; the shell continues it.
-  signal(SIGTSTP, SIG_IGN);
-  signal(SIGTTOU, SIG_IGN);
-  signal(SIGTTIN, SIG_IGN);
+  for (int signalNumber : {SIGTSTP, SIGTTOU, SIGTTIN}) detail::ignoreSignal(signalNumber);
   // A file-size limit makes a write fail instead of killing the shell, so a
   // history save that runs into it can keep the old file and say so.
-  signal(SIGXFSZ, SIG_IGN);
+  detail::ignoreSignal(SIGXFSZ);
 }
 
 }  // namespace host

@@ -22,6 +22,7 @@ struct Section {
   std::string arg;      // e.g. the path of a file section; may be empty
   std::string content;  // flags already applied
   int line = 0;         // line of the header, for messages
+  std::string host;     // the one host the section is for, or empty for every host
 };
 
 inline std::string atLine(int line, const std::string& message) {
@@ -78,9 +79,12 @@ inline std::string trim(const std::string& text) {
 }
 
 struct Header {
-  std::string kind, arg;
+  std::string kind, arg, host;
   bool escaped = false, noNewline = false;
 };
+
+// The hosts a build can be for: a case or a section may be for one alone.
+inline bool isHostName(const std::string& name) { return name == "posix" || name == "win32"; }
 
 // "=== kind [arg] [flag,flag]"
 inline Header parseHeader(const std::string& line, int number) {
@@ -94,6 +98,7 @@ inline Header parseHeader(const std::string& line, int number) {
       flag = trim(flag);
       if (flag == "escaped") header.escaped = true;
       else if (flag == "no-newline") header.noNewline = true;
+      else if (isHostName(flag) && header.host.empty()) header.host = flag;
       else throw CaseError(atLine(number, "unknown flag '" + flag + "'"));
     }
     rest = trim(rest.substr(0, open));
@@ -110,6 +115,7 @@ inline Section finishSection(const Header& header, std::string raw, int line) {
   Section section;
   section.kind = header.kind;
   section.arg = header.arg;
+  section.host = header.host;
   section.line = line;
   section.content = header.escaped ? unescape(raw, line + 1) : raw;
   return section;
@@ -216,6 +222,30 @@ inline std::vector<std::string> splitShellWords(const std::string& line, int num
   }
   if (inWord) words.push_back(word);
   return words;
+}
+
+// The sections of a case as a build for `host` runs it: those for another
+// host are left out, and so is the "hosts" section, which names the hosts
+// the whole case is for (words on one line; absent: every host). Returns
+// false when the case is not for `host`.
+inline bool selectForHost(std::vector<Section>& sections, const std::string& host) {
+  std::vector<Section> kept;
+  bool forHost = true;
+  for (Section& section : sections) {
+    if (!section.host.empty() && section.host != host) continue;
+    if (section.kind != "hosts") {
+      kept.push_back(section);
+      continue;
+    }
+    bool named = false;
+    for (const std::string& word : splitShellWords(section.content, section.line)) {
+      if (!isHostName(word)) throw CaseError(atLine(section.line, "no host '" + word + "' (posix, win32)"));
+      named = named || word == host;
+    }
+    forHost = forHost && named;
+  }
+  sections = kept;
+  return forHost;
 }
 
 // Non-printable bytes as \r \t \e \xHH and the backslash doubled, so that

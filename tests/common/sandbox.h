@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "case_file.h"
+#include "target_host.h"
 
 namespace cases {
 
@@ -101,16 +102,10 @@ class Sandbox {
   std::string temp() const { return root_ + "/tmp"; }
   const std::string& binary() const { return binary_; }
 
-  std::string substitute(std::string text) const {
-    replaceAll(text, "@DOSWORK@", dosForm(work()));
-    replaceAll(text, "@DOSHOME@", dosForm(home()));
-    replaceAll(text, "@DOSTEMP@", dosForm(temp()));
-    replaceAll(text, "@WORK@", work());
-    replaceAll(text, "@HOME@", home());
-    replaceAll(text, "@TEMP@", temp());
-    replaceAll(text, "@ZYXSH@", binary_);
-    return text;
-  }
+  // The placeholders as the shell under test names the paths.
+  std::string substitute(std::string text) const { return substituteFor(TargetHost::current(), text); }
+  // The same with this machine's paths, for the setup commands.
+  std::string substituteForSetup(std::string text) const { return substituteFor(TargetHost::machine(), text); }
 
   // The binary and the words of an args section, placeholders replaced
   // after splitting so that a path never splits.
@@ -124,13 +119,15 @@ class Sandbox {
 
   // The base environment (plus `extra`), then the NAME=value lines of an
   // env section ("NAME=" alone unsets).
+  // `forSetup`: for the setup commands, which run on this machine.
   std::vector<std::string> environment(const Section* envSection,
-                                       const std::vector<std::string>& extra = {}) const {
-    std::vector<std::string> env = {"HOME=" + home(), "TEMP=" + temp(), "PATH=/usr/bin:/bin",
-                                    "TZ=UTC", "LANG=C", "LC_ALL=C"};
+                                       const std::vector<std::string>& extra = {},
+                                       bool forSetup = false) const {
+    const TargetHost& host = forSetup ? TargetHost::machine() : TargetHost::current();
+    std::vector<std::string> env = host.baseEnvironment(home(), temp());
     env.insert(env.end(), extra.begin(), extra.end());
     if (!envSection) return env;
-    std::string text = substitute(envSection->content);
+    std::string text = substituteFor(host, envSection->content);
     int line = envSection->line;
     size_t pos = 0;
     while (pos < text.size()) {
@@ -164,6 +161,21 @@ class Sandbox {
   }
 
  private:
+  std::string substituteFor(const TargetHost& host, std::string text) const {
+    replaceAll(text, "@DOSWORK@", host.dosPath(work()));
+    replaceAll(text, "@DOSHOME@", host.dosPath(home()));
+    replaceAll(text, "@DOSTEMP@", host.dosPath(temp()));
+    replaceAll(text, "@WORK@", host.hostPath(work()));
+    replaceAll(text, "@HOME@", host.hostPath(home()));
+    replaceAll(text, "@TEMP@", host.hostPath(temp()));
+    replaceAll(text, "@ZYXSH@", host.hostPath(binary_));
+    // The directory of the test programs built with the binary, where the
+    // test run names one (the Windows build's: print_args, console_resize).
+    if (const char* testPrograms = std::getenv("ZYXSH_CASE_TESTBIN"))
+      replaceAll(text, "@TESTBIN@", host.hostPath(testPrograms));
+    return text;
+  }
+
   static void setVariable(std::vector<std::string>& env, const std::string& prefix,
                           const std::string& value) {
     for (size_t i = 0; i < env.size(); ++i) {
@@ -267,6 +279,10 @@ inline int failCase(const std::string& casePath, const std::vector<std::string>&
   return 1;
 }
 
+// The exit code of a case that is not for the host of the build (ctest's
+// SKIP_RETURN_CODE).
+const int SkippedCase = 77;
+
 // The main program of a case runner: `run` gets a fresh sandbox and returns
 // the exit code; a malformed case is a failure like any other.
 template <class Run>
@@ -277,6 +293,10 @@ int runCaseFile(const std::string& binary, const std::string& casePath, Run run)
   Sandbox box(binary);
   try {
     std::vector<Section> sections = parseCaseFile(casePath);
+    if (!selectForHost(sections, TargetHost::current().name())) {
+      std::cout << "SKIP " << casePath << ": not a case for " << TargetHost::current().name() << "\n";
+      return SkippedCase;
+    }
     box.create();
     return run(sections, box);
   } catch (const CaseError& error) {

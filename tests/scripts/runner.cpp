@@ -321,7 +321,7 @@ std::vector<std::string> compareRun(const Case& c, const Sandbox& box, const Pro
 std::string setupFailure(const Case& c, const Sandbox& box, const std::vector<std::string>& env) {
   const Section* setup = find(c, "setup");
   if (!setup) return "";
-  ProcessResult run = runProcess({"/bin/sh", "-c", box.substitute(setup->content)}, env, box.work(), "");
+  ProcessResult run = runProcess({"/bin/sh", "-c", box.substituteForSetup(setup->content)}, env, box.work(), "");
   if (run.code == 0 && !run.timedOut) return "";
   return "setup failed (" + describeStatus(run.code, run.signalNumber) + "):\n" + showLines("stdout", run.out, -1) +
          showLines("stderr", run.err, -1);
@@ -329,10 +329,11 @@ std::string setupFailure(const Case& c, const Sandbox& box, const std::vector<st
 
 int runInSandbox(const Case& c, Sandbox& box, const std::string& casePath) {
   for (const Section* file : c.files) box.writeFixture(*file);
-  std::vector<std::string> env = box.environment(find(c, "env"));
-  std::string setup = setupFailure(c, box, env);
+  std::string setup = setupFailure(c, box, box.environment(find(c, "env"), {}, true));
   if (!setup.empty()) return failCase(casePath, {setup}, &box);
+  std::vector<std::string> env = box.environment(find(c, "env"));
   std::vector<std::string> argv = wrapped(box.arguments(find(c, "args")));
+  TargetHost::current().launch(argv, env);
   ProcessResult run = runProcess(argv, env, box.work(), box.substitute(contentOf(c, "stdin")), c.limits);
   std::vector<std::string> failures = compareRun(c, box, run);
   if (failures.empty()) {

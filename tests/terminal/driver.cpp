@@ -10,6 +10,7 @@
 
 #include <cctype>
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -28,7 +29,14 @@ using Ms = std::chrono::milliseconds;
 
 const Ms kQuiet(150);        // output has settled after this long without a byte
 const Ms kSettleLimit(5000); // settling never takes longer than this
-const Ms kCheckLimit(3000);  // a screen check waits this long for its text
+// A screen check waits this long for its text: 3 s, or the milliseconds
+// TERMINAL_CHECK_MS gives (a slower host, such as wine under load).
+Ms checkLimit() {
+  const char* chosen = std::getenv("TERMINAL_CHECK_MS");
+  const long ms = chosen != nullptr ? std::strtol(chosen, nullptr, 10) : 0;
+  return Ms(ms > 0 ? ms : 3000);
+}
+const Ms kCheckLimit = checkLimit();
 const Ms kExitLimit(3000);   // for the shell to end on its own, then after the hang-up
 
 long long msSince(Clock::time_point start) {
@@ -450,7 +458,9 @@ int runInSandbox(const Case& c, Sandbox& box, const std::string& casePath) {
   for (const Section* file : c.files) box.writeFixture(*file);
   std::vector<std::string> argv = box.arguments(c.args);
   std::vector<std::string> env = box.environment(c.env, {"TERM=xterm"});
-  Terminal terminal(c.rows, c.cols, namesUtf8Terminal(env));
+  // Wine's console writes UTF-8, whatever the case's locale.
+  Terminal terminal(c.rows, c.cols, namesUtf8Terminal(env) || TargetHost::current().windows());
+  TargetHost::current().launch(argv, env);
   std::string job = c.job ? box.substitute(c.job->content) : std::string();
   std::string argv0 = c.argv0 ? box.substitute(singleLine(*c.argv0)) : std::string();
   if (c.argv0 && argv0.empty()) throw CaseError(atLine(c.argv0->line, "argv0 needs a name"));

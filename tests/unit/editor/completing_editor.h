@@ -40,14 +40,14 @@ class CompletingEditor : public ScreenEditor {
     checking = !menuMayBeOpen;
     const int key = ScreenEditor::getKey();
     const EditCommand command = key >= 0 ? commandFor(key) : nullptr;
-    if (command == edit::completeNext || command == edit::completePrevious)
+    if (command == edit::completeNext || command == edit::completePrevious || command == edit::menuComplete)
       menuMayBeOpen = true;
     else if (!isMenuCommand(command))
       menuMayBeOpen = false;
     return key;
   }
   static bool isMenuCommand(EditCommand command) {
-    for (EditCommand step : {edit::nextHistory, edit::previousHistory, edit::vzNextHistory,
+    for (EditCommand step : {edit::nextHistory, edit::previousHistory, edit::vzNextHistory, edit::menuComplete,
                              edit::vzPreviousHistory, edit::completeOrList, edit::eraseOrList,
                              edit::possibleCompletions})
       if (command == step) return true;

@@ -11,6 +11,7 @@
 #include "editor/keymap.h"
 #include "tests/common/text_encoding.h"
 #include "tests/unit/editor/completing_editor.h"
+#include "tests/unit/editor/editor_scopes.h"
 
 namespace {
 
@@ -317,6 +318,37 @@ TEST(CycleCompletion, OneCandidateIsInsertedWithoutAMenu) {
   editor.files = {"my file.txt"};
   EXPECT_EQ(editor.edit(typed("x my", {CtrlO})), "x \"my file.txt\"");
   EXPECT_TRUE(editor.faults.empty());
+}
+
+// Tab bound to menu-complete goes straight into the menu and steps on in
+// it; a single name is completed as Tab completes it.
+TEST(MenuComplete, TabOpensTheMenuAndStepsThroughIt) {
+  KeyScope tab(keys::Tab, edit::menuComplete);
+  struct Case {
+    const char* name;
+    Names files;
+    std::vector<int> keys;  // after "x a"
+    std::string menu;       // the window before the last key ("" unchecked)
+    std::string line;
+  };
+  const Case cases[] = {
+      {"the first name at once", {"a2", "a1", "a3"}, {keys::Tab, keys::Enter}, "x a1 [1/3]", "x a1"},
+      {"tab steps on", {"a2", "a1", "a3"}, {keys::Tab, keys::Tab, keys::Tab, keys::Enter}, "x a3 [3/3]", "x a3"},
+      {"escape gives the word back", {"a2", "a1"}, {keys::Tab, keys::Escape}, "x a1 [1/2]", "x a"},
+      {"one name is completed and closed", {"alone.txt"}, {keys::Tab}, "", "x alone.txt "},
+      {"a name with a blank is quoted", {"a b.txt"}, {keys::Tab}, "", "x \"a b.txt\" "},
+      {"no name, no change", {"b"}, {keys::Tab}, "", "x a"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CompletingEditor editor;
+    editor.files = c.files;
+    EXPECT_EQ(editor.edit(typed("x a", c.keys)), c.line);
+    if (!c.menu.empty()) {
+      EXPECT_EQ(editor.windows[editor.windows.size() - 2], c.menu);
+    }
+    EXPECT_TRUE(editor.faults.empty());
+  }
 }
 
 TEST(CycleCompletion, QuotedWordKeepsItsQuoteInTheMenu) {

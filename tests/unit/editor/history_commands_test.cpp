@@ -7,6 +7,8 @@
 
 #include "editor/history.h"
 #include "editor/keymap.h"
+#include "tests/common/text_encoding.h"
+#include "tests/unit/editor/editor_scopes.h"
 #include "tests/unit/editor/screen_editor.h"
 
 namespace {
@@ -207,6 +209,64 @@ TEST(VzSearch, TheEndOfInputDuringASearchEndsTheLine) {
   String line;
   EXPECT_EQ(editor.run(line), -1);
   EXPECT_EQ(editor.entries(), gitLines);
+}
+
+// ---- Recall by prefix -------------------------------------------------------------
+
+// F5 and F6 run the two searches in these tests; no key does by default.
+const int SearchBack = 0x13F, SearchForward = 0x140;
+
+TEST(PrefixRecall, RecallsOnlyLinesThatBeginWithTheTextBeforeTheCursor) {
+  struct Case {
+    const char* title;
+    const char* typed;
+    std::vector<int> keys;
+    const char* line;
+  };
+  // Oldest first; "ls a" stands twice, apart.
+  const Lines earlier = {"ls a", "cd x", "ls a", "lsof", "ls b", "make"};
+  const Case cases[] = {
+      {"the newest match", "ls", {Up}, "ls b"},
+      {"older ones, each shown once", "ls", {Up, Up, Up}, "ls a"},
+      {"past the oldest nothing changes", "ls", {Up, Up, Up, Up, Up}, "ls a"},
+      {"down goes back to newer ones", "ls", {Up, Up, Up, Down}, "lsof"},
+      {"and past the newest to the line being typed", "ls", {Up, Down}, "ls"},
+      {"down first changes nothing", "ls", {Down}, "ls"},
+      {"the prefix stays while the keys follow one another", "ls ", {Up, Up}, "ls a"},
+      {"the text behind the cursor is no part of it", "ls zz", {Left, Left, Left, Up}, "ls b"},
+      {"a line equal to the one shown is passed over", "ls b", {Left, Left, Up}, "lsof"},
+      {"an empty prefix takes every line", "", {Up, Up}, "ls b"},
+      {"nothing begins with it", "zz", {Up}, "zz"},
+      {"ctrl-p searches too", "ls", {CtrlP}, "ls b"},
+  };
+  OptionScope prefixRecall("prefixrecall");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    HistoryEditor editor(earlier);
+    EXPECT_EQ(editor.edit(c.typed, c.keys), c.line);
+    EXPECT_EQ(editor.last.pos, static_cast<int>(std::string(c.line).size()));
+    EXPECT_TRUE(editor.faults.empty());
+  }
+}
+
+TEST(PrefixRecall, TheSearchCommandsWorkWhateverTheOptionSays) {
+  KeyScope back(SearchBack, edit::historySearchBackward);
+  KeyScope forward(SearchForward, edit::historySearchForward);
+  HistoryEditor editor({"ls a", "cd x", "ls b"});
+  EXPECT_EQ(editor.edit("ls", {SearchBack, SearchBack, SearchForward}), "ls b");
+  HistoryEditor plain({"ls a", "cd x", "ls b"});
+  EXPECT_EQ(plain.edit("ls", {Up, Up}), "cd x");  // Up as before
+}
+
+TEST(PrefixRecall, DoubleByteAndUtf8Prefixes) {
+  OptionScope prefixRecall("prefixrecall");
+  HistoryEditor sjis({"\x82\xa0" "x", "\x82\xa2" "y"});
+  EXPECT_EQ(sjis.edit("\x82\xa0", {Up}), "\x82\xa0" "x");
+  TextEncodingScope utf8(TextEncoding::Utf8);
+  HistoryEditor wide({"\xe3\x81\x82x", "\xe3\x81\x84y"});
+  wide.add(keysOf("\xe3\x81\x82", false));
+  EXPECT_EQ(wide.edit("", {Up}), "\xe3\x81\x82x");
+  EXPECT_TRUE(wide.faults.empty());
 }
 
 }  // namespace

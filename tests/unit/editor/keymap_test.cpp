@@ -35,7 +35,8 @@ TEST_F(KeyMapTest, EveryNameOfTheCommandTableIsThere) {
       "swap-char", "clear-screen", "clear", "accept-line", "enter", "abort", "bye", "none",
       "previous-history", "previous", "next-history", "next", "vzlike-previous-history",
       "vz_previous", "vzlike-next-history", "vz_next", "complete-or-list", "complete_or_list",
-      "complete-next", "complete-previous", "possible-completions"};
+      "complete-next", "complete-previous", "possible-completions", "menu-complete",
+      "history-search-backward", "history-search-forward", "accept-suggestion", "undo"};
   ASSERT_EQ(sizeof names / sizeof *names, static_cast<size_t>(CommandNameCount));
   int stored = 0;
   for (DictionaryIterator it(commandNames); it.more(); it.next()) ++stored;
@@ -53,6 +54,16 @@ TEST_F(KeyMapTest, EveryNameOfTheCommandTableIsThere) {
   EXPECT_NE(named("kill-line"), named("kill-whole-line"));
   EXPECT_EQ(commandNames.get("Bye"), nullptr);
   EXPECT_EQ(commandNames.get("killToBeginning"), nullptr);
+}
+
+// Commands the defaults leave to bindkey: the keys keep what they did.
+TEST_F(KeyMapTest, TheCommandsBeyondTheDefaultsAreBoundToNoKey) {
+  for (const char* name :
+       {"menu-complete", "history-search-backward", "history-search-forward", "accept-suggestion", "undo"}) {
+    SCOPED_TRACE(name);
+    ASSERT_NE(named(name), nullptr);
+    EXPECT_EQ(std::count(keyMap, keyMap + KeyMapSize, named(name)), 0);
+  }
 }
 
 TEST_F(KeyMapTest, DefaultBindings) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/string.h"
+#include "tests/common/text_encoding.h"
 
 namespace {
 
@@ -152,6 +153,17 @@ TEST(ReadKey, MakesOneKeyOfEachCharacter) {
   ASSERT_TRUE(input.ready());
   const std::vector<int> expected = {'a', 0x82A0, 0xB1, 0x82, 0x0D, 'q', 0x82, 0x103, 'z',
                                      0xE040, 0x9F, 0x0D, -1, -1};
+  std::vector<int> keys;
+  for (size_t i = 0; i < expected.size(); ++i) keys.push_back(readKey());
+  EXPECT_EQ(keys, expected);
+}
+
+// In a single-byte code page a byte Shift-JIS would pair is a key alone.
+TEST(ReadKey, SingleBytePagesMakeOneKeyOfEachByte) {
+  TextEncodingScope singleByte(TextEncoding::SingleByte);
+  PipedInput input("\xe9\\\x82\xa0\n");
+  ASSERT_TRUE(input.ready());
+  const std::vector<int> expected = {0xE9, '\\', 0x82, 0xA0, 0x0D, -1};
   std::vector<int> keys;
   for (size_t i = 0; i < expected.size(); ++i) keys.push_back(readKey());
   EXPECT_EQ(keys, expected);

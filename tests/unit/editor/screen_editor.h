@@ -88,6 +88,11 @@ class ScreenEditor : public LineEditor {
     run(line);
   }
 
+  // With `pasted`, every queued key but the last is already there when the
+  // key before it has run, as the keys of a paste are: the screen is only
+  // in step once they have all run.
+  bool keyWaiting() const override { return pasted && !pending.empty(); }
+
   int getKey() override {
     if (probe) {
       const std::function<void(LineEditor&)> look = std::move(probe);
@@ -95,7 +100,7 @@ class ScreenEditor : public LineEditor {
       look(*this);
       refresh();
     }
-    checkInStep();
+    if (!keyWaiting()) checkInStep();
     if (pending.empty()) {
       snapshot();
       return -1;
@@ -120,6 +125,7 @@ class ScreenEditor : public LineEditor {
     decoder.feed(static_cast<unsigned char>(c), points);
     for (int32_t point : points) putCodePoint(point);
   }
+  void setColor(const std::string& parameters) override { color = parameters; }
   void moveLeft(int n) override {
     if (n <= 0) return;
     column -= n;
@@ -170,8 +176,25 @@ class ScreenEditor : public LineEditor {
       k += columns;
       i += size;
     }
+    appendSuggestion(expected, k);
     return expected.substr(0, expected.find_last_not_of(' ') + 1);
   }
+  // The suggestion follows the line with as many whole characters as fit
+  // behind the k columns it takes, each as the line would show it.
+  void appendSuggestion(std::string& expected, int k) const {
+    const String& offered = const_cast<ScreenEditor*>(this)->suggestion();
+    for (const char* p = offered.text(); *p != '\0';) {
+      const EditBuffer::Shown character = EditBuffer::shownAt(p);
+      k += character.columns;
+      if (k > windowColumns()) break;
+      String piece;
+      EditBuffer::appendShown(piece, p, character);
+      expected += std::string(piece.text(), piece.length());
+      p += character.size;
+    }
+  }
+  // The colour a window column was written in.
+  std::string colorAt(int at) const { return colors[static_cast<size_t>(at)]; }
   // The bytes of the unit at i, read from the kinds.
   int unitBytes(int i) const {
     const EditBuffer& edited = line();
@@ -210,6 +233,8 @@ class ScreenEditor : public LineEditor {
     std::string window;
     int pos = 0;
     int left = 0;
+    std::vector<std::string> colors;  // of the window's columns
+    std::string kinds;  // of the buffer's bytes, as digits
   } last;
 
   void snapshot() {
@@ -221,11 +246,16 @@ class ScreenEditor : public LineEditor {
     last.window = window();
     last.pos = cursor();
     last.left = windowLeft();
+    last.colors.assign(colors.begin(), colors.begin() + windowColumns());
+    last.kinds.clear();
+    for (int i = 0; i < line().length; ++i) last.kinds += static_cast<char>('0' + line().cellKinds[i]);
   }
 
   std::deque<int> pending;
   bool utf8 = textEncoding() == TextEncoding::Utf8;
   cells::CellRow row = cells::CellRow(400);
+  std::vector<std::string> colors = std::vector<std::string>(400);
+  std::string color;  // the one bytes are written in now
   cells::Utf8Decoder decoder;
   int column = 0;  // of the terminal's cursor
   int windowWidth;
@@ -233,12 +263,14 @@ class ScreenEditor : public LineEditor {
   std::string listed;  // what listings wrote, newlines included
   bool listing = false;
   bool checking = true;
+  bool pasted = false;
   std::vector<std::string> faults;
   std::function<void(LineEditor&)> probe;  // run at the first key
 
  private:
   void freshRow() {
     row = cells::CellRow(400);
+    colors.assign(400, std::string());
     decoder = cells::Utf8Decoder();
     column = 0;
   }
@@ -258,7 +290,10 @@ class ScreenEditor : public LineEditor {
     if (column < 0 || column + columns > windowColumns()) {
       fault("wrote '" + text + "' at column " + std::to_string(column));
     }
-    if (column >= 0 && column + columns <= row.size()) row.place(text, points, column, columns);
+    if (column >= 0 && column + columns <= row.size()) {
+      row.place(text, points, column, columns);
+      for (int k = column; k < column + columns; ++k) colors[static_cast<size_t>(k)] = color;
+    }
     column += columns;
   }
 

@@ -2,6 +2,7 @@
 // the editor's keys, window and edge marks through the screen model.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -124,6 +125,36 @@ TEST_F(Utf8Test, UnitsAreWorkedOutAgainAroundAChange) {
     EXPECT_EQ(logical(b), c.after);
     EXPECT_EQ(kinds(b), c.kinds);
     EXPECT_EQ(b.rejoined(), c.rejoined);
+  }
+}
+
+// The walk after a change stops where the old units begin again: what it
+// leaves is what a line typed afresh with the same text holds, for
+// changes anywhere, of pieces that join, split and pair with their
+// neighbours.
+TEST_F(Utf8Test, ChangedLinesHoldTheUnitsOfTheSameLineTypedAfresh) {
+  const std::string pieces[] = {"a", " ", "e", acute, hiraganaA, grin, flagLetter, "\xe2\x80\x8d",
+                                "\x01", "\xe3", "\x81", "\xff", eAcute, "\xef\xb8\x8f", "^"};
+  for (unsigned seed = 1; seed <= 30; ++seed) {
+    SCOPED_TRACE(seed);
+    std::mt19937 random(seed);
+    EditBuffer b;
+    ASSERT_EQ(b.init(), 0);
+    for (int step = 0; step < 300; ++step) {
+      const int at = static_cast<int>(random() % static_cast<unsigned>(b.length + 1));
+      const std::string& piece = pieces[random() % (sizeof pieces / sizeof pieces[0])];
+      switch (random() % 4) {
+        case 0: b.removeRange(at, 1 + static_cast<int>(random() % 4)); break;
+        case 1: b.replaceRange(at, static_cast<int>(random() % 3), piece.c_str()); break;
+        case 2: b.transposeUnits(b.boundaryAtOrAfter(at)); break;
+        default: b.insertText(piece.c_str(), at); break;
+      }
+      EditBuffer fresh;
+      ASSERT_EQ(fresh.init(), 0);
+      fresh.insertText(logical(b).c_str(), 0);
+      ASSERT_EQ(bytes(fresh), bytes(b)) << "step " << step;
+      ASSERT_EQ(kinds(fresh), kinds(b)) << "step " << step << " bytes " << ::testing::PrintToString(bytes(b));
+    }
   }
 }
 

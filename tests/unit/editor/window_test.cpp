@@ -274,4 +274,46 @@ TEST(WindowDrawing, AKeyWritesOnlyTheColumnsItChanged) {
   yankBuffer.release();
 }
 
+// While more keys are there, nothing is drawn: the line is drawn once when
+// they have run, and the screen is then the one that drawing after every
+// key leaves.
+TEST(WindowDrawing, KeysThatWaitAreDrawnOnceTheyHaveRun) {
+  struct Case {
+    const char* name;
+    TextEncoding encoding;
+    int width;
+    std::vector<int> keys;
+  };
+  const std::string kana = "\xe3\x81\x82\xe3\x81\x84";
+  const Case cases[] = {
+      {"a long line", TextEncoding::ShiftJis, 20, seq(std::string(3000, 'x'))},
+      {"edits and motions", TextEncoding::ShiftJis, 12,
+       seq("print abcdefghijklmnop", {Home, Right, Right}) + seq("xy", {End, Backspace, CtrlW, Left})},
+      {"back to the start of a long line", TextEncoding::ShiftJis, 10, seq(std::string(50, 'a'), {Home})},
+      {"double-byte characters", TextEncoding::ShiftJis, 9, seq("ab\x82\xa0\x82\xa2" "cd\x82\xa4", {Left})},
+      {"UTF-8 characters across the edge", TextEncoding::Utf8, 9,
+       keysOf("a" + kana + kana + kana + "e\xcc\x81", false) + std::vector<int>{Home, Right}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TextEncodingScope encoding(c.encoding);
+    CountingEditor each(c.width), once(c.width);
+    once.pasted = true;
+    each.add(c.keys);
+    once.add(c.keys);
+    each.run();
+    once.run();
+    EXPECT_EQ(once.last.logical, each.last.logical);
+    EXPECT_EQ(once.last.pos, each.last.pos);
+    EXPECT_EQ(once.last.left, each.last.left);
+    EXPECT_EQ(once.row.text(0, c.width + 1), each.row.text(0, c.width + 1));
+    int written = 0;
+    for (const CountingEditor::Drawn& drawn : once.drawn) written += drawn.bytes;
+    // One window of characters, each of at most three bytes.
+    EXPECT_LE(written, 3 * c.width);
+    EXPECT_TRUE(once.faults.empty());
+    EXPECT_TRUE(each.faults.empty());
+  }
+}
+
 }  // namespace

@@ -164,6 +164,24 @@ TEST(Console, TerminalSequencesArriveAsDosKeys) {
   later.join();
 }
 
+// A paste is there at once: keys wait until the last byte of it is read,
+// those decoded from a sequence too.
+TEST(Console, KeysAlreadyThereAreToldUntilTheLastIsRead) {
+  TerminalOnStdin terminal;
+  ASSERT_TRUE(terminal.ready());
+  host::beginLineInput();
+  EXPECT_FALSE(host::consoleInputWaiting());
+  terminal.type("a\x1b[Ab");
+  struct pollfd keys = {terminal.slave(), POLLIN, 0};
+  ASSERT_EQ(poll(&keys, 1, 3000), 1);
+  std::vector<bool> waiting;
+  for (int i = 0; i < 4; ++i) {
+    host::readConsoleByte();
+    waiting.push_back(host::consoleInputWaiting());
+  }
+  EXPECT_EQ(waiting, (std::vector<bool>{true, true, true, false}));
+}
+
 // Keys typed while a program ran, in the normal mode, where Enter came as
 // LF, still end their line; keys left from raw mode stay as they were typed.
 TEST(Console, KeysTypedAheadKeepTheirEnter) {

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/host.h"
+
 // A fresh directory under the build's TMPDIR, removed with its contents.
 class TempDir {
  public:
@@ -97,14 +99,15 @@ class HandleCapture {
   int saved_;
 };
 
-// Runs a piece of a test in another current directory.
+// Runs a piece of a test in another current directory, changed as the
+// shell changes it (so that what a program start keeps follows).
 class CurrentDirectory {
  public:
   explicit CurrentDirectory(const std::string& path) : original_(getcwd(nullptr, 0)) {
-    if (chdir(path.c_str()) != 0) perror(path.c_str());
+    if (host::changeDirectory(path.c_str()) != 0) perror(path.c_str());
   }
   ~CurrentDirectory() {
-    if (original_ != nullptr && chdir(original_) != 0) perror(original_);
+    if (original_ != nullptr && host::changeDirectory(original_) != 0) perror(original_);
     free(original_);
   }
   CurrentDirectory(const CurrentDirectory&) = delete;

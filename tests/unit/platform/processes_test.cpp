@@ -6,9 +6,15 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/host.h"
+#include "platform/posix/internal.h"
 #include "tests/unit/platform/fixtures.h"
 
 namespace {
@@ -127,17 +133,89 @@ TEST(RunDirect, NothingReachesAnInterpreter) {
   EXPECT_EQ(host::runDirect({"sh", "-c", "test \"$0\" = '$(x);y*'", "$(x);y*"}), 0);
 }
 
-TEST(Children, StartWithDefaultSignalsWhateverTheShellIgnores) {
-  signal(SIGINT, SIG_IGN);
-  EXPECT_EQ(host::runInterpreter("sh -c 'kill -INT $$'"), 128 + SIGINT);
-  signal(SIGINT, SIG_DFL);
+// Puts the handling of signals back as it was when the test started.
+class SavedSignalHandling {
+ public:
+  explicit SavedSignalHandling(std::vector<int> signals) : signals_(std::move(signals)) {
+    for (int signalNumber : signals_) {
+      struct sigaction now {};
+      sigaction(signalNumber, nullptr, &now);
+      saved_.push_back(now);
+    }
+    sigprocmask(SIG_SETMASK, nullptr, &mask_);
+  }
+  ~SavedSignalHandling() {
+    for (size_t i = 0; i < signals_.size(); ++i) host::detail::setSignalHandling(signals_[i], saved_[i]);
+    sigprocmask(SIG_SETMASK, &mask_, nullptr);
+  }
 
-  sigset_t term, old;
+ private:
+  std::vector<int> signals_;
+  std::vector<struct sigaction> saved_;
+  sigset_t mask_;
+};
+
+// What a program's /proc/self/status says of its blocked, ignored and
+// caught signals, as masks in hexadecimal (bit N-1 for signal N). The C
+// library's own signals (32 up to SIGRTMIN) are left out: no program may
+// change their handling through the library, so a program gets them as the
+// shell got them.
+std::string signalMasksOfAChild(bool throughInterpreter) {
+  TempDir dir;
+  ComspecScope shell(throughInterpreter ? "/bin/sh" : nullptr);
+  fflush(stdout);
+  {
+    HandleCapture out(1, dir.file("out"));
+    EXPECT_EQ(host::runInterpreter("cat /proc/self/status"), 0);
+  }
+  uint64_t libraryOwn = 0;
+  for (int signalNumber = 32; signalNumber < SIGRTMIN; ++signalNumber)
+    libraryOwn |= uint64_t{1} << (signalNumber - 1);
+  const std::string status = dir.read("out");
+  std::string masks;
+  for (const char* name : {"SigBlk:", "SigIgn:", "SigCgt:"}) {
+    const size_t at = status.find(std::string("\n") + name);
+    if (at == std::string::npos) return status;
+    const uint64_t mask = std::strtoull(status.c_str() + at + 1 + std::strlen(name), nullptr, 16);
+    char text[40];
+    std::snprintf(text, sizeof text, "%s%llx ", name, static_cast<unsigned long long>(mask & ~libraryOwn));
+    masks += text;
+  }
+  return masks;
+}
+
+// Whatever the shell catches, ignores or blocks, a program starts with
+// the default handling of every signal and none blocked.
+TEST(Children, StartWithDefaultSignalsWhateverTheShellChanged) {
+  if (access("/proc/self/status", R_OK) != 0) GTEST_SKIP() << "no /proc";
+  SavedSignalHandling saved({SIGINT, SIGQUIT, SIGHUP, SIGTERM, SIGTSTP, SIGTTOU, SIGTTIN, SIGXFSZ, SIGPIPE});
+  host::initHost();
+  host::watchInterrupts(true);
+  host::watchEndSignals();
+  host::detail::ignoreSignal(SIGPIPE);
+  sigset_t term;
   sigemptyset(&term);
   sigaddset(&term, SIGTERM);
-  sigprocmask(SIG_BLOCK, &term, &old);
-  EXPECT_EQ(host::runInterpreter("sh -c 'kill -TERM $$'"), 128 + SIGTERM);
-  sigprocmask(SIG_SETMASK, &old, nullptr);
+  sigprocmask(SIG_BLOCK, &term, nullptr);
+  const std::string none = "SigBlk:0 SigIgn:0 SigCgt:0 ";
+  EXPECT_EQ(signalMasksOfAChild(false), none);
+  EXPECT_EQ(signalMasksOfAChild(true), none);
+  EXPECT_EQ(host::runInterpreter("sh -c 'kill -INT $$'"), 128 + SIGINT);
+  EXPECT_EQ(host::runDirect({"sh", "-c", "kill -TERM $$"}), 128 + SIGTERM);
+  host::watchInterrupts(false);
+}
+
+// A signal ignored from the start (a shell started so, its parent's
+// choice) is among them: the process here ignores SIGINT before it
+// starts any program.
+TEST(ChildrenDeathTest, StartWithDefaultSignalsWhateverTheShellInherited) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        signal(SIGINT, SIG_IGN);
+        std::exit(host::runInterpreter("sh -c 'kill -INT $$'"));
+      },
+      ::testing::ExitedWithCode(128 + SIGINT), "");
 }
 
 TEST(Children, AStoppedChildIsContinued) {

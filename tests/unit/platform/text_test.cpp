@@ -132,6 +132,24 @@ TEST(CharacterWalk, ShiftJisPairsAndSingleBytes) {
   EXPECT_EQ(characterShape("\x82\xa0", 1).size, 1);
 }
 
+// A single-byte code page (1252, say): "\xe9" is an e with its accent,
+// never a lead byte, so the "\\" after it stays a separator.
+TEST(CharacterWalk, SingleBytePagesMakeEveryByteACharacter) {
+  TextEncodingScope singleByte(TextEncoding::SingleByte);
+  EXPECT_EQ(textEncoding(), TextEncoding::SingleByte);
+  const std::vector<WalkCase> cases = {
+      {"accented letter then a backslash", "\xe9\\", {A, A}},
+      {"a Shift-JIS pair is two characters", "\x82\xa0", {A, A}},
+      {"UTF-8 bytes each", "\xe3\x81\x82", {A, A, A}},
+  };
+  for (const WalkCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(walk(c.text), c.pieces);
+  }
+  EXPECT_FALSE(startsDoubleByte(0x82));
+  EXPECT_EQ(textWidth("\xe9t\xe9"), 3);
+}
+
 TEST(CharacterWalk, AShapeStaysWithinTheBytesItMayRead) {
   TextEncodingScope utf8(TextEncoding::Utf8);
   EXPECT_EQ(characterShape("\xe3\x81\x82", 2).size, 1);   // the character is cut: a bad byte

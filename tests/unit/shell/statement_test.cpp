@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "tests/unit/shell/shell_fixtures.h"
 
 namespace {
@@ -41,6 +44,32 @@ INSTANTIATE_TEST_SUITE_P(
         // A trail byte is never a separator.
         SplitCase{"\x81 ; x", "\x81 ; x", ""},
         SplitCase{"\x81& x", "\x81& x", ""}));
+
+// The end words of a statement's here-documents, in order; a "<" that
+// opens none (input, a less-than inside quotes, a label line) gives none.
+TEST(DocumentEndWords, FindsEachHereDocumentAndNothingElse) {
+  struct Case {
+    const char* statement;
+    std::vector<std::string> words;
+  };
+  const Case cases[] = {
+      {"cat <<END", {"END"}},
+      {"cat - <=ONE <<TWO", {"ONE", "TWO"}},
+      {"a <<X && b <<Y | c", {"X", "Y"}},
+      {"cat < in.txt", {}},
+      {"print a<b c< <d", {}},
+      {"print \"<<not\"", {}},
+      {"print no document", {}},
+      {":label <<X", {}},
+  };
+  for (const Case& c : cases) {
+    std::vector<String> found;
+    documentEndWords(String(c.statement), found);
+    std::vector<std::string> words;
+    for (const String& word : found) words.emplace_back(word.text());
+    EXPECT_EQ(words, c.words) << c.statement;
+  }
+}
 
 // With the option "backquote", a backquoted command is one unit of the
 // line: the " ;" and "&" inside it are the inner command's.

@@ -1,0 +1,222 @@
+// The console: its width, the editor's input mode while a line is edited
+// (restored on every way out), output with virtual terminal processing,
+// and the key stream the DOS console would deliver.
+#include <io.h>
+#include <stdlib.h>
+
+#include <vector>
+
+#include "platform/key_stream.h"
+#include "platform/win32/internal.h"
+#include "platform/win32/key_records.h"
+
+namespace host {
+
+namespace {
+
+HANDLE inputHandle() { return GetStdHandle(STD_INPUT_HANDLE); }
+
+bool isConsole(HANDLE handle, DWORD& mode) {
+  return handle != nullptr && handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode) != 0;
+}
+
+// The mode of a console handle that the shell keeps: the one it had when
+// the shell looked.
+struct SavedMode {
+  HANDLE handle = nullptr;
+  DWORD mode = 0;
+  bool saved = false;
+
+  void save(HANDLE console) {
+    DWORD now;
+    if (!isConsole(console, now)) return;
+    handle = console;
+    mode = now;
+    saved = true;
+  }
+  void restore() const {
+    if (saved) SetConsoleMode(handle, mode);
+  }
+};
+
+SavedMode outputMode;
+SavedMode errorMode;
+// The input's normal mode: see NormalConsoleMode.
+SavedMode inputMode;
+// A line is being edited: the input is in the editor's mode.
+bool editing = false;
+// The window's size changed while a line was edited (see takeConsoleChanges).
+bool consoleResized = false;
+
+detail::KeyRecordDecoder decoder;
+// The DOS key stream decoded but not yet delivered.
+detail::KeyStream decodedKeys;
+
+// Standard input as a pipe or a file, through the C library's handle (in
+// binary mode). A byte taken after a CR goes back to a file by a seek.
+class PlainKeyboard : public detail::PlainInput {
+ public:
+  int readByte() override {
+    unsigned char byte;
+    if (endRequested()) return -1;
+    return _read(0, &byte, 1) == 1 ? byte : -1;
+  }
+  bool unreadByte() override {
+    if (GetFileType(inputHandle()) != FILE_TYPE_DISK) return false;
+    return _lseeki64(0, -1, SEEK_CUR) >= 0;
+  }
+};
+
+// Shift, Ctrl, Alt, the Windows keys and the locks: pressed alone they
+// make no key.
+bool isModifierKey(WORD virtualKey) {
+  switch (virtualKey) {
+    case VK_SHIFT: case VK_CONTROL: case VK_MENU: case VK_CAPITAL: case VK_NUMLOCK:
+    case VK_SCROLL: case VK_LWIN: case VK_RWIN: case VK_LSHIFT: case VK_RSHIFT:
+    case VK_LCONTROL: case VK_RCONTROL: case VK_LMENU: case VK_RMENU:
+      return true;
+    default:
+      return false;
+  }
+}
+
+int readPlainKey() {
+  PlainKeyboard input;
+  return decodedKeys.plainKey(input);
+}
+
+// Console events until they make at least one key; -1 when the input has
+// ended (the console is gone, or the shell was asked to end), ConsoleChanged
+// when the window's size changed while a line is edited.
+int readConsoleKey() {
+  HANDLE input = inputHandle();
+  HANDLE waits[] = {input, detail::endRequestEvent()};
+  std::vector<int> codes;
+  while (codes.empty()) {
+    if (endRequested()) return -1;
+    DWORD which = WaitForMultipleObjects(waits[1] != nullptr ? 2 : 1, waits, FALSE, INFINITE);
+    if (which != WAIT_OBJECT_0 || endRequested()) return -1;
+    INPUT_RECORD record;
+    DWORD count = 0;
+    if (!ReadConsoleInputW(input, &record, 1, &count)) return -1;
+    if (count != 1) continue;
+    if (record.EventType == KEY_EVENT) decoder.decode(record.Event.KeyEvent, codes);
+    if (record.EventType == WINDOW_BUFFER_SIZE_EVENT && editing) {
+      consoleResized = true;
+      return ConsoleChanged;
+    }
+  }
+  for (int code : codes) decodedKeys.queue(code);
+  return decodedKeys.next();
+}
+
+// The editor's input mode: keys one at a time, without echo, without
+// Ctrl-C as a signal (it is the key 03h), with the window's size changes;
+// insert and quick-edit as the normal mode has them.
+DWORD editorMode(DWORD normal) {
+  DWORD mode = ENABLE_WINDOW_INPUT | (normal & (ENABLE_EXTENDED_FLAGS | ENABLE_INSERT_MODE));
+  if (normal & ENABLE_EXTENDED_FLAGS) mode |= normal & ENABLE_QUICK_EDIT_MODE;
+  return mode;
+}
+
+}  // namespace
+
+int screenWidth() {
+  const int DefaultWidth = 80;
+  for (DWORD which : {STD_OUTPUT_HANDLE, STD_ERROR_HANDLE}) {
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    if (GetConsoleScreenBufferInfo(GetStdHandle(which), &info)) {
+      int width = info.srWindow.Right - info.srWindow.Left + 1;
+      if (width > 0) return width;
+    }
+  }
+  return DefaultWidth;
+}
+
+bool keyboardIsTerminal() {
+  DWORD mode;
+  return isConsole(inputHandle(), mode);
+}
+
+void beginLineInput() {
+  consoleResized = false;
+  if (editing) return;
+  if (!inputMode.saved) inputMode.save(inputHandle());
+  if (!inputMode.saved) return;
+  if (SetConsoleMode(inputMode.handle, editorMode(inputMode.mode))) editing = true;
+}
+
+void endLineInput() {
+  if (!editing) return;
+  inputMode.restore();
+  editing = false;
+}
+
+int readConsoleByte() {
+  if (!decodedKeys.empty()) return decodedKeys.next();
+  if (!editing && !keyboardIsTerminal()) return readPlainKey();
+  return readConsoleKey();
+}
+
+// Keys decoded and not delivered, or a key press among the console events
+// not yet read (of a paste, say). The release that follows every press
+// makes no key, so it must not count: the line would wait undrawn.
+bool consoleInputWaiting() {
+  if (!decodedKeys.empty()) return true;
+  if (!editing) return false;
+  INPUT_RECORD records[64];
+  DWORD count = 0;
+  if (!PeekConsoleInputW(inputHandle(), records, 64, &count)) return false;
+  for (DWORD i = 0; i < count; ++i) {
+    const KEY_EVENT_RECORD& key = records[i].Event.KeyEvent;
+    if (records[i].EventType == KEY_EVENT && key.bKeyDown && !isModifierKey(key.wVirtualKeyCode))
+      return true;
+  }
+  return false;
+}
+
+int takeConsoleChanges() {
+  int changes = consoleResized ? ConsoleResized : 0;
+  consoleResized = false;
+  return changes;
+}
+
+namespace detail {
+
+void prepareConsole() {
+  static bool prepared = false;
+  if (prepared) return;
+  prepared = true;
+  inputMode.save(inputHandle());
+  outputMode.save(GetStdHandle(STD_OUTPUT_HANDLE));
+  errorMode.save(GetStdHandle(STD_ERROR_HANDLE));
+  for (const SavedMode* saved : {&outputMode, &errorMode})
+    if (saved->saved)
+      SetConsoleMode(saved->handle,
+                     saved->mode | ENABLE_PROCESSED_OUTPUT | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
+  atexit(restoreConsole);
+}
+
+void restoreConsole() {
+  endLineInput();
+  outputMode.restore();
+  errorMode.restore();
+}
+
+NormalConsoleMode::NormalConsoleMode() : wasEditing_(editing) {
+  if (wasEditing_) endLineInput();
+}
+
+NormalConsoleMode::~NormalConsoleMode() {
+  if (wasEditing_) beginLineInput();
+}
+
+void NormalConsoleMode::programEnded(DWORD exitCode) {
+  if (!inputMode.saved) return;
+  if (killedByException(exitCode)) inputMode.restore();
+  else inputMode.save(inputMode.handle);
+}
+
+}  // namespace detail
+
+}  // namespace host

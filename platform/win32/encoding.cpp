@@ -1,0 +1,68 @@
+// The shell's bytes and the system's UTF-16, through the code page the
+// console (or, without one, the system) uses.
+#include <cerrno>
+
+#include "platform/win32/internal.h"
+
+namespace host {
+namespace detail {
+
+namespace {
+
+unsigned codePage = CP_ACP;
+
+}  // namespace
+
+unsigned textCodePage() { return codePage; }
+
+void setTextCodePage(unsigned page) { codePage = page; }
+
+TextEncoding encodingOfCodePage(unsigned page) {
+  if (page == CP_UTF8) return TextEncoding::Utf8;
+  CPINFO info;
+  if (GetCPInfo(page, &info) && info.MaxCharSize == 1) return TextEncoding::SingleByte;
+  return TextEncoding::ShiftJis;
+}
+
+std::wstring widen(const char* text) {
+  if (text == nullptr || *text == '\0') return std::wstring();
+  int length = MultiByteToWideChar(codePage, 0, text, -1, nullptr, 0);
+  if (length <= 0) return std::wstring();
+  std::wstring out(static_cast<size_t>(length), L'\0');
+  MultiByteToWideChar(codePage, 0, text, -1, &out[0], length);
+  out.resize(static_cast<size_t>(length - 1));
+  return out;
+}
+
+std::string narrow(const wchar_t* text, size_t length) {
+  if (length == 0) return std::string();
+  int wide = static_cast<int>(length);
+  int size = WideCharToMultiByte(codePage, 0, text, wide, nullptr, 0, nullptr, nullptr);
+  if (size <= 0) return std::string();
+  std::string out(static_cast<size_t>(size), '\0');
+  WideCharToMultiByte(codePage, 0, text, wide, &out[0], size, nullptr, nullptr);
+  return out;
+}
+
+void setErrnoFromLastError() {
+  switch (GetLastError()) {
+    case ERROR_FILE_NOT_FOUND: case ERROR_PATH_NOT_FOUND: case ERROR_INVALID_NAME:
+    case ERROR_BAD_NETPATH: case ERROR_INVALID_DRIVE: case ERROR_BAD_PATHNAME:
+      errno = ENOENT;
+      break;
+    case ERROR_ACCESS_DENIED: case ERROR_SHARING_VIOLATION: case ERROR_LOCK_VIOLATION:
+    case ERROR_WRITE_PROTECT:
+      errno = EACCES;
+      break;
+    case ERROR_FILE_EXISTS: case ERROR_ALREADY_EXISTS: errno = EEXIST; break;
+    case ERROR_DISK_FULL: case ERROR_HANDLE_DISK_FULL: errno = ENOSPC; break;
+    case ERROR_DIRECTORY: errno = ENOTDIR; break;
+    case ERROR_DIR_NOT_EMPTY: errno = ENOTEMPTY; break;
+    case ERROR_NOT_ENOUGH_MEMORY: case ERROR_OUTOFMEMORY: errno = ENOMEM; break;
+    case ERROR_INVALID_HANDLE: errno = EBADF; break;
+    default: errno = EINVAL; break;
+  }
+}
+
+}  // namespace detail
+}  // namespace host
