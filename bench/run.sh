@@ -186,6 +186,11 @@ else
 fi
 
 # Completion at the prompt, typed into a pseudo-terminal; bash is the peer.
+# The C loop that one Tab in a big directory is measured against.
+if command -v "${CC:-cc}" >/dev/null 2>&1 &&
+  "${CC:-cc}" -O2 -o "$WORK/dir_match" "$(dirname "$0")/dir_match.c" 2>/dev/null; then
+  export DIR_MATCH="$WORK/dir_match"
+fi
 if command -v python3 >/dev/null 2>&1; then
   python3 "$(dirname "$0")/completion.py" "$ZYXSH" "$RUNS" "$WORK"
   python3 "$(dirname "$0")/history.py" "$ZYXSH" "$RUNS" "$WORK"
@@ -193,4 +198,15 @@ if command -v python3 >/dev/null 2>&1; then
   python3 "$(dirname "$0")/editing.py" "$ZYXSH" "$RUNS" "$WORK"
 else
   echo "completion, history, paste and editing workloads skipped: python3 is not installed"
+fi
+
+# The names of 20,000 that a word's completion matches, in instructions:
+# zyxsh's whole run of a loop over file12345* against the C loop's whole
+# run over the same directory (completion.py made it).
+if command -v valgrind >/dev/null 2>&1 && [ -n "${DIR_MATCH:-}" ] && [ -d "$WORK/big" ]; then
+  printf 'foreach f file12345*\nprint %%f%%\nend\n' > "$WORK/match.zyx"
+  z=$(cd "$WORK/big" && instructions "$ZYXSH" -f "$WORK/match.zyx")
+  c=$(instructions "$DIR_MATCH" "$WORK/big" 'file12345*' 1)
+  printf '%-22s %10s %10s %9s\n' workload zyxsh "C loop" /C
+  printf '%-22s %10s %10s %9s\n' "match 20000 names" "$z" "$c" "$(ratio "$z" "$c")"
 fi
