@@ -3,6 +3,7 @@
 // The list command reads LS_COLORS with it, the line editor its own option.
 #pragma once
 
+#include "base/scan.h"
 #include "base/string.h"
 
 // Calls take(key, parameters) with each "key=parameters" item of `text`,

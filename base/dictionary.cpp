@@ -3,8 +3,6 @@
 #include <cstdlib>
 #include <new>
 
-Dictionary::Dictionary(int bucketCount) : bucketCount_(bucketCount) {}
-
 Dictionary::Dictionary(const Dictionary& other)
     : Object(), bucketCount_(other.bucketCount_) {
   for (DictionaryIterator it(other); it.more(); it.next()) {
@@ -29,6 +27,7 @@ Dictionary::~Dictionary() {
 Object* Dictionary::clone() const { return new Dictionary(*this); }
 
 int Dictionary::put(const String& key, Object* value) {
+  ++changes;
   if (!buckets) {
     buckets = static_cast<DictionaryEntry**>(
         std::calloc(bucketCount_, sizeof(DictionaryEntry*)));
@@ -55,6 +54,7 @@ int Dictionary::put(const String& key, Object* value) {
 }
 
 Object* Dictionary::take(const String& key) {
+  ++changes;
   if (!buckets) return nullptr;
   for (DictionaryEntry** link = &buckets[bucketOf(key.hashValue())]; *link; link = &(*link)->next) {
     DictionaryEntry* e = *link;

@@ -18,7 +18,7 @@ class DictionaryEntry : public Object {
 
 class Dictionary : public Object {
  public:
-  explicit Dictionary(int bucketCount = 256);
+  constexpr explicit Dictionary(int bucketCount = 256) : bucketCount_(bucketCount) {}
   Dictionary(const Dictionary& other);
   Dictionary& operator=(const Dictionary&) = delete;
   ~Dictionary() override;
@@ -39,6 +39,10 @@ class Dictionary : public Object {
     return static_cast<String*>(get(key));
   }
 
+  // Counts the changes: every put and take adds one, so a value derived
+  // from the table stays good while the count is what it was.
+  uint32_t generation() const { return changes; }
+
   int bucketCount() const { return bucketCount_; }
   DictionaryEntry* bucket(int i) const { return buckets ? buckets[i] : nullptr; }
   bool hasBuckets() const { return buckets != nullptr; }
@@ -47,6 +51,7 @@ class Dictionary : public Object {
   int bucketOf(uint16_t hash) const { return hash % bucketCount_; }
   DictionaryEntry** buckets = nullptr;
   int bucketCount_;
+  uint32_t changes = 0;
 };
 
 // Walks a Dictionary by ascending bucket, each chain in insertion order.

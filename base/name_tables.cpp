@@ -1,9 +1,23 @@
 #include "base/name_tables.h"
 
-Dictionary aliasTable(256);
-Dictionary suffixTable(256);
-Dictionary optionTable(256);
-Dictionary folderTable(256);
+namespace {
+
+Lasting<Dictionary> aliases(256);
+Lasting<Dictionary> suffixes(256);
+Lasting<Dictionary> options(256);
+Lasting<Dictionary> folders(256);
+
+// In the order of Switch.
+const char* const switchNames[] = {"backquote", "bracexp",   "history",   "multilinequote",
+                                   "tilde",     "dots",      "standalone"};
+const int SwitchCount = sizeof switchNames / sizeof switchNames[0];
+
+}  // namespace
+
+Dictionary& aliasTable = aliases.value;
+Dictionary& suffixTable = suffixes.value;
+Dictionary& optionTable = options.value;
+Dictionary& folderTable = folders.value;
 
 bool optionSet(const char* name) { return optionTable.get(name) != nullptr; }
 
@@ -20,3 +34,17 @@ void putText(Dictionary& table, const String& key, const String& value) {
 void setOption(const char* name, const char* value) {
   putText(optionTable, String(name), String(value));
 }
+
+namespace detail {
+
+Switches switches;
+
+void readSwitches() {
+  static_assert(sizeof switchNames / sizeof switchNames[0] == sizeof switches.flags,
+                "a name for every switch");
+  for (int i = 0; i < SwitchCount; ++i) switches.flags[i] = optionSet(switchNames[i]);
+  switches.readAt = optionTable.generation();
+  switches.read = true;
+}
+
+}  // namespace detail

@@ -87,17 +87,21 @@ void appendNormalizedPath(String& out, const char* text) {
   }
 }
 
+// The part after the last separator or drive colon.
+static const char* lastPart(const char* path) { return path + findLastOf(path, "\\/:") + 1; }
+
 // True for a path that names one entry by its last part as written: no
 // wildcard, no separator or drive at the end, and not a device name (the
 // host resolves NUL and CON in any directory, existing or not, while a
 // search finds only entries).
 static bool namesOneEntry(const char* path) {
   if (findFirstOf(path, "*?") >= 0) return false;
-  const int last = findLastOf(path, "\\/:");
-  const char* name = path + last + 1;
+  const char* name = lastPart(path);
   return *name != '\0' && compareNoCaseText(name, "nul") != 0 &&
          compareNoCaseText(name, "con") != 0;
 }
+
+bool namesNullDevice(const char* path) { return compareNoCaseText(lastPart(path), "nul") == 0; }
 
 // A name the host has exactly costs one status call; the directory search,
 // which also finds a name written in another letter case, runs only for a

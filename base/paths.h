@@ -24,6 +24,9 @@ int readShortcut(const char* path, char* target, int size);
 
 char currentDriveLetter();
 void selectDrive(int letter);
+// True when the path's last part is NUL (any case): the null device, in
+// whatever directory it is written.
+bool namesNullDevice(const char* path);
 // 0 with the current directory ("C:\DIR") in `out`.
 int readCurrentDirectory(String& out);
 // 0 on success, non-zero on failure.

@@ -52,7 +52,7 @@ void readTargetVariable(const char*& cursor, String& name) {
 // A stage as written: its text without the redirections, which go to the
 // stage's list with their targets read as file names.
 void parseStage(const char* text, Stage& stage) {
-  std::vector<SegmentPiece> pieces;
+  SegmentPieces pieces;
   parseSegment(text, SegmentSyntax{}, pieces);
   stage.command.reserve(static_cast<int>(std::strlen(text)));
   for (const SegmentPiece& piece : pieces) {
@@ -164,6 +164,7 @@ int runPipeline(const std::vector<Stage>& stages, const String* firstInput) {
     if (result < 0) {
       if (!output.empty()) host::removeFile(output.text());
       reportFailedStart(stage.command);
+      result = NotStarted;
       break;
     }
   }
@@ -183,7 +184,7 @@ int runSimple(int mode, const Stage& stage) {
   if (onlyBlanks(stage.command)) return 0;
   // What the shell wrote comes out before what the program writes.
   flushPendingOutput();
-  if (optionSet("standalone")) {
+  if (switchSet(Switch::Standalone)) {
     Vector words;
     words.splitWords(stage.command);
     return spawnWords(words, mode);
@@ -200,20 +201,27 @@ void readRedirectTarget(const char*& cursor, String& name) {
 void readTargetWord(const char*& cursor, String& name) {
   name.release();
   QuoteState quotes;
+  // The characters that go over as they are, appended a run at a time.
+  const char* run = cursor;
+  auto flush = [&] {
+    if (cursor > run) name.append(run, static_cast<int>(cursor - run));
+  };
   while (*cursor) {
     char c = *cursor;
     if (quotes.outside() && (isBlank(c) || endsTarget(c))) break;
     if (c == '"') {
+      flush();
       quotes.pass(c);
-      ++cursor;
+      run = ++cursor;
     } else if (c == '%' && quotes.outside()) {
+      flush();
       readTargetVariable(++cursor, name);
+      run = cursor;
     } else {
-      int size = characterSize(cursor);
-      name.append(cursor, size);
-      cursor += size;
+      cursor += characterSize(cursor);
     }
   }
+  flush();
 }
 
 int spawnWords(const Vector& words, int) {

@@ -15,10 +15,15 @@ struct Stage {
   std::vector<Redirection> redirections;
 };
 
+// The status of a program that could not be started, as the interpreter
+// gives for a program it cannot find: "if errorlevel 1" holds after it.
+const int NotStarted = 127;
+
 // Runs the stages one after another, each reading what the one before
 // wrote into a temporary file; with `input`, the first stage reads that
 // file (which stays). The result of the last stage run: its exit code, or
-// negative when it did not start (the stages after it do not run).
+// NotStarted after the message when it did not start (the stages after it
+// do not run).
 int runPipeline(const std::vector<Stage>& stages, const String* input = nullptr);
 // A DOS command line as written: cut at "|" into stages up to the first
 // empty one, each with its redirections taken out and their targets read

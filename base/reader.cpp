@@ -1,5 +1,7 @@
 #include "base/reader.h"
 
+#include <cstring>
+
 #include "base/paths.h"
 #include "platform/host.h"
 
@@ -56,6 +58,11 @@ void FileReader::close() {
 
 // Appends the bytes except NUL and 0xFF, a stretch at a time.
 static void appendKept(String& line, const char* run, int count) {
+  const auto size = static_cast<size_t>(count);
+  if (std::memchr(run, 0, size) == nullptr && std::memchr(run, 0xFF, size) == nullptr) {
+    line.append(run, count);
+    return;
+  }
   int start = 0;
   for (int i = 0; i < count; ++i) {
     unsigned char c = static_cast<unsigned char>(run[i]);

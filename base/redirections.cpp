@@ -10,12 +10,13 @@ bool endsTarget(char c) { return c == '<' || c == '>' || c == '|'; }
 
 class SegmentParser {
  public:
-  SegmentParser(const char* text, SegmentSyntax syntax, std::vector<SegmentPiece>& out)
+  SegmentParser(const char* text, SegmentSyntax syntax, SegmentPieces& out,
+                const String* source = nullptr)
       : scan(text, syntax.commands), hereDocuments(syntax.hereDocuments), pieces(out),
-        textStart(text) {}
+        textStart(text), whole(source) {}
 
   void run() {
-    while (scan.seek("<>12`")) {
+    while (scan.seek("<>`")) {
       const char* start = scan.position();
       if (scan.opensCommand()) {
         scan.skipCommand();
@@ -28,18 +29,29 @@ class SegmentParser {
   }
 
  private:
+  // The digit of "1>" or "2>" before the ">" at the cursor: a character of
+  // its own in the text not yet cut off (a target read before may end in a
+  // digit). 0 when there is none.
+  char handleDigit(const char* start) const {
+    if (start <= textStart) return 0;
+    if (scan.previousIs('1')) return '1';
+    if (scan.previousIs('2')) return '2';
+    return 0;
+  }
+
   // A redirection or here-document at the cursor: true when one was read.
   bool construct(const char* start) {
     char c = scan.syntax();
     Redirection redirection;
-    if (c == '>') {
+    if (c == '>' && handleDigit(start) != 0) {
+      redirection.handle = handleDigit(start) - '0';
+      redirection.numbered = true;
+      scan.skip(1);
+      readHandleForm(redirection);
+      start -= 1;
+    } else if (c == '>') {
       scan.skip(1);
       readFileTarget(redirection);
-    } else if ((c == '1' || c == '2') && scan.followedBy('>')) {
-      redirection.handle = c - '0';
-      redirection.numbered = true;
-      scan.skip(2);
-      readHandleForm(redirection);
     } else if (c == '<' && hereDocuments && (scan.followedBy('<') || scan.followedBy('='))) {
       readHereDocument(start);
       return true;
@@ -123,30 +135,38 @@ class SegmentParser {
 
   void flushText(const char* end) {
     if (end <= textStart) return;
-    SegmentPiece piece;
-    piece.text.assign(textStart, static_cast<int>(end - textStart));
-    pieces.push_back(piece);
+    pieces.emplace_back();
+    // A segment that is all text shares the text it was cut from.
+    if (whole != nullptr && textStart == whole->text() && end == whole->text() + whole->length())
+      pieces.back().text = *whole;
+    else
+      pieces.back().text.assign(textStart, static_cast<int>(end - textStart));
   }
 
   // A piece from `start` to the cursor, after the text before it.
   SegmentPiece& add(PieceKind kind, const char* start) {
     flushText(start);
-    SegmentPiece piece;
+    pieces.emplace_back();
+    SegmentPiece& piece = pieces.back();
     piece.kind = kind;
     piece.text.assign(start, static_cast<int>(scan.position() - start));
-    pieces.push_back(piece);
     textStart = scan.position();
-    return pieces.back();
+    return piece;
   }
 
   Scanner scan;
   bool hereDocuments;
-  std::vector<SegmentPiece>& pieces;
+  SegmentPieces& pieces;
   const char* textStart;
+  const String* whole;
 };
 
 }  // namespace
 
-void parseSegment(const char* text, SegmentSyntax syntax, std::vector<SegmentPiece>& pieces) {
+void parseSegment(const char* text, SegmentSyntax syntax, SegmentPieces& pieces) {
   SegmentParser(text, syntax, pieces).run();
+}
+
+void parseSegment(const String& text, SegmentSyntax syntax, SegmentPieces& pieces) {
+  SegmentParser(text.text(), syntax, pieces, &text).run();
 }

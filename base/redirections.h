@@ -4,8 +4,7 @@
 // wrote it: a "|", ">" or backquote inside a value is text.
 #pragma once
 
-#include <vector>
-
+#include "base/inline_vector.h"
 #include "base/string.h"
 
 // What a redirection does to its standard handle.
@@ -47,6 +46,9 @@ struct SegmentPiece {
                               // quote, so the lines are taken as they are
 };
 
+// A segment's pieces: most have one or two, kept without allocation.
+using SegmentPieces = InlineVector<SegmentPiece, 2>;
+
 // Which constructs a segment's text knows besides the redirections.
 struct SegmentSyntax {
   bool commands = false;       // backquoted commands (the option "backquote")
@@ -60,4 +62,6 @@ struct SegmentSyntax {
 // `hereDocuments` "<<" and "<=" with an end word. A target is the next word
 // after blanks, up to white space or "<", ">", "|" outside double quotes;
 // it may be empty.
-void parseSegment(const char* text, SegmentSyntax syntax, std::vector<SegmentPiece>& pieces);
+void parseSegment(const char* text, SegmentSyntax syntax, SegmentPieces& pieces);
+// The same for a String; a segment of text alone shares its text.
+void parseSegment(const String& text, SegmentSyntax syntax, SegmentPieces& pieces);

@@ -16,6 +16,7 @@
 // " ;", "&&", "||" and "|" are the inner command's, not the line's.
 #pragma once
 
+#include "base/string.h"
 #include "platform/text.h"
 
 // Where the next character of a command line stands, fed one character at
@@ -76,17 +77,27 @@ class Scanner {
   bool opensCommand() const { return *cursor == '`' && state.opensCommand(); }
   // The last byte of the character before the cursor; 0 at the start.
   char previous() const { return last; }
+  // True when the character before the cursor is that one byte.
+  bool previousIs(char c) const { return last == c && lastSize == 1; }
+  // True when the character before the cursor is white space of one byte.
+  bool afterWhiteSpace() const { return lastSize == 1 && isWhiteSpace(static_cast<unsigned char>(last)); }
   void next() {
     state.pass(*cursor);
+    lastSize = bytes;
     advance(bytes);
   }
   // Moves past `count` bytes that are one-byte characters outside quotes
   // (an operator the caller has recognised).
-  void skip(int count) { advance(count); }
+  void skip(int count) {
+    lastSize = 1;
+    advance(count);
+  }
   // Moves to the next character that can be an operator and is one of
   // `set` (a "`" in it stops at a backquote that opens a command), passing
   // everything before it; false, at the end of the text, when there is
   // none. The one loop the splitters of long lines spend their time in.
+  // `set` is a fixed text: what the walk makes of it is kept by its
+  // address.
   bool seek(const char* set);
   // At a backquote that opens a command: moves past the command and its
   // closing backquote (or to the end), "``" inside being one literal
@@ -104,6 +115,7 @@ class Scanner {
   QuoteState state;
   int bytes = 0;
   char last = 0;
+  int lastSize = 0;  // bytes of the character before the cursor
 };
 
 // The first character outside double quotes (and backquoted commands, with
@@ -116,4 +128,17 @@ const char* findOutside(const char* text, bool backquotes, Test test) {
     if (c != 0 && test(c)) return scan.position();
   }
   return nullptr;
+}
+
+// Calls take(item) with each part of `text` cut at `delimiter` outside
+// double quotes, as repeated splitAt calls would give them, until take
+// returns false or the text ends. One pass, however many items there are.
+template <typename Take>
+void eachItem(const char* text, char delimiter, Take take) {
+  for (;;) {
+    const char* found = findOutside(text, false, [&](char c) { return c == delimiter; });
+    int end = found != nullptr ? static_cast<int>(found - text) : static_cast<int>(std::strlen(text));
+    if (!take(String(text, end)) || text[end] == '\0') return;
+    text += end + 1;
+  }
 }

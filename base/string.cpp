@@ -27,11 +27,6 @@ static uint16_t hashWith(const char* s, bool foldCase) {
 uint16_t hashText(const char* s) { return hashWith(s, false); }
 uint16_t hashTextNoCase(const char* s) { return hashWith(s, true); }
 
-bool isWhiteSpace(int c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' ||
-         c == '\r';
-}
-
 int decimalPrefix(const char* text) {
   const long long Limit = 1LL << 31;
   while (isWhiteSpace(static_cast<unsigned char>(*text))) ++text;
@@ -53,8 +48,29 @@ static bool inSet(const char* p, int size, const char* set) {
   return false;
 }
 
+// True when every member of the set is a character of one byte.
+static bool oneByteMembers(const char* set) {
+  for (const char* s = set; *s; ++s)
+    if (characterSize(s) != 1) return false;
+  return true;
+}
+
 int findFirstOf(const char* text, const char* set, int from) {
   if (!text || !set) return -1;
+  if (oneByteMembers(set)) {
+    // No byte of the set anywhere: no member either, found without the
+    // walk. Otherwise the walk decides, since a byte of the set may lie
+    // inside a character of several bytes.
+    if (std::strpbrk(text + from, set) == nullptr) return -1;
+    bool member[256] = {};
+    for (const char* s = set; *s; ++s) member[static_cast<unsigned char>(*s)] = true;
+    for (int i = from; text[i];) {
+      int size = characterSize(text + i);
+      if (size == 1 && member[static_cast<unsigned char>(text[i])]) return i;
+      i += size;
+    }
+    return -1;
+  }
   for (int i = from; text[i];) {
     int size = characterSize(text + i);
     if (inSet(text + i, size, set)) return i;
@@ -72,11 +88,6 @@ int findLastOf(const char* text, const char* set, int from) {
   return last;
 }
 
-int backslashToSlash(int c) { return c == '\\' ? '/' : c; }
-int slashToBackslash(int c) { return c == '/' ? '\\' : c; }
-int removeQuote(int c) { return c == '"' ? 0 : c; }
-int toLowerAscii(int c) { return (c >= 'A' && c <= 'Z') ? c + 32 : c; }
-int toUpperAscii(int c) { return (c >= 'a' && c <= 'z') ? c - 32 : c; }
 
 int compareNoCaseText(const char* a, const char* b) {
   if (!a) a = "";
@@ -111,32 +122,13 @@ static StringRep* newBlock(const char* p, int count) {
   return rep;
 }
 
-static void releaseBlock(StringRep* rep) {
-  if (rep == &emptyRep) return;
-  if (--rep->refs <= 0) std::free(rep);
-}
-
 // ---- Construction and assignment ----------------------------------------
 
-String::String() : rep(&emptyRep) {}
+void String::freeBlock(StringRep* block) { std::free(block); }
 
 String::String(const char* s) : rep(&emptyRep) { assign(s); }
 
 String::String(const char* p, int count) : rep(&emptyRep) { assign(p, count); }
-
-String::String(const String& other) : Comparable(), rep(other.rep) {
-  if (rep != &emptyRep) ++rep->refs;
-}
-
-String::~String() { releaseBlock(rep); }
-
-String& String::operator=(const String& other) {
-  StringRep* taken = other.rep;
-  if (taken != &emptyRep) ++taken->refs;
-  releaseBlock(rep);
-  rep = taken;
-  return *this;
-}
 
 String& String::assign(const char* s) {
   if (!s || !*s) {
@@ -152,15 +144,17 @@ int String::assign(const void* p, int count) {
     release();
     return 0;
   }
+  // A private block with room is written over (memmove: `p` may lie in it).
+  if (rep != &emptyRep && rep->refs == 1 && rep->capacity >= count) {
+    std::memmove(rep->text, p, static_cast<size_t>(count));
+    rep->length = count;
+    rep->text[count] = 0;
+    return 0;
+  }
   StringRep* block = newBlock(static_cast<const char*>(p), count);
   releaseBlock(rep);
   rep = block ? block : &emptyRep;
   return block ? 0 : -1;
-}
-
-void String::release() {
-  releaseBlock(rep);
-  rep = &emptyRep;
 }
 
 bool String::isEmptyRep() const { return rep == &emptyRep; }
@@ -226,6 +220,9 @@ static int suffixStart(const char* text, int length, int n) {
 bool String::endsWith(const char* suffix) const {
   if (!suffix) suffix = "";
   int n = static_cast<int>(std::strlen(suffix));
+  // The bytes first: only when they match must the walk tell whether the
+  // suffix starts a character.
+  if (n > length() || std::memcmp(text() + length() - n, suffix, n) != 0) return false;
   int at = suffixStart(text(), length(), n);
   return at >= 0 && std::memcmp(text() + at, suffix, n) == 0;
 }
@@ -257,7 +254,19 @@ int String::makeUnique() {
 
 int String::reserve(int n) {
   if (makeUnique() < 0) return -1;
-  if (rep == &emptyRep || rep->capacity >= n) return 0;
+  if (rep == &emptyRep) {
+    // An empty text gets a block of its own with the room asked for.
+    if (n <= 0) return 0;
+    auto* block = static_cast<StringRep*>(std::malloc(blockSize(n)));
+    if (!block) return -1;
+    block->refs = 1;
+    block->length = 0;
+    block->capacity = n;
+    block->text[0] = 0;
+    rep = block;
+    return 0;
+  }
+  if (rep->capacity >= n) return 0;
   int capacity = n + 16;
   auto* grown = static_cast<StringRep*>(std::realloc(rep, blockSize(capacity)));
   if (!grown) return -1;
@@ -301,18 +310,30 @@ String& String::insert(int pos, const char* p, int count) {
   return *this;
 }
 
+// Appends to a private block with room at once; anything else (a shared
+// or short block, a source inside the block) goes through insert.
+String& String::append(const char* p, int count) {
+  if (p != nullptr && count > 0 && rep != &emptyRep && rep->refs == 1 &&
+      rep->capacity - rep->length >= count &&
+      (p < rep->text || p > rep->text + rep->length)) {
+    std::memcpy(rep->text + rep->length, p, static_cast<size_t>(count));
+    rep->length += count;
+    rep->text[rep->length] = 0;
+    return *this;
+  }
+  return insert(length(), p, count);
+}
+
 String& String::append(const char* s) {
   if (!s) return *this;
-  return insert(length(), s, static_cast<int>(std::strlen(s)));
+  return append(s, static_cast<int>(std::strlen(s)));
 }
 
 String& String::append(const String& s) {
+  // An empty String takes the other's block: nothing is copied.
+  if (rep == &emptyRep) return *this = s;
   String keep(s);  // appending a String to itself must see its old text
-  return insert(length(), keep.text(), keep.length());
-}
-
-String& String::append(const char* p, int count) {
-  return insert(length(), p, count);
+  return append(keep.text(), keep.length());
 }
 
 String& String::append(char c) {
@@ -379,7 +400,7 @@ int String::truncate(int n) {
   return n;
 }
 
-String& String::trim() {
+String& String::trimEnds() {
   int end = length();
   while (end > 0 && isWhiteSpace(static_cast<unsigned char>(rep->text[end - 1])))
     --end;
@@ -432,13 +453,22 @@ static bool endsWord(const Scanner& scan) {
   return scan.quotes().outside() && isWhiteSpace(static_cast<unsigned char>(*scan.position()));
 }
 
-void String::splitWord(String& word, String& rest, bool backquotes) const {
+void String::wordBounds(int& start, int& end, bool backquotes) const {
   const char* t = text();
-  int start = 0;
+  start = 0;
   while (t[start] && isWhiteSpace(static_cast<unsigned char>(t[start]))) ++start;
-  Scanner scan(t + start, backquotes);
+  // The plain bytes at the word's start are passed at once; the walk goes
+  // on from the first byte that may matter.
+  int plain = start;
+  while (isPlainWordByte(t + plain)) ++plain;
+  Scanner scan(t + plain, backquotes);
   while (!scan.atEnd() && !endsWord(scan)) scan.next();
-  int i = static_cast<int>(scan.position() - t);
+  end = static_cast<int>(scan.position() - t);
+}
+
+void String::splitWord(String& word, String& rest, bool backquotes) const {
+  int start, i;
+  wordBounds(start, i, backquotes);
   String source(*this);  // `rest` may be this very String
   word.assign(source.text() + start, i - start);
   if (source.text()[i]) {

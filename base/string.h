@@ -8,7 +8,6 @@
 #include <cstring>
 
 #include "base/object.h"
-#include "base/scan.h"
 #include "platform/text.h"
 
 // 16-bit text hash: h = (h << 1) ^ byte, bytes sign-extended. It fixes the
@@ -21,12 +20,24 @@ int findFirstOf(const char* text, const char* set, int from = 0);
 // Last such index, or -1.
 int findLastOf(const char* text, const char* set, int from = 0);
 
-bool isWhiteSpace(int c);
+inline bool isWhiteSpace(int c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
 // ASCII classes; bytes 0x80-0xFF belong to none of them.
 inline bool isAsciiLetter(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 inline bool isDecimalDigit(int c) { return c >= '0' && c <= '9'; }
 // Letters, digits and "_": the characters of a ~name or a $name.
 inline bool isNameChar(int c) { return isAsciiLetter(c) || isDecimalDigit(c) || c == '_'; }
+
+// True when the byte at p is a character of one byte that neither ends a
+// word nor quotes: printable ASCII but the blank, the double quote and the
+// backquote (in UTF-8 only when no byte of several follows it, which could
+// extend it). A walk may pass such bytes without looking at them.
+inline bool isPlainWordByte(const char* p) {
+  const auto c = static_cast<unsigned char>(p[0]);
+  if (c <= ' ' || c >= 0x7F || c == '"' || c == '`') return false;
+  return textEncoding() != TextEncoding::Utf8 || static_cast<unsigned char>(p[1]) < 0x80;
+}
 
 // The number at the start of a text as the C atoi reads it (white space,
 // a sign, digits, then anything), 0 when there is none. Saturates at the
@@ -34,11 +45,11 @@ inline bool isNameChar(int c) { return isAsciiLetter(c) || isDecimalDigit(c) || 
 int decimalPrefix(const char* text);
 
 // Character mappings for String::mapChars; 0 deletes the byte.
-int backslashToSlash(int c);
-int slashToBackslash(int c);
-int removeQuote(int c);
-int toLowerAscii(int c);
-int toUpperAscii(int c);
+inline int backslashToSlash(int c) { return c == '\\' ? '/' : c; }
+inline int slashToBackslash(int c) { return c == '/' ? '\\' : c; }
+inline int removeQuote(int c) { return c == '"' ? 0 : c; }
+inline int toLowerAscii(int c) { return (c >= 'A' && c <= 'Z') ? c + 32 : c; }
+inline int toUpperAscii(int c) { return (c >= 'a' && c <= 'z') ? c - 32 : c; }
 
 // Case-insensitive ASCII comparison; null counts as the empty text.
 int compareNoCaseText(const char* a, const char* b);
@@ -53,15 +64,29 @@ struct StringRep {
   char text[1];
 };
 
+
+// The representation every empty String shares, recognised by address.
+extern StringRep emptyRep;
+
 class String : public Comparable {
  public:
-  String();
+  // The copies, assignments and destructions of the shared block are
+  // inline: texts are copied everywhere.
+  String() : rep(&emptyRep) {}
   String(const char* s);  // NOLINT: implicit on purpose, texts are values
   String(const char* p, int count);
-  String(const String& other);
-  ~String() override;
+  String(const String& other) : Comparable(), rep(other.rep) {
+    if (rep != &emptyRep) ++rep->refs;
+  }
+  ~String() override { releaseBlock(rep); }
 
-  String& operator=(const String& other);
+  String& operator=(const String& other) {
+    StringRep* taken = other.rep;
+    if (taken != &emptyRep) ++taken->refs;
+    releaseBlock(rep);
+    rep = taken;
+    return *this;
+  }
   String& operator=(const char* s) { return assign(s); }
   String& assign(const char* s);
   // Exactly `count` bytes of any value; 0 or -1 when no memory.
@@ -79,7 +104,10 @@ class String : public Comparable {
   char lastChar() const;
   bool isEmptyRep() const;
 
-  void release();
+  void release() {
+    releaseBlock(rep);
+    rep = &emptyRep;
+  }
   int makeUnique();
   int reserve(int n);
 
@@ -93,12 +121,20 @@ class String : public Comparable {
   String& eraseFirst();
   String& eraseLast();
   int truncate(int n);
-  String& trim();
+  // Blanks off both ends; a text without them stays as it is (and shared).
+  String& trim() {
+    if (rep->length == 0 || (!isWhiteSpace(static_cast<unsigned char>(rep->text[0])) &&
+                             !isWhiteSpace(static_cast<unsigned char>(rep->text[rep->length - 1]))))
+      return *this;
+    return trimEnds();
+  }
   int mapChars(int (*fn)(int));
 
   // The first word (to white space outside double quotes, and outside
   // backquoted commands with `backquotes`) and the trimmed rest.
   void splitWord(String& word, String& rest, bool backquotes = false) const;
+  // Where that first word starts and ends, as byte offsets.
+  void wordBounds(int& start, int& end, bool backquotes = false) const;
   int splitAt(const char* delimiters, String& head, String& rest) const;
 
   int compareNoCase(const char* s) const;
@@ -110,6 +146,13 @@ class String : public Comparable {
     return startsWithNoCase(p.text());
   }
   bool endsWith(const char* suffix) const;
+  // True when the last character is `c`, a character of one byte: the
+  // last byte is looked at first.
+  bool endsWithChar(char c) const {
+    if (rep->length == 0 || rep->text[rep->length - 1] != c) return false;
+    const char text[2] = {c, '\0'};
+    return endsWith(text);
+  }
   bool endsWithNoCase(const char* suffix) const;
   bool endsWithNoCase(const String& s) const {
     return endsWithNoCase(s.text());
@@ -124,6 +167,11 @@ class String : public Comparable {
   const StringRep* representation() const { return rep; }
 
  private:
+  String& trimEnds();
+  static void releaseBlock(StringRep* block) {
+    if (block != &emptyRep && --block->refs <= 0) freeBlock(block);
+  }
+  static void freeBlock(StringRep* block);
   bool writableBlock(int needed);
   StringRep* rep;
 };
@@ -137,19 +185,3 @@ class NoCaseString : public String {
   int compareText(const char* s) const override;
   uint16_t hashValue() const override;
 };
-
-// The representation every empty String shares, recognised by address.
-extern StringRep emptyRep;
-
-// Calls take(item) with each part of `text` cut at `delimiter` outside
-// double quotes, as repeated splitAt calls would give them, until take
-// returns false or the text ends. One pass, however many items there are.
-template <typename Take>
-void eachItem(const char* text, char delimiter, Take take) {
-  for (;;) {
-    const char* found = findOutside(text, false, [&](char c) { return c == delimiter; });
-    int end = found != nullptr ? static_cast<int>(found - text) : static_cast<int>(std::strlen(text));
-    if (!take(String(text, end)) || text[end] == '\0') return;
-    text += end + 1;
-  }
-}

@@ -110,12 +110,10 @@ void Vector::unique() {
   }
 }
 
-// The words that repeated splitWord calls would give, found in one pass:
-// after the first word every remainder is trimmed at both ends, so the end
-// of the text moves in once, past its trailing white space.
 // Where the word starting at `pos` ends: the first white space outside
 // double quotes, stepping over double-byte characters.
 static int wordEnd(const char* t, int pos, int end) {
+  while (pos < end && isPlainWordByte(t + pos)) ++pos;
   QuoteState quotes;
   while (pos < end) {
     unsigned char c = static_cast<unsigned char>(t[pos]);
@@ -126,26 +124,66 @@ static int wordEnd(const char* t, int pos, int end) {
   return pos < end ? pos : end;
 }
 
-int Vector::splitWords(const String& text) {
+// The words that repeated splitWord calls would give, found in one pass:
+// after the first word every remainder is trimmed at both ends, so the end
+// of the text moves in once, past its trailing white space.
+WordWalk::WordWalk(const String& words) : text(words), end(words.length()) {
   const char* t = text.text();
-  int end = text.length();
-  int trimmedEnd = end;
+  trimmedEnd = end;
   while (trimmedEnd > 0 && isWhiteSpace(static_cast<unsigned char>(t[trimmedEnd - 1])))
     --trimmedEnd;
+}
+
+bool WordWalk::next(const char*& start, int& length) {
+  if (pos >= end) return false;
+  const char* t = text.text();
+  while (pos < end && isWhiteSpace(static_cast<unsigned char>(t[pos]))) ++pos;
+  int stop = wordEnd(t, pos, end);
+  start = t + pos;
+  length = stop - pos;
+  pos = stop;
+  end = trimmedEnd;
+  return true;
+}
+
+// Calls use(start, length) for each word of `text` in order.
+template <typename Use>
+static void forEachWord(const String& text, Use use) {
+  WordWalk walk(text);
+  const char* start;
+  int length;
+  while (walk.next(start, length)) use(start, length);
+}
+
+int Vector::splitWords(const String& text) {
   int words = 0;
-  for (int pos = 0; pos < end;) {
-    while (pos < end && isWhiteSpace(static_cast<unsigned char>(t[pos]))) ++pos;
-    int stop = wordEnd(t, pos, end);
-    auto* word = new String(t + pos, stop - pos);
+  forEachWord(text, [&](const char* start, int length) {
+    auto* word = new String(start, length);
     if (appendAmortized(word) == 0) {
       ++words;
     } else {
       delete word;
     }
-    pos = stop;
-    end = trimmedEnd;
-  }
+  });
   return words;
+}
+
+int Vector::replaceWords(int first, const String& text) {
+  String source(text);  // `text` may be one of the elements replaced
+  int next = first;
+  forEachWord(source, [&](const char* start, int length) {
+    if (next < count_) {
+      static_cast<String*>(items[next++])->assign(start, length);
+      return;
+    }
+    auto* word = new String(start, length);
+    if (appendAmortized(word) == 0)
+      ++next;
+    else
+      delete word;
+  });
+  while (count_ > next) delete removeAt(count_ - 1);
+  return next - first;
 }
 
 int appendText(Vector& list, const String& text) {

@@ -52,11 +52,31 @@ class Vector : public Object {
   void unique();
   // Appends one String per word of `text`; returns how many.
   int splitWords(const String& text);
+  // Replaces the elements from `first` on (Strings) with the words of
+  // `text`, reusing the Strings that are there; returns how many words.
+  int replaceWords(int first, const String& text);
 
  private:
   Object** items = nullptr;
   int capacity_ = 0;
   int count_ = 0;
+};
+
+// The words of a text as splitWords cuts them (white space outside double
+// quotes between them), one after another, without copying them.
+class WordWalk {
+ public:
+  explicit WordWalk(const String& words);
+  // The next word: true with where it starts in the text and its length
+  // (a text of white space alone gives one empty word, as splitWords does);
+  // false after the last.
+  bool next(const char*& start, int& length);
+
+ private:
+  String text;
+  int pos = 0;
+  int end;
+  int trimmedEnd;
 };
 
 // Appends a copy of `text`; 0, or -1 when it could not be stored.

@@ -47,11 +47,16 @@ void flushPendingOutput() {
   if (writer != nullptr) writer->flush();
 }
 
-void reportSystemError(const char* name) {
-  const char* message = std::strerror(errno);
-  if (name != nullptr && *name != '\0') conErr.write(name).write(": ");
-  conErr.write(message).put('\n');
+namespace {
+
+void reportError(Writer& messages, const char* name, int number) {
+  if (name != nullptr && *name != '\0') messages.write(name).write(": ");
+  messages.write(std::strerror(number)).put('\n');
 }
+
+}  // namespace
+
+void reportSystemError(const char* name) { reportError(conErr, name, errno); }
 
 // ---- StdioWriter -------------------------------------------------------------
 
@@ -81,7 +86,7 @@ StdioWriter conErr(stderr);
 // What is pending may be bound for this very file: it must be there before
 // the file's end is found for appending.
 HandleWriter::HandleWriter(const char* name, const char* mode)
-    : handle((flushPendingOutput(), openFile(name, mode))) {}
+    : handle((flushPendingOutput(), openFile(name, mode))), fileName(name) {}
 
 HandleWriter::HandleWriter(int openHandle, int blockSize) : handle(openHandle) {
   if (blockSize <= DefaultBlock) return;
@@ -101,9 +106,25 @@ int HandleWriter::close() {
   if (pendingWriter == this) pendingWriter = nullptr;
   if (handle == -1) return -1;
   flush();
-  if (host::closeHandle(handle) != 0) failed = true;
+  if (host::closeHandle(handle) != 0) fail();
   handle = -1;
   return failed ? -1 : 0;
+}
+
+int HandleWriter::closeAndReport(Writer& messages) {
+  int result = close();
+  if (failed && !reported) {
+    reported = true;
+    reportError(messages, fileName.text(), failure);
+  }
+  return result;
+}
+
+// Only the first failure counts: its reason is the one reported.
+void HandleWriter::fail() {
+  if (failed) return;
+  failed = true;
+  failure = errno != 0 ? errno : EIO;
 }
 
 Writer& HandleWriter::write(const char* s) {
@@ -147,7 +168,10 @@ void HandleWriter::storeRun(const char* p, int count) {
 }
 
 void HandleWriter::flush() {
-  if (fill > 0 && writeHandle(handle, buffer, fill) != fill) failed = true;
+  if (fill > 0 && !failed) {
+    errno = 0;
+    if (writeHandle(handle, buffer, fill) != fill) fail();
+  }
   fill = 0;
 }
 

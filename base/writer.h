@@ -54,12 +54,14 @@ void flushPendingOutput();
 void reportSystemError(const char* name);
 
 // A buffered writer on a DOS handle; LF goes out as CR LF. The destructor
-// flushes and closes.
+// flushes and closes. The first write that fails is remembered with the
+// host's reason (error()); what is written after it is dropped.
 class HandleWriter : public Writer {
  public:
   // Bytes written to the handle with one call, unless chosen otherwise.
   static const int DefaultBlock = 128;
 
+  // Opens the file `name` (kept for reportFailure).
   HandleWriter(const char* name, const char* mode);
   // Takes over a handle that is already open; `blockSize` bytes go out
   // with each call (a long file is written with fewer calls).
@@ -74,14 +76,25 @@ class HandleWriter : public Writer {
   Writer& put(char c) override;
   int isTerminal() override;
   int handleValue() const { return handle; }
+  // The host's error number of the first write or close that failed, 0
+  // while none did.
+  int error() const { return failure; }
+  // close(), and when a write or the close failed, the file's name (when
+  // it has one) and the host's reason on `messages`, as reportSystemError
+  // writes them: once, however many writes failed.
+  int closeAndReport(Writer& messages);
 
  private:
   friend void flushPendingOutput();
   void store(char c);
   void storeRun(const char* p, int count);
   void flush();
+  void fail();
   int handle;
+  String fileName;
   bool failed = false;
+  bool reported = false;
+  int failure = 0;
   int fill = 0;
   char small[DefaultBlock];
   char* buffer = small;

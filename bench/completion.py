@@ -8,6 +8,8 @@ running in a pseudo-terminal:
   - one Tab after a file word in a directory of 20,000 files;
   - one Tab after a first word with a PATH of 3,000 programs in ten
     directories.
+After the first, the same directory is read by a C readdir + fnmatch loop
+(bench/dir_match.c) and the Tab's time is given as a multiple of it.
 Each word begins exactly one name and is shorter than it, so the Tab
 always changes the line.
 The time of one run is from writing the Tab to the last byte the shell
@@ -141,15 +143,33 @@ def report(name, zyxsh, bash):
     print("%-22s %10s %10s %10s %9s %9s" % (name, show(zyxsh), "-", show(bash), "-", ratio))
 
 
+def report_loop(tab, directory, runs):
+    """The C readdir + fnmatch loop over the same directory (DIR_MATCH
+    names it, built by run.sh when there is a C compiler), and the Tab's
+    time as a multiple of it."""
+    program = os.environ.get("DIR_MATCH")
+    if not program or not os.access(program, os.X_OK):
+        print("C loop skipped: no C compiler")
+        return
+    import subprocess
+    result = subprocess.run([program, directory, "file12345*", str(max(runs, 20))],
+                            capture_output=True, text=True, check=True)
+    loop = float(result.stdout.split()[1])
+    ratio = "-" if tab is None else "x%.2f" % (tab / loop)
+    print("%-22s %10.3f %10s %10s %9s %9s" % ("C loop, 20000 files", loop, "-", "-", "-", "-"))
+    print("%-22s %10s %32s" % ("Tab / C loop", ratio, ""))
+
+
 def main():
     zyxsh, runs, work = sys.argv[1], int(sys.argv[2]), sys.argv[3]
     runs = max(1, min(runs, 10))
     big, bins, home = make_fixture(work)
     bash = ["/bin/bash", "--norc", "--noprofile", "-i"]
     plain = environment(work, home, os.environ.get("PATH", "/usr/bin:/bin"))
-    report("Tab in 20000 files",
-           measure([zyxsh], big, plain, "print file12345", ".txt", runs),
+    tab = measure([zyxsh], big, plain, "print file12345", ".txt", runs)
+    report("Tab in 20000 files", tab,
            measure(bash, big, plain, "echo file12345", ".txt", runs))
+    report_loop(tab, big, runs)
     programs = environment(work, home, ":".join(bins))
     report("Tab over 3000 programs",
            measure([zyxsh], work, programs, "prog2345", "-tool", runs),

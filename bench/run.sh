@@ -29,15 +29,23 @@ cp "$WORK/trues.zyx" "$WORK/trues.sh"
 # The same number of programs found along PATH.
 repeat 300 "expr 1 +" "$WORK/exprs.zyx"
 cp "$WORK/exprs.zyx" "$WORK/exprs.sh"
-# A loop over 2,000 values printing each, and 2,000 calls of a small sub.
-values=$(awk 'BEGIN { for (i = 0; i < 2000; i++) printf " v%d", i }')
-printf 'foreach v%s\nprint $v\nend\n' "$values" > "$WORK/loop.zyx"
-printf 'for v in%s; do\necho "$v"\ndone\n' "$values" > "$WORK/loop.sh"
-printf 'sub small\nprint $1\nendsub\n' > "$WORK/calls.zyx"
-printf 'small() {\necho "$1"\n}\n' > "$WORK/calls.sh"
-repeat 2000 small "$WORK/calls.body"
-cat "$WORK/calls.body" >> "$WORK/calls.zyx"
-cat "$WORK/calls.body" >> "$WORK/calls.sh"
+# For `count` values: a loop printing each value, the same with the output
+# redirected to the null device, and `count` calls of a small sub, in
+# loop-COUNT, null-COUNT and calls-COUNT (.zyx and .sh).
+loops() { # count
+  values=$(awk -v n="$1" 'BEGIN { for (i = 0; i < n; i++) printf " v%d", i }')
+  printf 'foreach v%s\nprint $v\nend\n' "$values" > "$WORK/loop-$1.zyx"
+  printf 'for v in%s; do\necho "$v"\ndone\n' "$values" > "$WORK/loop-$1.sh"
+  printf 'foreach v%s\nprint $v > NUL\nend\n' "$values" > "$WORK/null-$1.zyx"
+  printf 'for v in%s; do\necho "$v" > /dev/null\ndone\n' "$values" > "$WORK/null-$1.sh"
+  printf 'sub small\nprint $1\nendsub\n' > "$WORK/calls-$1.zyx"
+  printf 'small() {\necho "$1"\n}\n' > "$WORK/calls-$1.sh"
+  repeat "$1" small "$WORK/calls.body"
+  cat "$WORK/calls.body" >> "$WORK/calls-$1.zyx"
+  cat "$WORK/calls.body" >> "$WORK/calls-$1.sh"
+}
+loops 1000
+loops 2000
 # What zyxsh's own cost should come to: every program through /bin/sh -c,
 # with its argument (true with one argument reads the locale, without none).
 i=0
@@ -77,13 +85,52 @@ echo "zyxsh bench: $RUNS runs each, timed with $tool in ms"
 printf '%-22s %10s %10s %10s %9s %9s\n' workload zyxsh dash bash /dash /bash
 workload startup "'$ZYXSH' -e 'print hi'" "dash -c 'echo hi'" "bash -c 'echo hi'"
 workload "2000 print" "'$ZYXSH' -f '$WORK/prints.zyx'" "dash '$WORK/prints.sh'" "bash '$WORK/prints.sh'"
-workload "foreach 2000" "'$ZYXSH' -f '$WORK/loop.zyx'" "dash '$WORK/loop.sh'" "bash '$WORK/loop.sh'"
-workload "2000 sub calls" "'$ZYXSH' -f '$WORK/calls.zyx'" "dash '$WORK/calls.sh'" "bash '$WORK/calls.sh'"
+workload "foreach 2000" "'$ZYXSH' -f '$WORK/loop-2000.zyx'" "dash '$WORK/loop-2000.sh'" "bash '$WORK/loop-2000.sh'"
+workload "foreach 2000 > NUL" "'$ZYXSH' -f '$WORK/null-2000.zyx'" "dash '$WORK/null-2000.sh'" "bash '$WORK/null-2000.sh'"
+workload "2000 sub calls" "'$ZYXSH' -f '$WORK/calls-2000.zyx'" "dash '$WORK/calls-2000.sh'" "bash '$WORK/calls-2000.sh'"
 workload "300 /bin/true" "'$ZYXSH' -f '$WORK/trues.zyx'" "dash '$WORK/trues.sh'" "bash '$WORK/trues.sh'"
 workload "300 expr via PATH" "'$ZYXSH' -f '$WORK/exprs.zyx'" "dash '$WORK/exprs.sh'" "bash '$WORK/exprs.sh'"
 z=$(measure "env COMSPEC=/bin/sh '$ZYXSH' -f '$WORK/trues.zyx'")
 r=$(measure "dash '$WORK/sh-trues.sh'")
 printf '%-22s %10s %10s %32s\n' "300 via /bin/sh -c" "$z" "$r" "zyxsh / dash with sh -c: $(ratio "$z" "$r")"
+
+# Instructions, counted by callgrind: they do not move with the machine's
+# load. For a loop, the count of a run over 2,000 values less that of a run
+# over 1,000, divided by 1,000: what one more iteration costs, start-up and
+# exit cancelled out. Start-up is the whole run of one print.
+instructions() { # command...
+  valgrind --tool=callgrind --callgrind-out-file=/dev/null "$@" 2>&1 >/dev/null |
+    awk '/Collected/ { print $NF }'
+}
+# A script's count: zyxsh runs it with -f, dash as it is.
+script_instructions() { # file
+  case $1 in
+    *.zyx) instructions "$ZYXSH" -f "$1" ;;
+    *) instructions dash "$1" ;;
+  esac
+}
+per_iteration() { # script-prefix suffix
+  small=$(script_instructions "$WORK/$1-1000.$2")
+  large=$(script_instructions "$WORK/$1-2000.$2")
+  awk -v a="$small" -v b="$large" 'BEGIN { if (a > 0 && b > 0) printf "%d", (b - a) / 1000; else print "-" }'
+}
+instruction_row() { # name script-prefix
+  z=$(per_iteration "$2" zyx)
+  d=$(per_iteration "$2" sh)
+  printf '%-22s %10s %10s %9s\n' "$1" "$z" "$d" "$(ratio "$z" "$d")"
+}
+if command -v valgrind >/dev/null 2>&1; then
+  echo "instructions (callgrind): per iteration, from 1,000 and 2,000; start-up whole"
+  printf '%-22s %10s %10s %9s\n' workload zyxsh dash /dash
+  instruction_row "foreach iteration" loop
+  instruction_row "foreach > NUL" null
+  instruction_row "sub call" calls
+  z=$(instructions "$ZYXSH" -e 'print hi')
+  d=$(instructions dash -c 'echo hi')
+  printf '%-22s %10s %10s %9s\n' "startup" "$z" "$d" "$(ratio "$z" "$d")"
+else
+  echo "instruction counts skipped: valgrind is not installed"
+fi
 
 # Peak resident memory of one start-up, in kilobytes (GNU time's %M).
 peak() { # command...
@@ -139,6 +186,11 @@ else
 fi
 
 # Completion at the prompt, typed into a pseudo-terminal; bash is the peer.
+# The C loop that one Tab in a big directory is measured against.
+if command -v "${CC:-cc}" >/dev/null 2>&1 &&
+  "${CC:-cc}" -O2 -o "$WORK/dir_match" "$(dirname "$0")/dir_match.c" 2>/dev/null; then
+  export DIR_MATCH="$WORK/dir_match"
+fi
 if command -v python3 >/dev/null 2>&1; then
   python3 "$(dirname "$0")/completion.py" "$ZYXSH" "$RUNS" "$WORK"
   python3 "$(dirname "$0")/history.py" "$ZYXSH" "$RUNS" "$WORK"
@@ -146,4 +198,15 @@ if command -v python3 >/dev/null 2>&1; then
   python3 "$(dirname "$0")/editing.py" "$ZYXSH" "$RUNS" "$WORK"
 else
   echo "completion, history, paste and editing workloads skipped: python3 is not installed"
+fi
+
+# The names of 20,000 that a word's completion matches, in instructions:
+# zyxsh's whole run of a loop over file12345* against the C loop's whole
+# run over the same directory (completion.py made it).
+if command -v valgrind >/dev/null 2>&1 && [ -n "${DIR_MATCH:-}" ] && [ -d "$WORK/big" ]; then
+  printf 'foreach f file12345*\nprint %%f%%\nend\n' > "$WORK/match.zyx"
+  z=$(cd "$WORK/big" && instructions "$ZYXSH" -f "$WORK/match.zyx")
+  c=$(instructions "$DIR_MATCH" "$WORK/big" 'file12345*' 1)
+  printf '%-22s %10s %10s %9s\n' workload zyxsh "C loop" /C
+  printf '%-22s %10s %10s %9s\n' "match 20000 names" "$z" "$c" "$(ratio "$z" "$c")"
 fi

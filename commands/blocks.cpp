@@ -13,8 +13,7 @@ static void listSubs(Shell& shell) {
     DictionaryEntry* entry = it.currentEntry();
     auto* body = static_cast<BufferedShell*>(entry->value);
     shell.out->write(entry->key.text()).write("{\n");
-    for (int i = 0; i < body->lines.count(); ++i)
-      shell.out->put('\t').write(body->lines.stringAt(i)->text()).put('\n');
+    for (const BodyLine& line : body->lines) shell.out->put('\t').write(line.text.text()).put('\n');
     shell.out->write("}\n");
   }
 }
@@ -36,28 +35,28 @@ namespace {
 
 bool hasWildcard(const String& word) { return findFirstOf(word.text(), "*?") >= 0; }
 
-// The values of "foreach V R": the words of R without its parentheses, in
-// `words`. When a word holds a wildcard, `expanded` gets every word replaced
-// by the names it matches (when it has any) and is the list to use.
-// Null when out of memory.
-const Vector* buildValues(String text, Vector& words, Vector& expanded) {
+// The value text of "foreach V R": R without its parentheses.
+String valueText(String text) {
   text.trim();
   if (text[0] == '(') text.eraseFirst();
-  if (text.lastChar() == ')') text.eraseLast();
-  text.trim();
+  if (text.endsWith(")")) text.eraseLast();
+  return text.trim();
+}
+
+// The values when a word holds a wildcard: every word replaced by the
+// names it matches (when it has any). False when out of memory.
+bool expandValues(const String& text, Vector& values) {
+  Vector words;
   words.splitWords(text);
-  int first = 0;
-  while (first < words.count() && !hasWildcard(*words.stringAt(first))) ++first;
-  if (first == words.count()) return &words;
   for (int i = 0; i < words.count(); ++i) {
     const String& word = *words.stringAt(i);
     Vector matches;
     expandWildcardSorted(word.text(), matches);
-    if (matches.count() == 0 && appendText(expanded, word) != 0) return nullptr;
+    if (matches.count() == 0 && appendText(values, word) != 0) return false;
     for (int m = 0; m < matches.count(); ++m)
-      if (appendText(expanded, static_cast<FileStatus*>(matches.at(m))->name) != 0) return nullptr;
+      if (appendText(values, static_cast<FileStatus*>(matches.at(m))->name) != 0) return false;
   }
-  return &expanded;
+  return true;
 }
 
 // A copy of the caller's arguments, so that $1 means the same in the body.
@@ -75,14 +74,34 @@ Vector* copyArguments(Shell& shell) {
 
 Object* copyOf(Object* value) { return value != nullptr ? value->clone() : nullptr; }
 
-// Binds the loop variable, reusing its String once it has one (a copy of a
-// String shares the text, so no allocation per value).
-void bindLoopVariable(const String& name, const String& value) {
+// Binds the loop variable, writing into its String once it has one (no
+// allocation per value while the value fits its block).
+void bindLoopVariable(const String& name, const char* value, int length) {
   if (String* current = optionTable.getString(name.text()))
-    *current = value;
+    current->assign(value, length);
   else
-    putText(optionTable, name, value);
+    putText(optionTable, name, String(value, length));
 }
+
+// The values one after another: the words of the text as they are, or the
+// list their wildcards expanded to.
+class LoopValues {
+ public:
+  LoopValues(const String& text, const Vector* expanded) : words(text), list(expanded) {}
+  bool next(const char*& value, int& length) {
+    if (list == nullptr) return words.next(value, length);
+    const String* item = list->stringAt(index++);
+    if (item == nullptr) return false;
+    value = item->text();
+    length = item->length();
+    return true;
+  }
+
+ private:
+  WordWalk words;
+  const Vector* list;
+  int index = 0;
+};
 
 }  // namespace
 
@@ -96,9 +115,12 @@ int builtinForeach(Shell& shell, const String& args) {
   name.mapChars(toLowerAscii);
   BufferedShell body;
   collectBlock(shell, body, "foreach>", "foreach", "end");
-  Vector words, expanded;
-  const Vector* values = buildValues(rest, words, expanded);
-  Vector* arguments = values != nullptr ? copyArguments(shell) : nullptr;
+  String text = valueText(rest);
+  Vector expanded;
+  // A wildcard can only stand in a word where its byte stands.
+  const bool wild = hasWildcard(text);
+  bool stored = !wild || expandValues(text, expanded);
+  Vector* arguments = stored ? copyArguments(shell) : nullptr;
   if (arguments == nullptr) {
     shell.err->write("foreach: memory allocation error\n");
     return 0;
@@ -107,9 +129,12 @@ int builtinForeach(Shell& shell, const String& args) {
   Object* saved = copyOf(optionTable.get(name.text()));
   {
     CallerStreams streams(body, shell);
+    LoopValues values(text, wild ? &expanded : nullptr);
+    const char* value;
+    int length;
     // A stopped body stops the values after it too.
-    for (int i = 0; i < values->count() && !body.stopRequested(); ++i) {
-      bindLoopVariable(name, *values->stringAt(i));
+    while (!body.stopRequested() && values.next(value, length)) {
+      bindLoopVariable(name, value, length);
       runShell(body);
       body.position = 0;
     }

@@ -4,7 +4,8 @@
 
 namespace {
 
-// Sorted by name; every built-in has its place here.
+// Sorted by name (the dispatcher searches it by halves), in lower case;
+// every built-in has its place here.
 const BuiltinCommand builtinCommands[] = {
     {"alias", builtinAlias},
     {"bindkey", builtinBindkey},
@@ -23,8 +24,9 @@ const BuiltinCommand builtinCommands[] = {
     {"ls", builtinList},
     {"option", builtinOption},
     {"popd", builtinPopd},
-    {"print", builtinPrint},
-    {"printerr", builtinPrinterr},
+    // They write only to out and err: the standard handles can stay.
+    {"print", builtinPrint, ArgumentText::Expanded, StandardHandles::Untouched},
+    {"printerr", builtinPrinterr, ArgumentText::Expanded, StandardHandles::Untouched},
     {"pushd", builtinPushd},
     {"pwd", builtinPwd},
     {"set", builtinSet},

@@ -63,6 +63,13 @@ NamePattern::NamePattern(const char* pattern) : pattern_(pattern) {
   if (star == length - 1 && pattern_[star] == '*' && withoutDotStar_.empty() &&
       isAscii(pattern_.c_str()))
     prefixLength_ = star;
+  if (prefixLength_ == NoPrefix) return;
+  for (size_t i = 0; i < prefixLength_; ++i) {
+    const char c = pattern_[i];
+    const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    lowered_.push_back(letter ? static_cast<char>(c | 0x20) : c);
+    fold_.push_back(letter ? 0x20 : 0);
+  }
 }
 
 bool NamePattern::matches(const char* name) const {
@@ -76,15 +83,17 @@ bool NamePattern::matches(const char* name) const {
          matchFrom(withoutDotStar_.c_str(), name);
 }
 
-// A byte of the name that is not ASCII, in the prefix or right after it,
-// may belong to a character the walk cuts otherwise (a letter and its
-// combining mark are one character).
+// The prefix is ASCII, so a byte of the name that is not ASCII within it is
+// a mismatch whichever character it belongs to. One right after it may
+// belong to a character the walk cuts otherwise (a letter and its combining
+// mark are one character): the full walk decides then. A letter of the
+// prefix is held in lower case with 20h in its fold mask, which maps
+// exactly its two cases onto it; any other byte must be itself.
 int NamePattern::matchPrefix(const char* name) const {
-  for (size_t i = 0; i < prefixLength_; ++i) {
-    const char c = name[i];
-    if (static_cast<unsigned char>(c) >= 0x80) return -1;
-    if (upper(c) != upper(pattern_[i])) return 0;
-  }
+  const char* lowered = lowered_.data();
+  const char* fold = fold_.data();
+  for (size_t i = 0; i < prefixLength_; ++i)
+    if ((name[i] | fold[i]) != lowered[i]) return 0;
   return static_cast<unsigned char>(name[prefixLength_]) >= 0x80 ? -1 : 1;
 }
 

@@ -25,6 +25,10 @@ class NamePattern {
   std::string pattern_;
   std::string withoutDotStar_;
   size_t prefixLength_ = NoPrefix;
+  // The prefix with its letters in lower case, and per byte the bits a
+  // name's byte may differ by (20h for a letter).
+  std::string lowered_;
+  std::string fold_;
 };
 
 }  // namespace detail

@@ -4,7 +4,13 @@
 
 #include "base/name_tables.h"
 
-Dictionary subTable(256);
+namespace {
+
+Lasting<Dictionary> subs(256);
+
+}  // namespace
+
+Dictionary& subTable = subs.value;
 
 // ---- BufferedShell -----------------------------------------------------------
 
@@ -12,8 +18,65 @@ BufferedShell::~BufferedShell() { delete arguments; }
 
 int BufferedShell::readLine(String& line) {
   if (atEnd()) return -1;
-  line = *lines.stringAt(position++);
+  line = lines[position++].text;
   return line.length();
+}
+
+int BufferedShell::readPrepared(String& statement) {
+  if (atEnd() || lines[position].document) return 0;
+  statement = lines[position++].text;
+  return 1;
+}
+
+namespace {
+
+// One run of a body line in progress.
+class RunningLine {
+ public:
+  explicit RunningLine(BodyLine& runLine) : line(runLine) { ++line.running; }
+  ~RunningLine() { --line.running; }
+  RunningLine(const RunningLine&) = delete;
+  RunningLine& operator=(const RunningLine&) = delete;
+
+ private:
+  BodyLine& line;
+};
+
+// True when splitting the text gives the whole text as one statement.
+bool oneStatement(const String& text) {
+  String first;
+  return splitStatementAt(text, 0, first) == text.length() && first.length() == text.length();
+}
+
+// The line's plan, made or split again when the backquote switch changed.
+StatementPlan& currentPlan(BodyLine& line) {
+  if (line.plan != nullptr && splitCurrent(*line.plan)) return *line.plan;
+  if (line.plan == nullptr) line.plan.reset(new StatementPlan);
+  planStatement(line.text, *line.plan);
+  line.plan->whole = oneStatement(line.text);
+  return *line.plan;
+}
+
+}  // namespace
+
+// A line that is not one statement now (the backquote switch changed since
+// it was read) goes the way of any input: split into pending, which is
+// used up first. So does a document line that nothing read as a document,
+// and a statement that runs inside its own run.
+int BufferedShell::runNextStatement() {
+  if (!pending.empty()) return Shell::runNextStatement();
+  if (atEnd()) return 1;  // what getStatement would find, without looking
+  BodyLine& line = lines[position];
+  if (line.comment) {
+    ++position;
+    return 0;
+  }
+  if (line.document || line.running > 0) return Shell::runNextStatement();
+  StatementPlan& plan = currentPlan(line);
+  if (!plan.whole) return Shell::runNextStatement();
+  ++position;
+  RunningLine running(line);
+  return runStatementPlan(*this, plan) == -1 ? -1 : 0;
 }
 
 const String* BufferedShell::argv(int i) {
@@ -25,6 +88,20 @@ void BufferedShell::replaceArguments(Vector* words) {
   if (words == arguments) return;
   delete arguments;
   arguments = words;
+}
+
+void BufferedShell::addStatement(const String& text) {
+  lines.emplace_back();
+  lines.back().text = text;
+  String trimmed(text);
+  trimmed.trim();
+  lines.back().comment = trimmed.empty() || trimmed[0] == '#';
+}
+
+void BufferedShell::addDocumentLine(const String& text) {
+  lines.emplace_back();
+  lines.back().text = text;
+  lines.back().document = true;
 }
 
 // ---- Collecting a block ------------------------------------------------------
@@ -43,6 +120,29 @@ bool firstWordIs(const String& statement, const char* word) {
     if (toLowerAscii(static_cast<unsigned char>(*t)) != toLowerAscii(static_cast<unsigned char>(*word)))
       return false;
   return blankOrEnd(*t);
+}
+
+// The lines of the statement's here-documents, as the command will read
+// them when it runs: from the source, one document after the other, each
+// up to its end word (the prompt is the end word and ">" meanwhile). False
+// when the input ended first.
+bool collectDocuments(Shell& source, BufferedShell& body, const String& statement) {
+  std::vector<String> endWords;
+  documentEndWords(statement, endWords);
+  for (const String& endWord : endWords) {
+    String prompt(endWord);
+    prompt.append(">");
+    source.pushPrompt(prompt.text());
+    String line;
+    int result;
+    while ((result = source.readLine(line)) >= 0) {
+      body.addDocumentLine(line);
+      if (line == endWord) break;
+    }
+    source.popPrompt();
+    if (result < 0) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -71,7 +171,7 @@ void collectBlock(Shell& source, BufferedShell& body, const char* prompt,
       if (isClosingBraceLine(statement)) {
         if (--depth <= 0) {
           statement.eraseLast();
-          appendText(body.lines, statement);
+          body.addStatement(statement);
           break;
         }
       } else if (word.endsWith("{")) {
@@ -82,7 +182,8 @@ void collectBlock(Shell& source, BufferedShell& body, const char* prompt,
     } else if (firstWordIs(statement, beginWord)) {
       ++depth;
     }
-    appendText(body.lines, statement);
+    body.addStatement(statement);
+    if (!collectDocuments(source, body, statement)) break;
   }
   source.popPrompt();
 }
@@ -91,48 +192,62 @@ void collectBlock(Shell& source, BufferedShell& body, const char* prompt,
 
 void storeSub(const String& name, BufferedShell* body) {
   auto* old = static_cast<BufferedShell*>(subTable.get(name.text()));
-  if (old != nullptr && old->runs > 0) {
+  if (old != nullptr && old->holds > 0) {
     subTable.take(name);
     old->replaced = true;
   }
   if (subTable.put(name, body) != 0) delete body;
 }
 
-
 int defineBraceSub(Shell& shell, const String& word, const String& rest) {
   String name(word.text(), word.length() - 1);
   auto* body = new BufferedShell;
   // Stored as it is: a "}" on the opening line does not end the block.
-  if (!rest.empty()) appendText(body->lines, rest);
+  if (!rest.empty()) {
+    body->addStatement(rest);
+    collectDocuments(shell, *body, rest);
+  }
   collectBlock(shell, *body, "brace>", "{", "}");
   storeSub(name, body);
   return 0;
 }
 
+namespace {
+
+// The call's $0 and arguments into `words`, reusing the Strings it holds.
+void fillArguments(Vector& words, const String& word, const String& args) {
+  if (String* first = words.stringAt(0))
+    *first = word;
+  else
+    appendText(words, word);
+  words.replaceWords(1, args);
+}
+
+}  // namespace
+
 void callSub(BufferedShell& sub, Shell& caller, const String& word, const String& args) {
-  auto* words = new Vector;
-  appendText(*words, word);
-  words->splitWords(args);
+  // With no run of this body further out, its argument vector is used
+  // again; otherwise that run gets its arguments back when this call is
+  // refused.
+  const bool alone = sub.holds == 1 && sub.arguments != nullptr;
   Vector* callerArguments = sub.arguments;
   const int callerPosition = sub.position;
-  sub.arguments = words;
+  if (!alone) sub.arguments = new Vector;
+  fillArguments(*sub.arguments, word, args);
   sub.position = 0;
-  ++sub.runs;
   int refused;
   {
     CallerStreams streams(sub, caller);
     refused = runShell(sub);
   }
-  --sub.runs;
+  if (alone) return;
   if (refused != 0) {
     // Nothing ran, so a run of this body further out goes on where it was:
     // rewinding it here would make a sub that calls itself loop forever.
+    delete sub.arguments;
     sub.arguments = callerArguments;
     sub.position = callerPosition;
-    delete words;
   } else {
     delete callerArguments;
   }
-  if (sub.replaced && sub.runs == 0) delete &sub;
 }
-

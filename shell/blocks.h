@@ -2,7 +2,30 @@
 // and the sub table that dispatch looks command words up in.
 #pragma once
 
+#include <memory>
+#include <vector>
+
 #include "shell/shell.h"
+#include "shell/statement.h"
+
+// One line of a body as it was read: a statement, whose line went through
+// history and brace expansion and took its continuation lines when it was
+// read (so none of that happens again), or a line of a here-document,
+// kept byte for byte.
+struct BodyLine {
+  String text;
+  bool document = false;
+  // A statement that is blank or starts with "#" (the rest of a line split
+  // after a blank and ";"): it is read and dropped, as any comment line.
+  bool comment = false;
+  // The statement analysed once, at its first run, and again only for
+  // what changed since (see StatementPlan).
+  std::unique_ptr<StatementPlan> plan;
+  // Runs of the statement in progress (a sub that calls itself runs it
+  // inside itself): only a run with none further out uses and changes the
+  // plan.
+  int running = 0;
+};
 
 // A shell whose lines are a stored list of statements.
 class BufferedShell : public Shell {
@@ -10,35 +33,60 @@ class BufferedShell : public Shell {
   BufferedShell() : Shell(nullptr) {}
   ~BufferedShell() override;
 
+  // Hands out the next stored line as it is, statement or document line.
   int readLine(String& line) override;
-  int atEnd() override { return position >= lines.count(); }
+  // The next statement as stored, without preparing it again.
+  int readPrepared(String& statement) override;
+  // A stored statement runs from its plan.
+  int runNextStatement() override;
+  int atEnd() override { return position >= static_cast<int>(lines.size()); }
   int argc() override { return arguments != nullptr ? arguments->count() : 0; }
   const String* argv(int i) override;
   const char* className() override { return "BufferedShell"; }
 
   // Takes ownership of `words`, deleting the arguments held before.
   void replaceArguments(Vector* words);
+  void addStatement(const String& text);
+  void addDocumentLine(const String& text);
 
-  Vector lines;
+  std::vector<BodyLine> lines;
   Vector* arguments = nullptr;
-  // Index of the next statement to hand out.
+  // Index of the next line to hand out.
   int position = 0;
-  // Runs of this body in progress, and whether a new definition has taken
-  // its name meanwhile (the last run to end then deletes it).
-  int runs = 0;
+  // Holds on this body (see SubHold), and whether a new definition has
+  // taken its name meanwhile (the last hold to end then deletes it).
+  int holds = 0;
   bool replaced = false;
 };
 
-// Sub name to its BufferedShell.
-extern Dictionary subTable;
+// Keeps a sub's body alive while it lives: a running call, or a call whose
+// arguments are being prepared. A body that a new definition took the name
+// of meanwhile is deleted when its last hold ends.
+class SubHold {
+ public:
+  explicit SubHold(BufferedShell& sub) : held(sub) { ++held.holds; }
+  ~SubHold() {
+    if (--held.holds == 0 && held.replaced) delete &held;
+  }
+  SubHold(const SubHold&) = delete;
+  SubHold& operator=(const SubHold&) = delete;
+  BufferedShell& body() const { return held; }
+
+ private:
+  BufferedShell& held;
+};
+
+// Sub name to its BufferedShell; never destroyed.
+extern Dictionary& subTable;
 // Files a body under `name`, replacing the sub defined before. A body that
-// is still running keeps living outside the table until its last run ends
-// (see callSub).
+// is still held keeps living outside the table until its last hold ends.
 void storeSub(const String& name, BufferedShell* body);
 
 // Reads statements of `source` into `body` up to the end of the block:
 // `endWord` at depth 0 in word mode, the closing "}" in brace mode
 // (`beginWord` "{"). `prompt` is on the source's prompt stack meanwhile.
+// The lines of a statement's here-documents are read right after it, as
+// written: none of them is a statement or ends the block.
 void collectBlock(Shell& source, BufferedShell& body, const char* prompt,
                   const char* beginWord, const char* endWord);
 // 1 when the text ends with "}" and holds more "}" than "{".
@@ -46,5 +94,6 @@ int isClosingBraceLine(const String& s);
 // Defines a sub from "name{" and the rest of its statement. Returns 0.
 int defineBraceSub(Shell& shell, const String& word, const String& rest);
 // Runs a sub with the command word as $0 and the words of `args` after it;
-// it writes where `caller`, the shell that runs the call, writes.
+// it writes where `caller`, the shell that runs the call, writes. The
+// caller holds the sub (SubHold) while it calls it.
 void callSub(BufferedShell& sub, Shell& caller, const String& word, const String& args);

@@ -1,6 +1,7 @@
 #include "shell/command_line.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "base/handles.h"
 #include "base/name_tables.h"
@@ -122,7 +123,7 @@ void appendCommandWord(String& out, const String& word) {
   out.append('"').append(word).append('"');
 }
 
-int backquoteLimit() { return optionSet("backquote") ? 1024 : 0; }
+int backquoteLimit() { return switchSet(Switch::Backquote) ? 1024 : 0; }
 
 int substituteCommand(Shell& shell, int limit, String& out, const char*& cursor) {
   String command;
@@ -197,7 +198,32 @@ void appendDocument(Shell& shell, const SegmentPiece& document, Stage& stage) {
 
 }  // namespace
 
+namespace {
+
+// The arguments when they are the rest of one text piece without a tilde
+// or dots word: that text, without its blanks at the end when the segment
+// ends the pipeline, taken at once. False otherwise.
+bool plainArguments(const ExpandedSegment& segment, bool last, String& args) {
+  const WordCut& cut = segment.command;
+  if (cut.piece + 1 != segment.pieces.size() || segment.pieces[cut.piece].kind() != PieceKind::Text)
+    return false;
+  const String& text = segment.pieces[cut.piece].text;
+  const char* rest = text.text() + cut.offset;
+  if (std::strpbrk(rest, "~.") != nullptr) return false;
+  int length = text.length() - cut.offset;
+  if (last)
+    while (length > 0 && isWhiteSpace(static_cast<unsigned char>(rest[length - 1]))) --length;
+  if (cut.offset == 0 && length == text.length())
+    args = text;
+  else
+    args.assign(rest, length);
+  return true;
+}
+
+}  // namespace
+
 int builtinArguments(Shell& shell, const ExpandedSegment& segment, bool last, String& args) {
+  if (plainArguments(segment, last, args)) return 0;
   args.release();
   const WordCut& cut = segment.command;
   QuoteState quotes = cut.quotes;
@@ -225,7 +251,7 @@ void writtenArguments(const ExpandedSegment& segment, bool last, String& args) {
 }
 
 int expandWords(Shell& shell, const String& written, String& out) {
-  std::vector<SegmentPiece> pieces;
+  SegmentPieces pieces;
   parseSegment(written.text(), SegmentSyntax{backquoteLimit() != 0, false}, pieces);
   ExpandedSegment segment(shell, pieces);
   out.release();

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -16,25 +17,85 @@
 #include "shell/redirect.h"
 #include "shell/tables.h"
 
-Dictionary builtinTable(256);
-
 // Constant-initialised, so that the built-in commands can hand in their list
 // from their own static initialisation, whatever the order of the files.
 static const BuiltinCommand* builtinList = nullptr;
-static int builtinCount = 0;
+static int builtinTotal = 0;
 
 void provideBuiltinCommands(const BuiltinCommand* commands, int count) {
   builtinList = commands;
-  builtinCount = count;
+  builtinTotal = count;
 }
+
+int builtinCount() { return builtinTotal; }
+
+const BuiltinCommand& builtinAt(int index) { return builtinList[index]; }
 
 namespace {
 
-bool builtinsPending = true;
+// The added commands: made on the first add, never destroyed. A deque, so
+// that adding one moves none of those found before.
+std::deque<BuiltinCommand>* addedCommands = nullptr;
+uint32_t addedChanges = 0;
 
-void storeBuiltin(const String& key, const BuiltinCommand& command) {
-  auto* entry = new BuiltinEntry(command.function, command.arguments);
-  if (builtinTable.put(key, entry) != 0) delete entry;
+// strcmp of a list name against the first `length` bytes of `key`.
+int compareName(const char* name, const char* key, size_t length) {
+  for (size_t i = 0; i < length; ++i) {
+    if (name[i] != key[i])
+      return static_cast<unsigned char>(name[i]) - static_cast<unsigned char>(key[i]);
+  }
+  return name[length] == '\0' ? 0 : 1;
+}
+
+// The word as a key: folded to lower case. A word without a byte of an
+// upper-case letter is its own key (a double-byte character whose second
+// byte is one goes the whole way: mapChars leaves it).
+String keyOf(const String& word) {
+  String key(word);
+  for (const char* p = word.text(); *p != '\0'; ++p) {
+    if (*p >= 'A' && *p <= 'Z') {
+      key.mapChars(toLowerAscii);
+      break;
+    }
+  }
+  return key;
+}
+
+// Where the names of each first byte begin in the (sorted) list, and end
+// (the start of the next byte's names). Made at the first look-up.
+const int* firstByteStarts() {
+  static int starts[257];
+  static bool made = false;
+  if (made) return starts;
+  int i = 0;
+  for (int c = 0; c < 256; ++c) {
+    starts[c] = i;
+    while (i < builtinTotal && static_cast<unsigned char>(builtinList[i].name[0]) == c) ++i;
+  }
+  starts[256] = builtinTotal;
+  made = true;
+  return starts;
+}
+
+// By halves among the names of the key's first byte.
+const BuiltinCommand* findInList(const char* key, size_t length) {
+  const int* starts = firstByteStarts();
+  const auto first = static_cast<unsigned char>(key[0]);
+  int low = starts[first];
+  int high = starts[first + 1] - 1;
+  while (low <= high) {
+    int middle = (low + high) / 2;
+    int order = compareName(builtinList[middle].name, key, length);
+    if (order == 0) return &builtinList[middle];
+    if (order < 0)
+      low = middle + 1;
+    else
+      high = middle - 1;
+  }
+  if (addedCommands == nullptr) return nullptr;
+  for (const BuiltinCommand& command : *addedCommands)
+    if (compareName(command.name, key, length) == 0) return &command;
+  return nullptr;
 }
 
 bool whiteOrEnd(char c) { return c == 0 || isWhiteSpace(static_cast<unsigned char>(c)); }
@@ -129,13 +190,28 @@ std::unique_ptr<PipeWriter> openPipe(const std::vector<Stage>& stages) {
 // A built-in or a sub: `body`(args) runs with the streams its redirections
 // and pipe set, and the programs on the right of the pipe run after it.
 // The result of body, or 0 when the command was refused.
+// The argument text `command` gets: 0, or -1 after the overflow message.
+int argumentsOf(Shell& shell, const ExpandedSegment& head, bool last, const BuiltinCommand& command,
+                String& args) {
+  if (command.arguments == ArgumentText::AsWritten) {
+    writtenArguments(head, last, args);
+    return 0;
+  }
+  return builtinArguments(shell, head, last, args);
+}
+
 template <typename Body>
 int runInShell(Shell& shell, const Pipeline& pipeline, const ExpandedSegment& head,
-               ArgumentText form, Body body) {
+               const BuiltinCommand& command, Body body) {
+  const bool last = pipeline.segments.size() == 1;
+  // Without a redirection or a pipe the streams stay as they are.
+  if (last && !head.redirects()) {
+    String args;
+    return argumentsOf(shell, head, last, command, args) != 0 ? 0 : body(args);
+  }
   std::vector<Stage> rightSide;
   if (buildStages(shell, pipeline, 1, head, rightSide) != 0) return 0;
   std::unique_ptr<PipeWriter> pipe;
-  const bool last = pipeline.segments.size() == 1;
   int result = 0;
   {
     CommandStreams streams(shell);
@@ -145,17 +221,17 @@ int runInShell(Shell& shell, const Pipeline& pipeline, const ExpandedSegment& he
       if (pipe == nullptr) return 0;
       streams.pipeInto(*pipe);
     }
-    streams.forceHandles();
+    if (command.handles == StandardHandles::Follow || head.runsCommands()) streams.forceHandles();
     String args;
-    if (form == ArgumentText::AsWritten)
-      writtenArguments(head, last, args);
-    else if (builtinArguments(shell, head, last, args) != 0)
-      return 0;
+    if (argumentsOf(shell, head, last, command, args) != 0) return 0;
     result = body(args);
   }
   if (pipe != nullptr) finishPipe(shell, *pipe, rightSide);
   return result;
 }
+
+// How a sub's call is prepared: as a built-in that runs commands.
+const BuiltinCommand SubCall = {"", nullptr};
 
 void runExternal(Shell& shell, const Pipeline& pipeline, const ExpandedSegment& head) {
   std::vector<Stage> stages;
@@ -166,20 +242,44 @@ void runExternal(Shell& shell, const Pipeline& pipeline, const ExpandedSegment& 
 
 }  // namespace
 
-void registerBuiltins() {
-  if (!builtinsPending) return;
-  builtinsPending = false;
-  for (int i = 0; i < builtinCount; ++i) {
-    const BuiltinCommand& command = builtinList[i];
-    String key(command.name);
-    key.mapChars(toLowerAscii);
-    storeBuiltin(key, command);
-    key.insert(0, "__", 2).append("__");
-    storeBuiltin(key, command);
+const BuiltinCommand* findBuiltin(const char* key) {
+  size_t length = std::strlen(key);
+  if (const BuiltinCommand* command = findInList(key, length)) return command;
+  // "__name__": the name between the underscores.
+  if (length <= 4 || std::strncmp(key, "__", 2) != 0 || std::strcmp(key + length - 2, "__") != 0)
+    return nullptr;
+  return findInList(key + 2, length - 4);
+}
+
+void addCommand(const BuiltinCommand& command) {
+  if (addedCommands == nullptr) addedCommands = new std::deque<BuiltinCommand>;
+  ++addedChanges;
+  for (BuiltinCommand& added : *addedCommands) {
+    if (std::strcmp(added.name, command.name) == 0) {
+      added = command;
+      return;
+    }
+  }
+  addedCommands->push_back(command);
+}
+
+void removeCommand(const char* name) {
+  if (addedCommands == nullptr) return;
+  ++addedChanges;
+  for (size_t i = 0; i < addedCommands->size(); ++i) {
+    if (std::strcmp((*addedCommands)[i].name, name) == 0) {
+      addedCommands->erase(addedCommands->begin() + static_cast<long>(i));
+      return;
+    }
   }
 }
 
-bool rewriteSegment(String& dst, const String& word, const String& args) {
+uint32_t meaningGeneration() {
+  // Every count only grows, so the sum changes whenever one of them does.
+  return aliasTable.generation() + suffixTable.generation() + subTable.generation() + addedChanges;
+}
+
+SegmentRewrite rewriteSegment(String& dst, const String& word, const String& args) {
   String key(word);
   key.mapChars(toLowerAscii);
   String* replacement = aliasTable.getString(key.text());
@@ -188,44 +288,69 @@ bool rewriteSegment(String& dst, const String& word, const String& args) {
     argv.append(new String(word));
     argv.splitWords(args);
     expandAlias(dst, args, argv, *replacement);
-    return true;
+    return SegmentRewrite::Alias;
   }
-  if (suffixCommand(dst, args, word.text(), "") == SuffixRewrite::Written) return true;
+  if (suffixCommand(dst, args, word.text(), "") == SuffixRewrite::Written)
+    return SegmentRewrite::Suffix;
   dst.append(word).append(' ').append(args);
-  return false;
+  return SegmentRewrite::Written;
 }
 
-int runCommand(Shell& shell, const Pipeline& pipeline) {
+void resolveCommandWord(const String& word, CommandWord& meaning) {
+  meaning.builtin = nullptr;
+  meaning.sub = nullptr;
+  if (word.endsWithChar('{')) {
+    meaning.meaning = Meaning::Brace;
+    return;
+  }
+  String key = keyOf(word);
+  meaning.meaning = Meaning::Program;
+  // A segment that starts with a redirection has no word to look up.
+  if (key.empty()) return;
+  if ((meaning.builtin = findBuiltin(key.text())) != nullptr) {
+    meaning.meaning = Meaning::Builtin;
+    return;
+  }
+  if ((meaning.sub = static_cast<BufferedShell*>(subTable.get(key.text()))) != nullptr)
+    meaning.meaning = Meaning::Sub;
+}
+
+int runCommand(Shell& shell, const Pipeline& pipeline, const CommandWord* known) {
   if (pipeline.segments.empty()) return 0;
   CommandFiles files(shell);
-  ExpandedSegment head(shell, pipeline.segments[0]);
+  ExpandedSegment head(shell, pipeline.segments[0], known != nullptr ? &known->cut : nullptr);
+  CommandWord found;
+  if (known == nullptr) {
+    resolveCommandWord(head.command.word, found);
+    known = &found;
+  }
   const String& word = head.command.word;
-  if (word.endsWith("{")) {
-    String written, rest;
-    pipeline.text.splitWord(written, rest);
-    return defineBraceSub(shell, word, rest);
-  }
-  String key(word);
-  key.mapChars(toLowerAscii);
-  // A segment that starts with a redirection has no word to look up.
-  if (key.empty()) {
-    runExternal(shell, pipeline, head);
-    return 0;
-  }
-  if (auto* entry = static_cast<BuiltinEntry*>(builtinTable.get(key.text()))) {
-    int result = runInShell(shell, pipeline, head, entry->arguments,
-                            [&](const String& args) { return entry->function(shell, args); });
-    return result != 0 ? -1 : 0;
-  }
-  if (auto* sub = static_cast<BufferedShell*>(subTable.get(key.text()))) {
-    runInShell(shell, pipeline, head, ArgumentText::Expanded, [&](const String& args) {
-      callSub(*sub, shell, word, args);
+  switch (known->meaning) {
+    case Meaning::Brace: {
+      String written, rest;
+      pipeline.text.splitWord(written, rest);
+      return defineBraceSub(shell, word, rest);
+    }
+    case Meaning::Builtin: {
+      const BuiltinCommand& command = *known->builtin;
+      int result = runInShell(shell, pipeline, head, command,
+                              [&](const String& args) { return command.function(shell, args); });
+      return result != 0 ? -1 : 0;
+    }
+    case Meaning::Sub: {
+      // Held: a backquoted command that the call's arguments run may
+      // define the sub anew.
+      SubHold hold(*known->sub);
+      runInShell(shell, pipeline, head, SubCall, [&](const String& args) {
+        callSub(hold.body(), shell, word, args);
+        return 0;
+      });
       return 0;
-    });
-    return 0;
+    }
+    default:
+      runExternal(shell, pipeline, head);
+      return 0;
   }
-  runExternal(shell, pipeline, head);
-  return 0;
 }
 
 void expandAlias(String& dst, const String& args, const Vector& argv,

@@ -14,38 +14,61 @@ typedef int (*CommandFunction)(Shell& shell, const String& args);
 // itself, so that nothing in it is expanded twice (if).
 enum class ArgumentText { Expanded, AsWritten };
 
-class BuiltinEntry : public Object {
- public:
-  explicit BuiltinEntry(CommandFunction f, ArgumentText text = ArgumentText::Expanded)
-      : function(f), arguments(text) {}
-  CommandFunction function;
-  ArgumentText arguments;
-};
+// Where the standard handles 1 and 2 point while a built-in runs: where its
+// out and err go (a program it runs writes there too), or, for a command
+// that only writes through out and err and runs nothing, where they were.
+enum class StandardHandles { Follow, Untouched };
 
 // One built-in command of the list that commands/ hands in.
 struct BuiltinCommand {
-  const char* name;
+  const char* name;  // lower case
   CommandFunction function;
   ArgumentText arguments = ArgumentText::Expanded;
+  StandardHandles handles = StandardHandles::Follow;
 };
 
 // The list of built-in commands, sorted by name; commands/registry.cpp
 // hands it in during static initialisation (this layer cannot name the
-// commands, which are built on it). The list is not copied.
+// commands, which are built on it). The list is not copied: it is the
+// table itself, searched by halves.
 void provideBuiltinCommands(const BuiltinCommand* commands, int count);
+// The built-in list as handed in.
+int builtinCount();
+const BuiltinCommand& builtinAt(int index);
 
-extern Dictionary builtinTable;
-// Fills builtinTable from the list provided; works only the first time.
-void registerBuiltins();
+// The command a key (a command word folded to lower case) names: a name of
+// the list or of the added commands, or such a name with "__" before and
+// after it (which reaches the built-in whatever alias or sub has the plain
+// name); null for any other key.
+const BuiltinCommand* findBuiltin(const char* key);
 
+// Commands a program adds to the list while it runs (a test's probes):
+// found like built-ins, after them. Adding a name again replaces the
+// command; the name's text must live as long as the command is added.
+void addCommand(const BuiltinCommand& command);
+void removeCommand(const char* name);
+
+// Counts the changes of what a command word may mean: aliases, suffixes,
+// subs and added commands. A meaning found earlier holds while the count
+// is what it was.
+uint32_t meaningGeneration();
+
+enum class SegmentRewrite {
+  Written,  // the word and its arguments as they were
+  Alias,    // the alias text (it may hold operators of its own)
+  Suffix,   // the command of the word's suffix association in front of it
+};
 // Appends a pipeline segment with its command word replaced by its alias,
-// or preceded by the command of its suffix association; true when one of
-// them applied (its text may hold operators of its own).
-bool rewriteSegment(String& dst, const String& word, const String& args);
+// or preceded by the command of its suffix association.
+SegmentRewrite rewriteSegment(String& dst, const String& word, const String& args);
 // Runs a pipeline: expands its first segment's variables and runs its
-// command word as a brace definition, a built-in, a sub or a program. -1
-// when the shell is to stop; 0 otherwise.
-int runCommand(Shell& shell, const Pipeline& pipeline);
+// command word as a brace definition, a built-in, a sub or a program
+// (`known`, when given, holds the word's cut and what it means, found
+// before: the word as written holds nothing expansion changes). -1 when
+// the shell is to stop; 0 otherwise.
+int runCommand(Shell& shell, const Pipeline& pipeline, const CommandWord* known = nullptr);
+// What `word` (as expanded) means now.
+void resolveCommandWord(const String& word, CommandWord& meaning);
 void expandAlias(String& dst, const String& args, const Vector& argv,
                  const String& replacement);
 void convertArguments(String& dst, const String& args);

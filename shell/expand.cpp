@@ -9,6 +9,32 @@
 
 namespace {
 
+// The value of a name without a modifier appended to `out`, when the name
+// is short: found in one look-up each, without copies. False when the
+// name is known nowhere.
+bool appendPlainValue(const char* name, int length, String& out) {
+  char key[64];
+  for (int i = 0; i < length; ++i) key[i] = static_cast<char>(toLowerAscii(static_cast<unsigned char>(name[i])));
+  key[length] = '\0';
+  if (const String* option = optionTable.getString(key)) {
+    out.append(*option);
+    return true;
+  }
+  for (int i = 0; i < length; ++i) key[i] = static_cast<char>(toUpperAscii(static_cast<unsigned char>(key[i])));
+  if (const char* env = getEnv(key)) {
+    out.append(env);
+    return true;
+  }
+  return false;
+}
+
+// True when the name has no modifier and fits the key buffer.
+bool plainName(const char* name, int length) {
+  if (length <= 0 || length >= 64 || name[0] == '.') return false;
+  return std::memchr(name, '.', static_cast<size_t>(length)) == nullptr;
+}
+
+
 // Copies the characters up to the next quote or reference sign at once, so
 // a long line costs one append per run rather than one per byte.
 void copyPlainRun(const char*& cursor, String& out) {
@@ -83,7 +109,12 @@ void expandPercent(Shell& shell, const char*& cursor, String& out) {
 void appendDollarName(const char*& cursor, String& out) {
   const char* start = cursor;
   while (isAsciiLetter(*cursor) || isDecimalDigit(*cursor)) ++cursor;
-  String name(start, static_cast<int>(cursor - start));
+  int length = static_cast<int>(cursor - start);
+  if (plainName(start, length)) {
+    if (!appendPlainValue(start, length, out)) out.append('$').append(start, length);
+    return;
+  }
+  String name(start, length);
   String value;
   if (lookupVariable(name, value) == 0) {
     out.append(value);
@@ -150,11 +181,27 @@ void expandVariables(Shell& shell, String& text) {
   expandVariables(shell, text, quotes);
 }
 
-void expandVariables(Shell& shell, String& text, QuoteState& quotes) {
-  String source(text);
-  String result;
-  result.reserve(source.length());
-  for (const char* cursor = source.text(); *cursor;) {
+namespace {
+
+// The text from `source` on with its references replaced, into `result`;
+// false, with nothing written, when it holds none (its double quotes are
+// passed all the same). Bytes a byte search finds may lie inside a
+// character of two: the walk decides.
+bool expandInto(Shell& shell, const char* source, QuoteState& quotes, String& result) {
+  const char* first = std::strpbrk(source, "%$\"");
+  if (first == nullptr) return false;
+  if (*first == '"' && std::strpbrk(first + 1, "%$") == nullptr) {
+    for (const char* p = source; *p; p += characterSize(p))
+      if (*p == '"') quotes.pass(*p);
+    return false;
+  }
+  // Room for the text and a few values; the characters before the first
+  // sign or quote are taken at once.
+  result.reserve(static_cast<int>(std::strlen(source)) + 32);
+  const char* cursor = source;
+  while (*cursor && *cursor != '"' && *cursor != '%' && *cursor != '$') cursor += characterSize(cursor);
+  result.append(source, static_cast<int>(cursor - source));
+  while (*cursor) {
     char c = *cursor;
     if (c == '"') quotes.pass(c);
     if (c == '%') {
@@ -165,10 +212,23 @@ void expandVariables(Shell& shell, String& text, QuoteState& quotes) {
       copyPlainRun(cursor, result);
     }
   }
-  text = result;
+  return true;
 }
 
+}  // namespace
+
+void expandVariables(Shell& shell, String& text, QuoteState& quotes) {
+  String source(text);  // `text` is written over
+  String result;
+  if (expandInto(shell, source.text(), quotes, result)) text = result;
+}
+
+
 int lookupVariable(const String& name, String& value) {
+  if (plainName(name.text(), name.length()) && &name != &value) {
+    value.release();
+    return appendPlainValue(name.text(), name.length(), value) ? 0 : 1;
+  }
   String source(name);  // `value` may be `name` itself
   value.release();
   const char* rest = source.text();
@@ -210,12 +270,12 @@ void splitPathList(const char* text, String& value) {
 int specialWordLength(const char* text, int quoted, int atWordStart) {
   if (!atWordStart || quoted) return 0;
   if (text[0] == '~' && (getEnv("HOME") || getEnv("USERPROFILE")) &&
-      optionSet("tilde")) {
+      switchSet(Switch::Tilde)) {
     int length = 1;
     while (isNameChar(text[length])) ++length;
     return length;
   }
-  if (std::strncmp(text, "...", 3) == 0 && optionSet("dots")) {
+  if (std::strncmp(text, "...", 3) == 0 && switchSet(Switch::Dots)) {
     int length = 0;
     while (text[length] == '.') ++length;
     return length;
@@ -248,6 +308,12 @@ bool endsInWhiteSpace(const String& text) {
 }  // namespace
 
 void appendSpecialWords(const char* text, QuoteState& quotes, String& out) {
+  // Without a "~" or "." byte there is no special word, and without a
+  // double quote the quote state stays: the text goes out as it is.
+  if (std::strpbrk(text, "~.\"") == nullptr) {
+    out.append(text);
+    return;
+  }
   const char* literal = text;
   const char* p = text;
   while (*p) {
@@ -288,41 +354,40 @@ String targetName(Shell& shell, const String& word) {
 
 }  // namespace
 
-ExpandedSegment::ExpandedSegment(Shell& shell, const std::vector<SegmentPiece>& segment) {
-  pieces.reserve(segment.size());
-  QuoteState quotes;
-  for (const SegmentPiece& piece : segment) {
-    pieces.push_back(ExpandedPiece{&piece, piece.text, String()});
-    ExpandedPiece& expanded = pieces.back();
-    if (piece.kind == PieceKind::Redirect) expanded.target = targetName(shell, piece.redirection.target);
-    if (expanded.isText()) expandVariables(shell, expanded.text, quotes);
-  }
-  command = cutWord(false);
-}
+namespace {
 
-WordCut ExpandedSegment::cutWord(bool asWritten) const {
+// Cuts the command word off pieces whose kind and text `kindOf` and
+// `textOf` give (see ExpandedSegment::cutWord).
+template <typename Pieces, typename KindOf, typename TextOf>
+WordCut cutCommandWord(const Pieces& pieces, KindOf kindOf, TextOf textOf) {
   WordCut cut;
   bool started = false;
   for (; cut.piece < pieces.size(); ++cut.piece) {
-    const ExpandedPiece& piece = pieces[cut.piece];
-    const String& text = asWritten ? piece.written->text : piece.text;
-    if (piece.kind() == PieceKind::Command) {
+    const auto& piece = pieces[cut.piece];
+    const String& text = textOf(piece);
+    if (kindOf(piece) == PieceKind::Command) {
       cut.word.append(text);
       started = true;
       continue;
     }
-    if (piece.kind() != PieceKind::Text) break;
+    if (kindOf(piece) != PieceKind::Text) break;
     const char* t = text.text();
     int i = 0;
     if (!started)
       while (isBlankByte(t[i])) ++i;
     if (t[i] != '\0') started = true;
     int wordStart = i;
+    if (cut.quotes.outside())
+      while (isPlainWordByte(t + i)) ++i;
     while (t[i] != '\0' && !(cut.quotes.outside() && isBlankByte(t[i]))) {
       cut.quotes.pass(t[i]);
       i += characterSize(t + i);
     }
-    cut.word.append(t + wordStart, i - wordStart);
+    // A word that is all of its piece shares the piece's text.
+    if (wordStart == 0 && t[i] == '\0' && cut.word.empty())
+      cut.word = text;
+    else
+      cut.word.append(t + wordStart, i - wordStart);
     if (t[i] == '\0') continue;
     while (isBlankByte(t[i])) ++i;
     cut.offset = i;
@@ -335,11 +400,96 @@ WordCut ExpandedSegment::cutWord(bool asWritten) const {
   return cut;
 }
 
+bool holdsReference(const char* text, int length) {
+  for (int i = 0; i < length; ++i)
+    if (text[i] == '%' || text[i] == '$') return true;
+  return false;
+}
+
+}  // namespace
+
+// With a known cut the pieces before it are as written (they hold no
+// reference), and of the piece it falls in only the rest after it is
+// expanded: the piece's text is then that rest alone, and the cut's offset
+// 0, so the arguments can share it.
+ExpandedSegment::ExpandedSegment(Shell& shell, const SegmentPieces& segment,
+                                 const WordCut* known) {
+  pieces.reserve(segment.size());
+  if (known != nullptr) command = *known;
+  QuoteState quotes;
+  for (size_t i = 0; i < segment.size(); ++i) {
+    const SegmentPiece& piece = segment[i];
+    pieces.push_back(ExpandedPiece{&piece, piece.text, String()});
+    ExpandedPiece& expanded = pieces.back();
+    if (piece.kind == PieceKind::Redirect) expanded.target = targetName(shell, piece.redirection.target);
+    if (!expanded.isText()) continue;
+    if (known != nullptr && i == known->piece && known->offset > 0) {
+      quotes = known->quotes;
+      String rest;
+      if (expandInto(shell, piece.text.text() + known->offset, quotes, rest)) {
+        expanded.text = rest;
+        restAfterWord(i);
+      }
+      continue;
+    }
+    expandVariables(shell, expanded.text, quotes);
+  }
+  if (known == nullptr) command = cutWord(false);
+}
+
+WordCut ExpandedSegment::cutWord(bool asWritten) const {
+  return cutCommandWord(
+      pieces, [](const ExpandedPiece& piece) { return piece.kind(); },
+      [asWritten](const ExpandedPiece& piece) -> const String& {
+        return asWritten ? piece.written->text : piece.text;
+      });
+}
+
+// Blanks that the expansion put at the start of the rest are passed, as
+// when the word is cut after the expansion: past them the rest begins, or
+// at the next piece when nothing else is left.
+void ExpandedSegment::restAfterWord(size_t piece) {
+  const char* t = pieces[piece].text.text();
+  int blanks = 0;
+  while (isBlankByte(t[blanks])) ++blanks;
+  command.offset = blanks;
+  if (t[blanks] != '\0') return;
+  command.piece = piece + 1;
+  command.offset = 0;
+}
+
 bool ExpandedSegment::blank() const {
+  if (!command.word.empty()) return false;
   for (const ExpandedPiece& piece : pieces) {
     if (piece.kind() != PieceKind::Text) return false;
     for (const char* p = piece.text.text(); *p; ++p)
       if (!isBlankByte(*p)) return false;
+  }
+  return true;
+}
+
+bool ExpandedSegment::runsCommands() const {
+  for (const ExpandedPiece& piece : pieces)
+    if (piece.kind() == PieceKind::Command) return true;
+  return false;
+}
+
+bool ExpandedSegment::redirects() const {
+  for (const ExpandedPiece& piece : pieces)
+    if (piece.kind() == PieceKind::Redirect && !piece.isText()) return true;
+  return false;
+}
+
+bool literalWordCut(const SegmentPieces& pieces, WordCut& cut) {
+  cut = cutCommandWord(
+      pieces, [](const SegmentPiece& piece) { return piece.kind; },
+      [](const SegmentPiece& piece) -> const String& { return piece.text; });
+  for (size_t i = 0; i <= cut.piece && i < pieces.size(); ++i) {
+    const SegmentPiece& piece = pieces[i];
+    if (piece.kind == PieceKind::Command) return false;
+    if (piece.kind != PieceKind::Text) continue;
+    int length = i < cut.piece ? piece.text.length() : cut.offset;
+    if (holdsReference(piece.text.text(), length)) return false;
   }
   return true;
 }

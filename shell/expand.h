@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "base/inline_vector.h"
 #include "base/redirections.h"
 #include "base/scan.h"
 #include "shell/shell.h"
@@ -53,14 +54,33 @@ struct WordCut {
 // never read for operators: they were found in the segment as written.
 class ExpandedSegment {
  public:
-  ExpandedSegment(Shell& shell, const std::vector<SegmentPiece>& pieces);
+  // With `known`, the command word's cut as literalWordCut found it in the
+  // pieces as written (expansion leaves it as it is).
+  ExpandedSegment(Shell& shell, const SegmentPieces& pieces,
+                  const WordCut* known = nullptr);
   // The command word ends at white space outside double quotes or at a
   // redirection or here-document; a backquoted command inside it stays as
   // written. In the expanded text, or (`asWritten`) in the text as written.
   WordCut cutWord(bool asWritten) const;
-  // Nothing but white space: a segment that ends its pipeline.
+  // Nothing but white space: a segment that ends its pipeline (one with a
+  // command word never is).
   bool blank() const;
+  // True when it holds a backquoted command (which runs as the arguments
+  // are built).
+  bool runsCommands() const;
+  // True when it holds an output redirection (which a built-in's streams
+  // follow).
+  bool redirects() const;
 
-  std::vector<ExpandedPiece> pieces;
+  // Most segments have a piece or two: they are kept without allocation.
+  InlineVector<ExpandedPiece, 4> pieces;
   WordCut command;  // cutWord(false)
+
+ private:
+  void restAfterWord(size_t piece);
 };
+
+// The cut of the command word in a segment as written, when expansion
+// cannot change it: nothing before the cut is a reference ("%", "$") or a
+// backquoted command. False otherwise.
+bool literalWordCut(const SegmentPieces& pieces, WordCut& cut);

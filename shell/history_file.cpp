@@ -59,7 +59,7 @@ int replaceWith(const std::vector<const String*>& lines, const char* name) {
     writer.put('\n');
   }
   if (writer.close() != 0) {
-    int failure = errno;
+    int failure = writer.error();
     host::removeFile(temp.c_str());
     errno = failure;
     return -1;

@@ -3,6 +3,7 @@
 #include "base/dir_iterator.h"
 #include "base/env.h"
 #include "base/name_tables.h"
+#include "base/scan.h"
 #include "platform/host.h"
 #include "shell/blocks.h"
 #include "shell/dispatch.h"
@@ -70,7 +71,7 @@ CommandKind commandKindOf(const String& word) {
   key.mapChars(toLowerAscii);
   if (aliasTable.get(key.text()) != nullptr) return CommandKind::Alias;
   if (hasSuffixCommand(name)) return CommandKind::Program;
-  if (builtinTable.get(key.text()) != nullptr) return CommandKind::Builtin;
+  if (findBuiltin(key.text()) != nullptr) return CommandKind::Builtin;
   if (subTable.get(key.text()) != nullptr) return CommandKind::Sub;
   return programFound(name) ? CommandKind::Program : CommandKind::NotFound;
 }

@@ -146,8 +146,9 @@ class CommandShell : public OneLineShell {
 };
 
 // The exit code of a status: its low 8 bits (a killed program's 128 plus
-// the signal number stays whole); a program that could not start at all
-// (-1) gives 127, as a POSIX shell's "not found" does.
+// the signal number stays whole). A program that could not start at all
+// left 127 (NotStarted), as a POSIX shell's "not found" does; so does any
+// negative status.
 int exitCodeOf(int16_t status) { return status < 0 ? 127 : status & 0xFF; }
 
 // -c line [argument ...]: the arguments after the line are not options.

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "base/paths.h"
 #include "platform/host.h"
 
 namespace {
@@ -41,6 +42,8 @@ CommandStreams::~CommandStreams() {
   }
   shell.out = savedOut;
   shell.err = savedErr;
+  for (Stream* stream : {&out, &err})
+    if (stream->file != nullptr) stream->file->closeAndReport(*shell.err);
   delete out.owned;
   delete err.owned;
 }
@@ -66,9 +69,15 @@ int CommandStreams::apply(const Redirection& redirection, const String& target, 
       return 0;
     case RedirectMode::Write:
     case RedirectMode::Append: {
+      // What goes to the null device is thrown away here: no file is
+      // opened for it (the standard handle is, when it must follow).
+      if (namesNullDevice(target.text())) {
+        replace(stream, new NullWriter, Target::Discard, -1);
+        return 0;
+      }
       HandleWriter* writer = openTarget(target, redirection.mode);
       if (writer == nullptr) break;
-      replace(stream, writer, Target::Handle, writer->handleValue());
+      replaceByFile(stream, writer);
       return 0;
     }
     case RedirectMode::Duplicate: {
@@ -80,7 +89,7 @@ int CommandStreams::apply(const Redirection& redirection, const String& target, 
       // Another handle: the built-in writes to a copy of it.
       int copy = host::duplicateHandle(redirection.source);
       if (copy == -1) break;
-      replace(stream, new HandleWriter(copy), Target::Handle, copy);
+      replaceByFile(stream, new HandleWriter(copy));
       return 0;
     }
     case RedirectMode::Discard:
@@ -95,8 +104,14 @@ void CommandStreams::replace(Stream& stream, Writer* writer, Target target, int 
   delete stream.owned;
   *stream.field = writer;
   stream.owned = writer;
+  stream.file = nullptr;
   stream.target = target;
   stream.handle = handle;
+}
+
+void CommandStreams::replaceByFile(Stream& stream, HandleWriter* writer) {
+  replace(stream, writer, Target::Handle, writer->handleValue());
+  stream.file = writer;
 }
 
 // When the other stream already passes everything back to this one, the

@@ -33,7 +33,9 @@ class NullWriter : public Writer {
 // One command's streams, from its redirections to its end: when the object
 // ends, the writers it made are closed, the standard handles are restored
 // and out and err are again what they were, the streams of the command
-// around it (a nested command's redirections are undone back to those).
+// around it (a nested command's redirections are undone back to those). A
+// file that could not take all that was written to it is reported then,
+// once, on the restored err.
 class CommandStreams {
  public:
   explicit CommandStreams(Shell& shell);
@@ -59,10 +61,12 @@ class CommandStreams {
     Target target = Target::Unchanged;
     int handle = -1;           // Target::Handle: where the stream writes
     Writer* owned = nullptr;   // the writer this object made for the field
+    HandleWriter* file = nullptr;  // `owned` when it writes to a handle
     HandleSave save;
   };
   int apply(const Redirection& redirection, const String& target, bool piped);
   void replace(Stream& stream, Writer* writer, Target target, int handle);
+  void replaceByFile(Stream& stream, HandleWriter* writer);
   void forward(Stream& stream, Stream& other);
   void force(Stream& stream, int otherNumber);
 

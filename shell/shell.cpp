@@ -23,9 +23,7 @@ Shell::Shell(Shell* parentShell)
     : out(new StdioWriter(stdout)),
       err(new StdioWriter(stderr)),
       in(new StdioReader(stdin)),
-      parent(parentShell) {
-  registerBuiltins();  // works only the first time
-}
+      parent(parentShell) {}
 
 Shell::~Shell() {
   delete out;
@@ -167,29 +165,35 @@ NestingLevel::~NestingLevel() {
   if (!refused_) --nestingDepth;
 }
 
+int Shell::runNextStatement() {
+  String statement;
+  if (getStatement(*this, statement) < 0) return 1;
+  return executeStatement(*this, statement) == -1 ? -1 : 0;
+}
+
 int runShell(Shell& shell) {
   NestingLevel level;
   if (level.refused()) return -1;
-  String statement;
-  for (;;) {
-    statement.release();
-    if (shell.stopRequested()) break;
-    if (getStatement(shell, statement) < 0) break;
-    if (executeStatement(shell, statement) == -1) break;
+  while (!shell.stopRequested() && shell.runNextStatement() == 0) {
   }
   return 0;
 }
 
-// Reads lines into `pending` until one is neither blank nor a comment.
+// Reads lines into `pending` until one is neither blank nor a comment:
+// 0, or 1 when the input held the statement prepared (a stored statement is
+// looked at the same way); negative at the end.
 static int readFirstLine(Shell& shell) {
   for (;;) {
-    int result = shell.readLine(shell.pending);
-    if (result < 0) {
-      shell.pending.release();
-      return result;
+    bool prepared = shell.readPrepared(shell.pending) > 0;
+    if (!prepared) {
+      int result = shell.readLine(shell.pending);
+      if (result < 0) {
+        shell.pending.release();
+        return result;
+      }
     }
     shell.pending.trim();
-    if (!shell.pending.empty() && shell.pending[0] != '#') return 0;
+    if (!shell.pending.empty() && shell.pending[0] != '#') return prepared ? 1 : 0;
     shell.pending.release();
   }
 }
@@ -200,7 +204,7 @@ static int readFirstLine(Shell& shell) {
 // when the line is to be dropped (or, the first line of a statement, was
 // taken back to be read first).
 [[nodiscard]] static bool expandHistoryReferences(Shell& shell, String& line, bool firstLine) {
-  if (!optionSet("history")) return true;
+  if (!switchSet(Switch::History)) return true;
   History* own = shell.history();
   History* history = own;
   if (history == nullptr && shell.parent != nullptr) history = shell.parent->history();
@@ -234,8 +238,8 @@ static bool opensQuote(const String& text) {
 // The prompt for the line that continues `pending`, or null when it is
 // complete; a trailing "^" is removed here.
 static const char* continuationPrompt(String& pending) {
-  if (optionSet("multilinequote") && opensQuote(pending)) return "quote>";
-  if (!pending.endsWith("^")) return nullptr;
+  if (switchSet(Switch::Multilinequote) && opensQuote(pending)) return "quote>";
+  if (!pending.endsWithChar('^')) return nullptr;
   pending.eraseLast();
   return "more>";
 }
@@ -257,7 +261,7 @@ enum class PreparedLine {
       shell.pending.release();
       return PreparedLine::Dropped;
     }
-    if (optionSet("bracexp") && expandBracesInLine(line) != 0) {
+    if (switchSet(Switch::Bracexp) && expandBracesInLine(line) != 0) {
       conErr.write("brace expansion too large.\n");
       shell.pending.release();
       return PreparedLine::Dropped;
@@ -297,7 +301,7 @@ int getStatement(Shell& shell, String& statement) {
     shell.pendingStart = 0;
     int result = readFirstLine(shell);
     if (result < 0) return result;
-    PreparedLine prepared = prepareLine(shell);
+    PreparedLine prepared = result == 1 ? PreparedLine::Ready : prepareLine(shell);
     if (prepared == PreparedLine::Ended) return -1;
     if (prepared == PreparedLine::Dropped) return 0;
   }

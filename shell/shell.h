@@ -20,6 +20,15 @@ class Shell : public Object {
 
   // The next raw line into `line`: its length, or negative at the end.
   virtual int readLine(String& line) = 0;
+  // 1 with the next statement in `statement` when the input holds it
+  // prepared already (a stored body line: read, expanded and joined with
+  // its continuation lines when it was stored); 0 when the next input is
+  // a raw line for readLine. The shells that read lines say 0.
+  virtual int readPrepared(String&) { return 0; }
+  // Reads and runs the next statement (getStatement, executeStatement):
+  // 0 goes on, -1 when a command stopped the shell, 1 at the end of the
+  // input.
+  virtual int runNextStatement();
   virtual History* history() { return nullptr; }
   virtual int atEnd() = 0;
   virtual Shell* usable() { return atEnd() ? nullptr : this; }

@@ -6,7 +6,7 @@
 namespace {
 
 void check(const String& text, SegmentSyntax syntax) {
-  std::vector<SegmentPiece> pieces;
+  SegmentPieces pieces;
   parseSegment(text.text(), syntax, pieces);
   String whole;
   for (const SegmentPiece& piece : pieces) {

@@ -3,6 +3,7 @@
 // it cut where an operator stands.
 #include "base/scan.h"
 #include "base/string.h"
+#include "tests/common/scan_reference.h"
 #include "tests/fuzz/fuzz_input.h"
 
 namespace {
@@ -40,6 +41,22 @@ void split(const String& text) {
   FUZZ_CHECK(word.length() + rest.length() <= text.length());
 }
 
+// seek stops where single steps stop, from the start and after each stop.
+void seekAll(const String& text, bool backquotes) {
+  for (const char* set : {" \t\n\v\f\r&", "&|", "|", "<>12`"}) {
+    FUZZ_CHECK(seekMatchesStepping(text.text(), backquotes, set));
+    Scanner scan(text.text(), backquotes);
+    while (scan.seek(set)) {
+      if (scan.opensCommand())
+        scan.skipCommand();
+      else
+        scan.next();
+      FUZZ_CHECK(seekMatchesStepping(scan.position(), backquotes, set) || scan.quotes().insideQuotes() ||
+                 scan.quotes().insideCommand());
+    }
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -47,6 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   String text = inputText(data, size);
   walk(text, false);
   walk(text, true);
+  seekAll(text, false);
+  seekAll(text, true);
   split(text);
   return 0;
 }

@@ -254,7 +254,7 @@ TEST_F(ProgramsTest, FailedStartIsReportedByLength) {
   };
   for (const auto& c : cases) {
     Outcome outcome = run(c.line);
-    EXPECT_LT(outcome.result, 0) << c.line;
+    EXPECT_EQ(NotStarted, outcome.result) << c.line;
     EXPECT_EQ(c.message, outcome.err) << c.line;
     EXPECT_EQ("", outcome.out);
   }
@@ -264,7 +264,7 @@ TEST_F(ProgramsTest, FailedStartStopsThePipeline) {
   setOption("standalone", "");
   std::remove(work.file("f").c_str());
   Outcome outcome = run("echo a | zyx-no-such-program | tee @/f");
-  EXPECT_LT(outcome.result, 0);
+  EXPECT_EQ(NotStarted, outcome.result);
   EXPECT_EQ("Bad command or file name.\n", outcome.err);
   EXPECT_EQ(-1, fileSize(work.file("f")));
 }
@@ -272,7 +272,7 @@ TEST_F(ProgramsTest, FailedStartStopsThePipeline) {
 TEST_F(ProgramsTest, MissingInterpreterIsAFailedStart) {
   env.set("COMSPEC", work.file("no-such-interpreter").c_str());
   Outcome outcome = run("echo a");
-  EXPECT_LT(outcome.result, 0);
+  EXPECT_EQ(NotStarted, outcome.result);
   EXPECT_EQ("Bad command or file name.\n", outcome.err);
 }
 

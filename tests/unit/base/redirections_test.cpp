@@ -11,7 +11,7 @@ namespace {
 // The pieces in a short form: t(text) c(command) h(separator end-word,
 // "!" when literal) and r(handle, "#" when numbered, mode letter, the
 // source of a duplicate or ":" and the target).
-std::string describe(const std::vector<SegmentPiece>& pieces) {
+std::string describe(const SegmentPieces& pieces) {
   std::string out;
   for (const SegmentPiece& piece : pieces) {
     switch (piece.kind) {
@@ -57,6 +57,12 @@ const SegmentCase segmentCases[] = {
     // The digit forms act at the end of a word too.
     {TextEncoding::ShiftJis, "abc1>x", false, false, "t(abc)r(1#W:x)"},
     {TextEncoding::ShiftJis, "12>x", false, false, "t(1)r(2#W:x)"},
+    {TextEncoding::ShiftJis, "11>x 2>>y", false, false, "t(1)r(1#W:x)t( )r(2#A:y)"},
+    // A digit that ends a target read before, or that is a trail byte, is
+    // no handle; after a backquoted command it is one.
+    {TextEncoding::ShiftJis, "> a1>b", false, false, "r(1W:a1)r(1W:b)"},
+    {TextEncoding::ShiftJis, "\x81" "1>x", false, false, "t(\x81" "1)r(1W:x)"},
+    {TextEncoding::ShiftJis, "`a`2>x", true, false, "c(`a`)r(2#W:x)"},
     // ">" is never a handle form; "2>&" with nothing after names a file.
     {TextEncoding::ShiftJis, ">&2 2>&", false, false, "r(1W:&2)t( )r(2#W:&)"},
     {TextEncoding::ShiftJis, "a \"> b 1>c\" d", false, false, "t(a \"> b 1>c\" d)"},
@@ -90,7 +96,7 @@ const SegmentCase segmentCases[] = {
 TEST(ParseSegment, CutsTheTextAsWrittenIntoPieces) {
   for (const SegmentCase& c : segmentCases) {
     TextEncodingScope encoding(c.encoding);
-    std::vector<SegmentPiece> pieces;
+    SegmentPieces pieces;
     parseSegment(c.text, SegmentSyntax{c.commands, c.hereDocuments}, pieces);
     EXPECT_EQ(c.pieces, describe(pieces)) << c.text;
     std::string whole;

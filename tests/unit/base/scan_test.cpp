@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "tests/common/scan_reference.h"
 #include "tests/common/text_encoding.h"
 
 namespace {
@@ -103,6 +104,42 @@ TEST(Scanner, SkipCommandTakesDoubledBackquotesAsOne) {
   quoted.skipCommand();
   EXPECT_STREQ(" b\"", quoted.position());
   EXPECT_TRUE(quoted.quotes().insideQuotes());
+}
+
+// seek passes runs of plain bytes without looking at each: it must stop
+// where a walk of single steps stops, also where a byte of an operator
+// belongs to a character of several bytes.
+TEST(Scanner, SeekStopsWhereSingleStepsStop) {
+  struct Case {
+    TextEncoding encoding;
+    const char* text;
+  };
+  const Case cases[] = {
+      {TextEncoding::ShiftJis, "print a b c ; d & e | f"},
+      {TextEncoding::ShiftJis, "a \"b ; | c\" d|e"},
+      {TextEncoding::ShiftJis, "x `a | b` | y ; z"},
+      {TextEncoding::ShiftJis, "\x83\x7C|\x83\x60`q` \x81; ;"},
+      {TextEncoding::ShiftJis, "\xB1\xB2 ; 1>x 2> y"},
+      {TextEncoding::ShiftJis, "abc\x81"},
+      {TextEncoding::Utf8, "a|\xCC\x81|b ; c"},
+      {TextEncoding::Utf8, "e\xCC\x81 ;x"},
+      // A keycap: "*" with its marks is one character.
+      {TextEncoding::Utf8, "a *\xEF\xB8\x8F\xE2\x83\xA3 ; b"},
+      // A prepended mark takes the blank after it into its character.
+      {TextEncoding::Utf8, "a\xD8\x80 ;b ;c"},
+      {TextEncoding::Utf8, "\"\xCC\x81x\" y | z `w|v` |"},
+      {TextEncoding::Utf8, "\xC3\xA9`x` \xE2\x94\x82&&y"},
+      {TextEncoding::Utf8, "plain words only"},
+      {TextEncoding::Utf8, ""},
+  };
+  const char* const sets[] = {" \t\n\v\f\r&", "&|", "|", "<>12`", ";"};
+  for (const Case& c : cases) {
+    TextEncodingScope encoding(c.encoding);
+    for (const char* set : sets)
+      for (bool backquotes : {false, true})
+        EXPECT_TRUE(seekMatchesStepping(c.text, backquotes, set))
+            << c.text << " set [" << set << "] backquotes " << backquotes;
+  }
 }
 
 TEST(FindOutside, FindsTheFirstOperatorOutsideQuotesAndCommands) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include "base/handles.h"
 #include "tests/unit/base/stream_fixtures.h"
 
@@ -148,6 +151,32 @@ TEST(HandleWriter, UnopenedWriterDropsItsOutput) {
     EXPECT_EQ(writer.isTerminal(), 0);
   }
   EXPECT_EQ(fileSize(path), -1);
+}
+
+// Every write fails on a full device; the first failure is remembered with
+// the host's reason and reported once, with the name, when it closes.
+TEST(HandleWriter, FailedWritesAreReportedOnceWithTheNameAndTheReason) {
+  HandleWriter writer("/dev/full", "w");
+  ASSERT_NE(writer.handleValue(), -1);
+  EXPECT_EQ(writer.error(), 0);
+  writer.write(std::string(300, 'z').c_str());  // two blocks go out and fail
+  EXPECT_EQ(writer.error(), ENOSPC);
+  RecordingWriter messages;
+  EXPECT_EQ(writer.closeAndReport(messages), -1);
+  const std::string report = "/dev/full: " + std::string(std::strerror(ENOSPC)) + "\n";
+  EXPECT_EQ(messages.text, report);
+  EXPECT_EQ(writer.closeAndReport(messages), -1);
+  EXPECT_EQ(messages.text, report);  // nothing more after the first report
+}
+
+TEST(HandleWriter, ASuccessfulCloseReportsNothing) {
+  TempDir dir;
+  HandleWriter writer(dir.file("out").c_str(), "w");
+  writer.write("text\n");
+  RecordingWriter messages;
+  EXPECT_EQ(writer.closeAndReport(messages), 0);
+  EXPECT_EQ(messages.text, "");
+  EXPECT_EQ(dir.read("out"), "text\r\n");
 }
 
 TEST(HandleWriter, DeviceIsATerminal) {

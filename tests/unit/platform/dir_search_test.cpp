@@ -52,6 +52,12 @@ TEST(WildcardMatch, APrefixPatternWalksCharactersLikeAnyOther) {
       {TextEncoding::Utf8, {"e*", "ex\xCC\x81", true}},
       {TextEncoding::Utf8, {"ab*", "AB\xC3\xA9", true}},
       {TextEncoding::Utf8, {"?*", "e\xCC\x81", true}},
+      // Only letters fold: bytes 20h apart that are not both letters differ.
+      {TextEncoding::Utf8, {"@*", "`x", false}},
+      {TextEncoding::Utf8, {"[*", "{", false}},
+      {TextEncoding::Utf8, {"a1_*", "A1_x", true}},
+      {TextEncoding::Utf8, {"a1_*", "A!_x", false}},
+      {TextEncoding::Utf8, {"a*", "\xC3\xA1", false}},
   };
   for (const EncodedCase& c : cases) {
     TextEncodingScope scope(c.encoding);

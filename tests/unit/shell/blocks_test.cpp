@@ -35,7 +35,7 @@ class PromptedLines : public LinesShell {
 
 std::vector<std::string> linesOf(const BufferedShell& body) {
   std::vector<std::string> out;
-  for (int i = 0; i < body.lines.count(); ++i) out.push_back(body.lines.stringAt(i)->text());
+  for (const BodyLine& line : body.lines) out.push_back(line.text.text());
   return out;
 }
 
@@ -72,10 +72,91 @@ TEST(CollectBlock, TheEndOfInputKeepsWhatWasRead) {
   EXPECT_STREQ(source.topPrompt()->text(), "more>");
 }
 
+// A here-document's lines are read right after its statement, each as it
+// is, with the end word's prompt; none of them ends the block.
+TEST(CollectBlock, KeepsTheLinesOfHereDocumentsAsWritten) {
+  PromptedLines source({"cat <<END ; print x", "  a ; b & c", "end", "", "# c", "END", "end", "after"});
+  BufferedShell body;
+  collectBlock(source, body, "foreach>", "foreach", "end");
+  EXPECT_EQ(linesOf(body), (Lines{"cat <<END", "  a ; b & c", "end", "", "# c", "END", " print x"}));
+  std::vector<bool> documents;
+  for (const BodyLine& line : body.lines) documents.push_back(line.document);
+  EXPECT_EQ(documents, (std::vector<bool>{false, true, true, true, true, true, false}));
+  EXPECT_EQ(source.promptsSeen,
+            (Lines{"foreach>", "END>", "END>", "END>", "END>", "END>", "foreach>"}));
+  EXPECT_EQ(source.next, 7u);
+}
+
+TEST(CollectBlock, ADocumentCutShortByTheEndOfInputEndsTheBlock) {
+  LinesShell source({"cat <<E", "x"});
+  BufferedShell body;
+  collectBlock(source, body, "sub>", "sub", "endsub");
+  EXPECT_EQ(linesOf(body), (Lines{"cat <<E", "x"}));
+  EXPECT_EQ(source.topPrompt(), nullptr);
+}
+
+// What a body that runs again sees when what it names changes, in it or
+// between its runs: every statement finds its command anew.
+struct StaleCase {
+  const char* name;
+  Lines script;
+  Lines probes;
+};
+
+class StalePlanTest : public ::testing::TestWithParam<StaleCase> {
+ protected:
+  void SetUp() override { registerTestCommands(); }
+  void TearDown() override {
+    for (const char* alias : {"x", "y"}) aliasTable.put(alias, nullptr);
+    for (const char* sub : {"s", "r", "called"}) subTable.put(sub, nullptr);
+    for (const char* option : {"start", "backquote", "v", "c"}) optionTable.put(option, nullptr);
+    suffixTable.put("txt", nullptr);
+  }
+};
+
+TEST_P(StalePlanTest, BodySeesTheTablesAsTheyAreWhenEachStatementRuns) {
+  LinesShell shell(GetParam().script);
+  EXPECT_EQ(runShell(shell), 0);
+  EXPECT_EQ(probeLog(), GetParam().probes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, StalePlanTest,
+    ::testing::Values(
+        StaleCase{"AliasRedefinedInTheBody",
+                  {"foreach v 1 2", "alias x testprobe one $v", "x", "alias x testprobe two $v", "x",
+                   "end"},
+                  {"one 1", "two 1", "one 2", "two 2"}},
+        StaleCase{"AliasDefinedEarlierInTheStatement",
+                  {"foreach v 1 2", "alias y testprobe $v && y", "unalias y", "end"},
+                  {"1", "2"}},
+        StaleCase{"SubRedefinedInTheBody",
+                  {"sub s", "testprobe first", "endsub", "foreach v 1 2", "s", "s{", "testprobe second",
+                   "}", "s", "end"},
+                  {"first", "second", "second", "second"}},
+        StaleCase{"SubRedefinedWhileItRuns",
+                  {"sub r", "testprobe top $1", "r{", "testprobe inner $1", "}", "r deeper",
+                   "testprobe bottom $1", "endsub", "r first", "r again"},
+                  {"top first", "inner deeper", "bottom first", "inner again"}},
+        StaleCase{"BackquoteSwitchedOnBetweenRuns",
+                  {"foreach v 1 2", "testprobe [`print $v`]", "option +backquote", "end"},
+                  {"[`print 1`]", "[2]"}},
+        StaleCase{"StartCommandChangedBetweenRuns",
+                  {"foreach v 1 2", "option start testprobe $v", "word &", "end"},
+                  {"1 word", "2 word"}},
+        StaleCase{"SuffixChangedBetweenRuns",
+                  {"foreach v 1 2", "suffix txt testprobe $v", "notes.txt a", "end"},
+                  {"1 notes.txt a", "2 notes.txt a"}},
+        StaleCase{"VariableNamesTheCommand",
+                  {"sub called", "testprobe sub $1", "endsub", "foreach c testprobe teststatus called",
+                   "$c %c%", "end"},
+                  {"testprobe", "sub called"}}),
+    [](const ::testing::TestParamInfo<StaleCase>& param) { return std::string(param.param.name); });
+
 TEST(BufferedShell, HandsOutItsLinesAndArguments) {
   BufferedShell body;
-  appendText(body.lines, "one");
-  appendText(body.lines, "");
+  body.addStatement("one");
+  body.addStatement("");
   EXPECT_EQ(body.argc(), 0);
   EXPECT_STREQ(body.argv(0)->text(), "");
   String line;

@@ -167,31 +167,53 @@ TEST_F(DispatchTest, SearchPathTriesCurrentDirectoryThenPath) {
 TEST_F(DispatchTest, BuiltinsAnswerToEveryCaseAndTheUnderscoredName) {
   ScopedEntry alias(aliasTable, "testprobe", "print aliased");
   EXPECT_EQ(run("TESTPROBE a"), 0);
-  ASSERT_NE(builtinTable.get("__print__"), nullptr);
-  EXPECT_EQ(builtinTable.get("__print__"), builtinTable.get("__print__"));
-  EXPECT_NE(builtinTable.get("exit"), nullptr);
+  EXPECT_EQ(run("__TestProbe__ b"), 0);
   EXPECT_EQ(run("Exit"), -1);
-  EXPECT_EQ(probeLog(), std::vector<std::string>{"a"});
+  EXPECT_EQ(probeLog(), (std::vector<std::string>{"a", "b"}));
 }
 
-TEST_F(DispatchTest, EveryBuiltinIsStoredTwice) {
-  int plain = 0, underscored = 0;
-  for (DictionaryIterator it(builtinTable); it.currentEntry(); it.next()) {
-    const String& key = it.currentEntry()->key;
-    if (key.startsWith("test")) continue;
-    if (key.startsWith("__") && key.endsWith("__")) {
-      ++underscored;
-      String plainName(key.text() + 2, key.length() - 4);
-      EXPECT_NE(builtinTable.get(plainName.text()), nullptr) << key.text();
-    } else {
-      ++plain;
+// The list is searched by halves: it must be sorted, in lower case, and
+// every name found under itself and between underscores, nothing else.
+TEST_F(DispatchTest, EveryBuiltinIsFoundByItsNameAndTheUnderscoredName) {
+  ASSERT_GT(builtinCount(), 0);
+  for (int i = 0; i < builtinCount(); ++i) {
+    const BuiltinCommand& command = builtinAt(i);
+    std::string name = command.name;
+    if (i > 0) {
+      EXPECT_LT(std::string(builtinAt(i - 1).name), name);
     }
+    for (char c : name) {
+      EXPECT_FALSE(c >= 'A' && c <= 'Z') << name;
+    }
+    EXPECT_EQ(findBuiltin(name.c_str()), &command) << name;
+    EXPECT_EQ(findBuiltin(("__" + name + "__").c_str()), &command) << name;
   }
-  EXPECT_EQ(plain, underscored);
-  registerBuiltins();  // a second call changes nothing
-  int after = 0;
-  for (DictionaryIterator it(builtinTable); it.currentEntry(); it.next()) ++after;
-  EXPECT_EQ(after, plain + underscored + 2);
+  for (const char* key : {"", "__", "____", "prin", "printe", "printerrx", "__print", "print__",
+                          "___print___", "_print_", "zzz", "a"})
+    EXPECT_EQ(findBuiltin(key), nullptr) << key;
+  EXPECT_NE(findBuiltin("testprobe"), nullptr);
+  EXPECT_NE(findBuiltin("__testprobe__"), nullptr);
+}
+
+// A command word as written is found before the pipeline runs, and only the
+// text after it is expanded; a word that comes from a variable is cut after
+// the expansion. Both must give a built-in the same arguments.
+TEST_F(DispatchTest, AKnownWordGivesTheArgumentsAWordFromAVariableGives) {
+  ScopedEntry value(optionTable, "v", "vv  w");
+  ScopedEntry empty(optionTable, "none", "");
+  ScopedEntry command(optionTable, "cmd", "testprobe");
+  const char* const argumentTexts[] = {
+      "a $v b", "\"$v\" %v%", "x\"$v y\" z", "$v", "  $v  ", "$none", "$none x",
+      "a > out.txt $v", "\"open $v", "%v%%v%", "a\t$v", "$$v %%v", "~ .. ... x",
+      "$v <in.txt", "\"$v\"$v",
+  };
+  for (const char* text : argumentTexts) {
+    probeLog().clear();
+    dispatchPipeline(shell, String((std::string("testprobe ") + text).c_str()));
+    dispatchPipeline(shell, String((std::string("$cmd ") + text).c_str()));
+    ASSERT_EQ(probeLog().size(), 2u) << text;
+    EXPECT_EQ(probeLog()[0], probeLog()[1]) << text;
+  }
 }
 
 TEST_F(DispatchTest, BuiltinGetsItsArgumentsWithoutRedirections) {

@@ -153,6 +153,25 @@ TEST_F(ExpandTest, ArgumentReferencesStayInAShellWithoutArguments) {
   EXPECT_EQ("[][]", expand(script, "[%99999999999999][%*]"));
 }
 
+// The quote state carried from piece to piece counts only the double quotes
+// that are characters: a lead byte takes the byte after it along.
+TEST_F(ExpandTest, QuotesCarriedAcrossPiecesAreCharacters) {
+  setUpVariables();
+  ArgumentShell script({"script"});
+  struct Case {
+    const char* first;
+    bool quotedAfter;
+  };
+  const Case cases[] = {{"a \"b", true}, {"\x81\"b", false}, {"\"\x81\"\"", false}, {"x", false}};
+  for (const Case& c : cases) {
+    QuoteState quotes;
+    String first(c.first);
+    expandVariables(script, first, quotes);
+    EXPECT_EQ(c.first, std::string(first.text()));
+    EXPECT_EQ(c.quotedAfter, quotes.insideQuotes()) << c.first;
+  }
+}
+
 TEST_F(ExpandTest, ValuesAreNotExpandedAgain) {
   option("zyxref", "%editor% $a");
   option("editor", "vi");

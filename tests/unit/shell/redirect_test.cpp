@@ -20,10 +20,9 @@ class RedirectTest : public ::testing::Test {
  protected:
   void SetUp() override {
     registerTestCommands();
-    builtinTable.put("testwrite", new BuiltinEntry(testWrite));
     capture();
   }
-  void TearDown() override { builtinTable.put("testwrite", nullptr); }
+  ScopedCommand write{"testwrite", testWrite};
   // Runs "testwrite ARGS" as a pipeline; the argument text the built-in
   // got, or "<not run>".
   std::string run(const std::string& args) {

@@ -101,10 +101,26 @@ inline int testStatus(Shell& shell, const String& args) {
 }
 
 inline void registerTestCommands() {
-  builtinTable.put("testprobe", new BuiltinEntry(testProbe));
-  builtinTable.put("teststatus", new BuiltinEntry(testStatus));
+  addCommand({"testprobe", testProbe});
+  addCommand({"teststatus", testStatus});
   probeLog().clear();
 }
+
+// A command added for as long as the object lives.
+class ScopedCommand {
+ public:
+  ScopedCommand(const char* name, CommandFunction function,
+                ArgumentText arguments = ArgumentText::Expanded)
+      : name_(name) {
+    addCommand({name, function, arguments});
+  }
+  ~ScopedCommand() { removeCommand(name_); }
+  ScopedCommand(const ScopedCommand&) = delete;
+  ScopedCommand& operator=(const ScopedCommand&) = delete;
+
+ private:
+  const char* name_;
+};
 
 // Removes a table entry when the test ends.
 class ScopedEntry {

@@ -409,11 +409,10 @@ int stopShell(Shell&, const String&) { return -1; }
 
 TEST(RunShell, RunsStatementsUntilACommandStopsIt) {
   registerTestCommands();
-  builtinTable.put("teststop", new BuiltinEntry(stopShell));
+  ScopedCommand stop("teststop", stopShell);
   LinesShell shell({"testprobe a ; testprobe b", "teststop", "testprobe c"});
   EXPECT_EQ(runShell(shell), 0);
   EXPECT_EQ(probeLog(), (std::vector<std::string>{"a", "b"}));
-  builtinTable.put("teststop", nullptr);
 }
 
 // ---- Streams and prompts -----------------------------------------------------

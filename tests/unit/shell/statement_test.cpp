@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "tests/unit/shell/shell_fixtures.h"
 
 namespace {
@@ -41,6 +44,32 @@ INSTANTIATE_TEST_SUITE_P(
         // A trail byte is never a separator.
         SplitCase{"\x81 ; x", "\x81 ; x", ""},
         SplitCase{"\x81& x", "\x81& x", ""}));
+
+// The end words of a statement's here-documents, in order; a "<" that
+// opens none (input, a less-than inside quotes, a label line) gives none.
+TEST(DocumentEndWords, FindsEachHereDocumentAndNothingElse) {
+  struct Case {
+    const char* statement;
+    std::vector<std::string> words;
+  };
+  const Case cases[] = {
+      {"cat <<END", {"END"}},
+      {"cat - <=ONE <<TWO", {"ONE", "TWO"}},
+      {"a <<X && b <<Y | c", {"X", "Y"}},
+      {"cat < in.txt", {}},
+      {"print a<b c< <d", {}},
+      {"print \"<<not\"", {}},
+      {"print no document", {}},
+      {":label <<X", {}},
+  };
+  for (const Case& c : cases) {
+    std::vector<String> found;
+    documentEndWords(String(c.statement), found);
+    std::vector<std::string> words;
+    for (const String& word : found) words.emplace_back(word.text());
+    EXPECT_EQ(words, c.words) << c.statement;
+  }
+}
 
 // With the option "backquote", a backquoted command is one unit of the
 // line: the " ;" and "&" inside it are the inner command's.
@@ -142,6 +171,8 @@ class RewriteTest : public StatementTest,
 TEST_P(RewriteTest, ReachesRunCommandAs) {
   ScopedEntry alias(aliasTable, "ll", "list -l");
   ScopedEntry piped(aliasTable, "up", "print $* $b tr a-z A-Z $b& cat");
+  // A double-byte character whose trail byte is "A": only "X" folds.
+  ScopedEntry doubleByte(aliasTable, "\x83\x41x", "print sjis");
   EXPECT_EQ(rewritten(shell, GetParam().pipeline), GetParam().command);
 }
 
@@ -156,6 +187,12 @@ INSTANTIATE_TEST_SUITE_P(
         RewriteCase{"LL x | ll", "list -l x | list -l "},
         RewriteCase{"__ll__ x", "__ll__ x"},
         RewriteCase{"print \"a | b\" | sort", "print \"a | b\" | sort "},
+        RewriteCase{"\x83\x41X a", "print sjis a"},
+        RewriteCase{"\x83\x61X a", "\x83\x61X a"},
+        // Blanks and slashes are written anew; a text that is written so
+        // already stays as it is.
+        RewriteCase{"a/b\tc  d ", "a\\b c  d"},
+        RewriteCase{"w | w  | w x |", "w  | w  | w x |  "},
         // An alias text that holds "|" adds segments.
         RewriteCase{"up x | sort", "print x |  tr a-z A-Z  2>&1|  cat | sort "}));
 
