@@ -11,6 +11,10 @@ FUZZ_SHORT_SECONDS ?= 3
 # (a machine under heavy load can starve one), then counts as failed.
 CTEST       = ctest --output-on-failure -j $(JOBS) --timeout 600 --repeat after-timeout:2
 JOBS       := $(shell nproc 2>/dev/null || echo 2)
+# Under wine a case is also run again once after a failure: on a loaded
+# machine wine itself now and then fails a start (a process that ends at
+# once with status 1, or a helper of its own that holds the output open).
+WIN_CTEST   = ctest --output-on-failure -j $(JOBS) --timeout 600 --repeat until-pass:2
 # Where `make install` puts the binary and the manual page; DESTDIR is
 # prepended for staged installs. The note it prints names the path without
 # DESTDIR: the one the shell will have once the stage is in place.
@@ -110,7 +114,7 @@ check-win:
 	$(DEPS) win
 	$(MAKE) --no-print-directory win-build $(BUILD)/Makefile
 	cmake --build $(BUILD) -j $(JOBS) --target script_runner terminal_driver
-	cd $(WIN_BUILD) && TERMINAL_CHECK_MS=10000 $(CTEST)
+	cd $(WIN_BUILD) && TERMINAL_CHECK_MS=10000 $(WIN_CTEST)
 
 install: build
 	install -d $(BINDIR) $(MANDIR)
