@@ -22,8 +22,23 @@ int BufferedShell::readLine(String& line) {
   return line.length();
 }
 
+namespace {
+
+// False when the statement, read now, would be prepared into something
+// else: a line of the body set "bracexp" or "multilinequote" after it was
+// read. It then goes the way of a raw line, as a line read after the
+// switch at the top level does.
+bool preparedAsStored(BodyLine& line) {
+  if (quoteContinues(line.text)) return false;
+  if (!switchSet(Switch::Bracexp)) return true;
+  if (line.bracesChange < 0) line.bracesChange = braceExpansionChanges(line.text) ? 1 : 0;
+  return line.bracesChange == 0;
+}
+
+}  // namespace
+
 int BufferedShell::readPrepared(String& statement) {
-  if (atEnd() || lines[position].document) return 0;
+  if (atEnd() || lines[position].document || !preparedAsStored(lines[position])) return 0;
   statement = lines[position++].text;
   return 1;
 }
@@ -62,7 +77,8 @@ StatementPlan& currentPlan(BodyLine& line) {
 // A line that is not one statement now (the backquote switch changed since
 // it was read) goes the way of any input: split into pending, which is
 // used up first. So does a document line that nothing read as a document,
-// and a statement that runs inside its own run.
+// a statement that runs inside its own run, and one that is to be prepared
+// again (preparedAsStored).
 int BufferedShell::runNextStatement() {
   if (!pending.empty()) return Shell::runNextStatement();
   if (atEnd()) return 1;  // what getStatement would find, without looking
@@ -71,7 +87,7 @@ int BufferedShell::runNextStatement() {
     ++position;
     return 0;
   }
-  if (line.document || line.running > 0) return Shell::runNextStatement();
+  if (line.document || line.running > 0 || !preparedAsStored(line)) return Shell::runNextStatement();
   StatementPlan& plan = currentPlan(line);
   if (!plan.whole) return Shell::runNextStatement();
   ++position;

@@ -18,6 +18,9 @@ struct BodyLine {
   // A statement that is blank or starts with "#" (the rest of a line split
   // after a blank and ";"): it is read and dropped, as any comment line.
   bool comment = false;
+  // Whether brace expansion changes the text (braceExpansionChanges): -1
+  // until a run with "bracexp" set looks.
+  signed char bracesChange = -1;
   // The statement analysed once, at its first run, and again only for
   // what changed since (see StatementPlan).
   std::unique_ptr<StatementPlan> plan;

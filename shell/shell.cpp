@@ -235,6 +235,18 @@ static bool opensQuote(const String& text) {
   return scan.quotes().insideQuotes();
 }
 
+bool braceExpansionChanges(const String& statement) {
+  String expanded(statement);
+  // Too large: the line read again says so.
+  if (expandBracesInLine(expanded) != 0) return true;
+  String trimmed(statement);
+  return expanded.trim() != trimmed.trim();
+}
+
+bool quoteContinues(const String& statement) {
+  return switchSet(Switch::Multilinequote) && opensQuote(statement);
+}
+
 // The prompt for the line that continues `pending`, or null when it is
 // complete; a trailing "^" is removed here.
 static const char* continuationPrompt(String& pending) {

@@ -155,3 +155,10 @@ const String& emptyArgument();
 int runShell(Shell& shell);
 // 0 with the next statement (possibly empty); negative at the end of input.
 int getStatement(Shell& shell, String& statement);
+// Whether getStatement, reading a statement that was prepared when it was
+// read (a stored body line) as a line now, would make something else of
+// it, after a line before it set a switch: brace expansion changes it
+// (whether "bracexp" is set is the caller's to ask), or "multilinequote"
+// is set and it ends inside double quotes (the next line joins it).
+bool braceExpansionChanges(const String& statement);
+bool quoteContinues(const String& statement);

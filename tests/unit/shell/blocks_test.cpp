@@ -109,7 +109,8 @@ class StalePlanTest : public ::testing::TestWithParam<StaleCase> {
   void TearDown() override {
     for (const char* alias : {"x", "y"}) aliasTable.put(alias, nullptr);
     for (const char* sub : {"s", "r", "called"}) subTable.put(sub, nullptr);
-    for (const char* option : {"start", "backquote", "v", "c"}) optionTable.put(option, nullptr);
+    for (const char* option : {"start", "backquote", "bracexp", "multilinequote", "v", "c"})
+      optionTable.put(option, nullptr);
     suffixTable.put("txt", nullptr);
   }
 };
@@ -147,6 +148,16 @@ INSTANTIATE_TEST_SUITE_P(
         StaleCase{"SuffixChangedBetweenRuns",
                   {"foreach v 1 2", "suffix txt testprobe $v", "notes.txt a", "end"},
                   {"1 notes.txt a", "2 notes.txt a"}},
+        // A line of the body is prepared again for a switch that an earlier
+        // line set: as a line read after it at the top level would be.
+        StaleCase{"BraceExpansionSwitchedOnInTheBody",
+                  {"sub s", "option +bracexp", "testprobe {a,b}$1  c", "unoption bracexp", "testprobe {x,y}",
+                   "endsub", "s 1", "s 2"},
+                  {"a1 b1 c", "{x,y}", "a2 b2 c", "{x,y}"}},
+        StaleCase{"QuoteContinuationSwitchedOnInTheBody",
+                  {"foreach v 1 2", "option +multilinequote", "testprobe $v \"a", "b\"",
+                   "unoption multilinequote", "end"},
+                  {"1 \"a\nb\"", "2 \"a\nb\""}},
         StaleCase{"VariableNamesTheCommand",
                   {"sub called", "testprobe sub $1", "endsub", "foreach c testprobe teststatus called",
                    "$c %c%", "end"},
