@@ -16,7 +16,10 @@
 // too, whatever wrote into it.
 static void flushStreamOf(int target) {
   flushPendingOutput();
-  if (target == 1) fflush(stdout);
+  if (target == 1) {
+    fflush(stdout);
+    noteStandardOutputFailure();
+  }
   if (target == 2) fflush(stderr);
 }
 

@@ -43,8 +43,23 @@ void flushPendingOutput() {
   HandleWriter* writer = pendingWriter;
   pendingStream = nullptr;
   pendingWriter = nullptr;
-  if (stream != nullptr) fflush(stream);
+  if (stream != nullptr) {
+    fflush(stream);
+    if (stream == stdout) noteStandardOutputFailure();
+  }
   if (writer != nullptr) writer->flush();
+}
+
+namespace {
+
+// The host's reason for the first failed write to standard output, 0
+// while none failed.
+int standardOutputFailure = 0;
+
+}  // namespace
+
+void noteStandardOutputFailure() {
+  if (standardOutputFailure == 0 && ferror(stdout)) standardOutputFailure = errno != 0 ? errno : EIO;
 }
 
 namespace {
@@ -58,12 +73,22 @@ void reportError(Writer& messages, const char* name, int number) {
 
 void reportSystemError(const char* name) { reportError(conErr, name, errno); }
 
+void finishStandardStreams() {
+  flushPendingOutput();
+  fflush(stdout);
+  noteStandardOutputFailure();
+  if (standardOutputFailure != 0 && standardOutputFailure != EPIPE)
+    reportError(conErr, "standard output", standardOutputFailure);
+  fflush(stderr);
+}
+
 // ---- StdioWriter -------------------------------------------------------------
 
 Writer& StdioWriter::write(const char* s) {
   if (stream == nullptr || s == nullptr) return *this;
   outputGoesTo(stream, tracked);
   host::writeText(stream, s);
+  if (stream == stdout) noteStandardOutputFailure();
   return *this;
 }
 
@@ -71,6 +96,7 @@ Writer& StdioWriter::put(char c) {
   if (stream == nullptr) return *this;
   outputGoesTo(stream, tracked);
   host::writeByte(stream, c);
+  if (stream == stdout) noteStandardOutputFailure();
   return *this;
 }
 

@@ -53,6 +53,16 @@ void flushPendingOutput();
 // perror writes it.
 void reportSystemError(const char* name);
 
+// Remembers the host's reason once standard output has failed a write (the
+// C stream's error flag is set); called after each write and flush of it.
+void noteStandardOutputFailure();
+// At the program's end: flushes standard output and error, and reports a
+// failed write to standard output (a full device, a file-size limit) once,
+// "standard output: reason", on standard error. A reader that went away
+// (a broken pipe) is not reported: output into `| head` is cut short by
+// design.
+void finishStandardStreams();
+
 // A buffered writer on a DOS handle; LF goes out as CR LF. The destructor
 // flushes and closes. The first write that fails is remembered with the
 // host's reason (error()); what is written after it is dropped.

@@ -279,7 +279,6 @@ int runProgram(int argc, char** argv) {
 int main(int argc, char** argv) {
   host::initHost();
   int code = runProgram(argc, argv);
-  fflush(stdout);
-  fflush(stderr);
+  finishStandardStreams();
   return code;
 }
