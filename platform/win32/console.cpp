@@ -67,19 +67,6 @@ class PlainKeyboard : public detail::PlainInput {
   }
 };
 
-// Shift, Ctrl, Alt, the Windows keys and the locks: pressed alone they
-// make no key.
-bool isModifierKey(WORD virtualKey) {
-  switch (virtualKey) {
-    case VK_SHIFT: case VK_CONTROL: case VK_MENU: case VK_CAPITAL: case VK_NUMLOCK:
-    case VK_SCROLL: case VK_LWIN: case VK_RWIN: case VK_LSHIFT: case VK_RSHIFT:
-    case VK_LCONTROL: case VK_RCONTROL: case VK_LMENU: case VK_RMENU:
-      return true;
-    default:
-      return false;
-  }
-}
-
 int readPlainKey() {
   PlainKeyboard input;
   return decodedKeys.plainKey(input);
@@ -169,7 +156,7 @@ bool consoleInputWaiting() {
   if (!PeekConsoleInputW(inputHandle(), records, 64, &count)) return false;
   for (DWORD i = 0; i < count; ++i) {
     const KEY_EVENT_RECORD& key = records[i].Event.KeyEvent;
-    if (records[i].EventType == KEY_EVENT && key.bKeyDown && !isModifierKey(key.wVirtualKeyCode))
+    if (records[i].EventType == KEY_EVENT && key.bKeyDown && !detail::isModifierKey(key.wVirtualKeyCode))
       return true;
   }
   return false;

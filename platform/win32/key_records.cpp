@@ -5,16 +5,6 @@
 namespace host {
 namespace detail {
 
-namespace {
-
-Modifiers modifiersOf(DWORD state) {
-  Modifiers m;
-  m.shift = (state & SHIFT_PRESSED) != 0;
-  m.ctrl = (state & (LEFT_CTRL_PRESSED | RIGHT_CTRL_PRESSED)) != 0;
-  m.alt = (state & (LEFT_ALT_PRESSED | RIGHT_ALT_PRESSED)) != 0;
-  return m;
-}
-
 bool isModifierKey(WORD key) {
   switch (key) {
     case VK_SHIFT: case VK_CONTROL: case VK_MENU: case VK_CAPITAL: case VK_NUMLOCK:
@@ -24,6 +14,16 @@ bool isModifierKey(WORD key) {
     default:
       return false;
   }
+}
+
+namespace {
+
+Modifiers modifiersOf(DWORD state) {
+  Modifiers m;
+  m.shift = (state & SHIFT_PRESSED) != 0;
+  m.ctrl = (state & (LEFT_CTRL_PRESSED | RIGHT_CTRL_PRESSED)) != 0;
+  m.alt = (state & (LEFT_ALT_PRESSED | RIGHT_ALT_PRESSED)) != 0;
+  return m;
 }
 
 // The key forms of a key that has no character of its own.

@@ -11,6 +11,10 @@
 namespace host {
 namespace detail {
 
+// Shift, Ctrl, Alt, the Windows keys and the locks: pressed alone they
+// make no key.
+bool isModifierKey(WORD key);
+
 class KeyRecordDecoder {
  public:
   // Appends the codes of one event: none for a release or a modifier key
