@@ -16,10 +16,7 @@
 // too, whatever wrote into it.
 static void flushStreamOf(int target) {
   flushPendingOutput();
-  if (target == 1) {
-    fflush(stdout);
-    noteStandardOutputFailure();
-  }
+  if (target == 1 && fflush(stdout) != 0) noteStandardOutputFailure();
   if (target == 2) fflush(stderr);
 }
 

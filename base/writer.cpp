@@ -43,10 +43,7 @@ void flushPendingOutput() {
   HandleWriter* writer = pendingWriter;
   pendingStream = nullptr;
   pendingWriter = nullptr;
-  if (stream != nullptr) {
-    fflush(stream);
-    if (stream == stdout) noteStandardOutputFailure();
-  }
+  if (stream != nullptr && fflush(stream) != 0 && stream == stdout) noteStandardOutputFailure();
   if (writer != nullptr) writer->flush();
 }
 
@@ -59,7 +56,7 @@ int standardOutputFailure = 0;
 }  // namespace
 
 void noteStandardOutputFailure() {
-  if (standardOutputFailure == 0 && ferror(stdout)) standardOutputFailure = errno != 0 ? errno : EIO;
+  if (standardOutputFailure == 0) standardOutputFailure = errno != 0 ? errno : EIO;
 }
 
 namespace {
@@ -75,8 +72,7 @@ void reportSystemError(const char* name) { reportError(conErr, name, errno); }
 
 void finishStandardStreams() {
   flushPendingOutput();
-  fflush(stdout);
-  noteStandardOutputFailure();
+  if (fflush(stdout) != 0 || ferror(stdout)) noteStandardOutputFailure();
   if (standardOutputFailure != 0 && standardOutputFailure != EPIPE)
     reportError(conErr, "standard output", standardOutputFailure);
   fflush(stderr);
@@ -87,16 +83,14 @@ void finishStandardStreams() {
 Writer& StdioWriter::write(const char* s) {
   if (stream == nullptr || s == nullptr) return *this;
   outputGoesTo(stream, tracked);
-  host::writeText(stream, s);
-  if (stream == stdout) noteStandardOutputFailure();
+  if (!host::writeText(stream, s) && stream == stdout) noteStandardOutputFailure();
   return *this;
 }
 
 Writer& StdioWriter::put(char c) {
   if (stream == nullptr) return *this;
   outputGoesTo(stream, tracked);
-  host::writeByte(stream, c);
-  if (stream == stdout) noteStandardOutputFailure();
+  if (!host::writeByte(stream, c) && stream == stdout) noteStandardOutputFailure();
   return *this;
 }
 

@@ -53,8 +53,8 @@ void flushPendingOutput();
 // perror writes it.
 void reportSystemError(const char* name);
 
-// Remembers the host's reason once standard output has failed a write (the
-// C stream's error flag is set); called after each write and flush of it.
+// Remembers errno, the host's reason, when a write or flush of standard
+// output has failed; only the first failure is kept.
 void noteStandardOutputFailure();
 // At the program's end: flushes standard output and error, and reports a
 // failed write to standard output (a full device, a file-size limit) once,

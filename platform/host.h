@@ -264,9 +264,10 @@ int takeConsoleChanges();
 // (clearing the screen, erasing, moving the cursor, colours) act on the
 // terminal: on a console that does not act on them itself, the host
 // carries them out; elsewhere, and on every other stream, the bytes go out
-// as they are.
-void writeText(FILE* stream, const char* text);
-void writeByte(FILE* stream, char c);
+// as they are. False when the stream failed the write (the C library's
+// errno tells why).
+bool writeText(FILE* stream, const char* text);
+bool writeByte(FILE* stream, char c);
 
 // ---- Signals --------------------------------------------------------------
 

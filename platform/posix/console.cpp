@@ -315,9 +315,9 @@ int readConsoleByte() {
 }
 
 // The terminal acts on the sequences itself.
-void writeText(FILE* stream, const char* text) { fputs(text, stream); }
+bool writeText(FILE* stream, const char* text) { return fputs(text, stream) != EOF; }
 
-void writeByte(FILE* stream, char c) { fputc(static_cast<unsigned char>(c), stream); }
+bool writeByte(FILE* stream, char c) { return fputc(static_cast<unsigned char>(c), stream) != EOF; }
 
 bool consoleInputWaiting() { return !decodedKeys.empty() || readyBytes > 0 || queuedBytes() > 0; }
 

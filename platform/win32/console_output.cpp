@@ -269,20 +269,21 @@ void forgetOutputConsoles() {
 
 }  // namespace detail
 
-void writeText(FILE* stream, const char* text) {
+// Through the console's sequence writer the C stream's error flag tells
+// whether a write failed.
+bool writeText(FILE* stream, const char* text) {
   HANDLE console = consoleOf(stream);
-  if (console == nullptr) {
-    fputs(text, stream);
-    return;
-  }
+  if (console == nullptr) return fputs(text, stream) != EOF;
   SequenceWriter& writer = sequencesOf(stream);
   for (const char* p = text; *p != '\0'; ++p) writer.put(stream, console, *p);
+  return !ferror(stream);
 }
 
-void writeByte(FILE* stream, char c) {
+bool writeByte(FILE* stream, char c) {
   HANDLE console = consoleOf(stream);
-  if (console == nullptr) fputc(static_cast<unsigned char>(c), stream);
-  else sequencesOf(stream).put(stream, console, c);
+  if (console == nullptr) return fputc(static_cast<unsigned char>(c), stream) != EOF;
+  sequencesOf(stream).put(stream, console, c);
+  return !ferror(stream);
 }
 
 }  // namespace host
