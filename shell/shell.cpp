@@ -250,7 +250,7 @@ bool quoteContinues(const String& statement) {
 // The prompt for the line that continues `pending`, or null when it is
 // complete; a trailing "^" is removed here.
 static const char* continuationPrompt(String& pending) {
-  if (switchSet(Switch::Multilinequote) && opensQuote(pending)) return "quote>";
+  if (quoteContinues(pending)) return "quote>";
   if (!pending.endsWithChar('^')) return nullptr;
   pending.eraseLast();
   return "more>";
