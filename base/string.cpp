@@ -501,3 +501,17 @@ int String::splitAt(const char* delimiters, String& head, String& rest) const {
   rest.release();
   return 0;
 }
+
+String caretName(const char* name) {
+  String shown;
+  const char* run = name;
+  for (const char* p = name;; ++p) {
+    const auto c = static_cast<unsigned char>(*p);
+    if (c >= 0x20 && c != 0x7F) continue;
+    shown.append(run, static_cast<int>(p - run));
+    if (c == 0) return shown;
+    const char caret[2] = {'^', static_cast<char>(c == 0x7F ? '?' : c + 0x40)};
+    shown.append(caret, 2);
+    run = p + 1;
+  }
+}

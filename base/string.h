@@ -176,6 +176,13 @@ class String : public Comparable {
   StringRep* rep;
 };
 
+// A name as it may be written to a terminal: each control byte (00h-1Fh
+// and 7Fh) as ^X (Esc as ^[, 7Fh as ^?), every other byte as it is, so a
+// file name can never move the cursor, clear the screen or set a title.
+// Into files and pipes names go as they are: callers apply it only when
+// the destination is a terminal.
+String caretName(const char* name);
+
 // A String that compares and hashes without regard to ASCII letter case.
 class NoCaseString : public String {
  public:

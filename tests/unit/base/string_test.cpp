@@ -537,3 +537,19 @@ TEST(StringLeadByte, Ranges) {
 }
 
 }  // namespace
+
+TEST(CaretName, ControlBytesAreShownAsCaretLetters) {
+  const struct {
+    const char* name;
+    const char* shown;
+  } cases[] = {
+      {"plain.txt", "plain.txt"},
+      {"c\x1b[2Jclear", "c^[[2Jclear"},
+      {"t\x1b]2;TITLE\x07", "t^[]2;TITLE^G"},
+      {"tab\there\x7f", "tab^Ihere^?"},
+      {"\x01", "^A"},
+      {"caf\xc3\xa9", "caf\xc3\xa9"},
+      {"ff\xff\x01", "ff\xff^A"},
+  };
+  for (const auto& c : cases) EXPECT_STREQ(caretName(c.name).text(), c.shown) << c.name;
+}
