@@ -72,7 +72,7 @@ void cutStages(const char* line, std::vector<Stage>& stages) {
   String rest(line);
   String head;
   for (int found = '|'; found == '|';) {
-    found = rest.splitAt("|", head, rest);
+    found = rest.splitAt("|", head, rest, true);
     if (head.empty()) return;
     stages.emplace_back();
     parseStage(head.text(), stages.back());
@@ -209,9 +209,9 @@ void readTargetWord(const char*& cursor, String& name) {
   while (*cursor) {
     char c = *cursor;
     if (quotes.outside() && (isBlank(c) || endsTarget(c))) break;
-    if (c == '"') {
+    if (quotes.isQuote(cursor)) {
       flush();
-      quotes.pass(c);
+      quotes.pass(cursor);
       run = ++cursor;
     } else if (c == '%' && quotes.outside()) {
       flush();

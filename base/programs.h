@@ -35,7 +35,7 @@ int runSimple(int mode, const Stage& stage);
 // Reads the file name after a redirection operator; advances the cursor.
 void readRedirectTarget(const char*& cursor, String& name);
 // The word at the cursor as a redirection target is read: up to white space
-// or "<", ">", "|" outside double quotes, quotes removed, %NAME% replaced by
+// or "<", ">", "|" outside quotes, quotes removed, %NAME% replaced by
 // the variable's value; no blanks skipped, slashes kept.
 void readTargetWord(const char*& cursor, String& name);
 // Starts a program from its words without the command interpreter.

@@ -30,12 +30,12 @@ inline bool isDecimalDigit(int c) { return c >= '0' && c <= '9'; }
 inline bool isNameChar(int c) { return isAsciiLetter(c) || isDecimalDigit(c) || c == '_'; }
 
 // True when the byte at p is a character of one byte that neither ends a
-// word nor quotes: printable ASCII but the blank, the double quote and the
+// word nor quotes: printable ASCII but the blank, the quotes and the
 // backquote (in UTF-8 only when no byte of several follows it, which could
 // extend it). A walk may pass such bytes without looking at them.
 inline bool isPlainWordByte(const char* p) {
   const auto c = static_cast<unsigned char>(p[0]);
-  if (c <= ' ' || c >= 0x7F || c == '"' || c == '`') return false;
+  if (c <= ' ' || c >= 0x7F || c == '"' || c == '\'' || c == '`') return false;
   return textEncoding() != TextEncoding::Utf8 || static_cast<unsigned char>(p[1]) < 0x80;
 }
 
@@ -135,7 +135,10 @@ class String : public Comparable {
   void splitWord(String& word, String& rest, bool backquotes = false) const;
   // Where that first word starts and ends, as byte offsets.
   void wordBounds(int& start, int& end, bool backquotes = false) const;
-  int splitAt(const char* delimiters, String& head, String& rest) const;
+  // Cuts at the first of `delimiters` outside double quotes (and, with
+  // `singleQuotes`, outside single-quoted spans: command text; a list that
+  // a value holds says no); the delimiter or 0.
+  int splitAt(const char* delimiters, String& head, String& rest, bool singleQuotes = false) const;
 
   int compareNoCase(const char* s) const;
   int compareNoCase(const String& s) const { return compareNoCase(s.text()); }

@@ -132,3 +132,14 @@ int textWidth(const char* text) {
   }
   return width;
 }
+
+bool singleQuoteCloses(const char* at) {
+  bool quoted = false;
+  for (const char* p = at + 1; *p != '\0' && *p != '\n'; p += characterSize(p)) {
+    if (*p == '"')
+      quoted = !quoted;
+    else if (*p == '\'' && !quoted)
+      return true;
+  }
+  return false;
+}

@@ -84,3 +84,19 @@ int textWidth(const char* text);
 
 // The stand-in a screen shows for a character whose shape says standIn.
 constexpr const char* StandInCharacter = "\xEF\xBF\xBD";
+
+// The host's rule: true where single quotes group a word for the shell as
+// they do for the host's interpreter; the Windows console host keeps the
+// DOS rule (only double quotes).
+constexpr bool singleQuotesGroup() {
+#ifdef _WIN32
+  return false;
+#else
+  return true;
+#endif
+}
+
+// True when the "'" at `at` has a partner that closes its span: another
+// "'" later on the line (before a line feed) outside double quotes. The
+// shell's splitters and the host's command lines pair them alike.
+bool singleQuoteCloses(const char* at);
