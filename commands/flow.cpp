@@ -257,7 +257,7 @@ int builtinEval(Shell& shell, const String& args) {
 
 // The low 8 bits of a word that is a whole decimal number (a sign
 // allowed), as a POSIX shell's exit takes it; -1 for any other word.
-int exitCodeOfWord(const String& word) {
+static int exitCodeOfWord(const String& word) {
   const char* p = word.text();
   const bool negative = *p == '-';
   if (*p == '-' || *p == '+') ++p;
