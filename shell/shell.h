@@ -71,6 +71,10 @@ class Shell : public Object {
   Writer* err;
   Reader* in;
   int16_t exitStatus = 0;
+  // The exit code that "exit N" asked for as it stopped this shell (N's
+  // low 8 bits); -1 when no exit with a number ran. Only the outermost
+  // shell's is the program's exit code.
+  int exitCode = -1;
   Shell* parent;
   Vector prompts;
 };
