@@ -26,6 +26,18 @@ namespace host {
 // that only a running child is affected by it.
 void initHost();
 
+// True when the start-up script is also looked for in the current
+// directory: on Windows, as DOS does; never on a POSIX host, where anyone
+// may own the directory a shell starts in.
+bool startupScriptInCurrentDirectory();
+
+// The directory of the running executable, from its real path (the
+// host's record of the program, or `argv0` when that is an absolute path
+// and the host keeps no record), as a DOS path; empty when it cannot be
+// told. Never from a relative `argv0`, which names a file in whatever
+// directory the shell was started from.
+std::string programDirectory(const char* argv0);
+
 // ---- Environment ----------------------------------------------------------
 
 // The value of the variable named exactly `name`, or null when it is unset

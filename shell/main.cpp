@@ -58,16 +58,16 @@ String* inDirectory(String directory, const char* name) {
   return new String(directory.append('\\').append(name));
 }
 
-// The places for one start-up name, in search order: here, the home
-// directory, the root, the program's directory.
+// The places for one start-up name, in search order: here (where the host
+// allows it), the home directory, the root, the program's directory.
 void startupCandidates(Vector& candidates, const char* name, const char* argv0) {
-  candidates.append(new String(name));
+  if (host::startupScriptInCurrentDirectory()) candidates.append(new String(name));
   const char* home = getEnv("HOME");
   if (home == nullptr) home = getEnv("USERPROFILE");
   if (home != nullptr) candidates.append(inDirectory(String(home).trim(), name));
   candidates.append(inDirectory(String(), name));
-  int last = findLastOf(argv0, "/\\:");
-  if (last >= 0) candidates.append(inDirectory(String(argv0, last), name));
+  std::string program = host::programDirectory(argv0);
+  if (!program.empty()) candidates.append(inDirectory(String(program.c_str()), name));
 }
 
 }  // namespace
