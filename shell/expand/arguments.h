@@ -4,7 +4,7 @@
 #pragma once
 
 #include "base/programs.h"
-#include "shell/expand.h"
+#include "shell/expand/words.h"
 #include "shell/shell.h"
 
 // Appends `word` to a command line, in double quotes when it holds a blank

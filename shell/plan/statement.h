@@ -1,27 +1,11 @@
 // Statements, conditional operators and pipelines: the splitters of a
-// command line (its grammar is in base/scan.h), the alias step, and the
-// plans that keep what they found for a statement that runs again.
+// command line (its grammar is in base/scan.h), and the plans that keep what they found for a statement that runs again.
 #pragma once
 
 #include <vector>
 
-#include "base/redirections.h"
-#include "shell/expand.h"
+#include "shell/run/command.h"
 #include "shell/shell.h"
-
-struct BuiltinCommand;
-class BufferedShell;
-
-// A pipeline as dispatch runs it: its segments after the alias and suffix
-// step, each cut into its pieces as written. Nothing in it has been
-// expanded, so it can run again (a body line, say) as often as needed.
-struct Pipeline {
-  // Kept without allocation for a pipeline of one segment.
-  InlineVector<SegmentPieces, 1> segments;
-  // The text as written (trimmed, a background "&" taken off): a brace
-  // definition's first body line is what follows its word.
-  String text;
-};
 
 // Copies the statement that starts at `from` in `line` (it ends before a
 // blank and ";", or after a background "&") into `statement`; returns where
@@ -49,17 +33,6 @@ void cutPipeline(const String& text, Pipeline& pipeline);
 void documentEndWords(const String& statement, std::vector<String>& endWords);
 
 // ---- Plans -------------------------------------------------------------------
-
-// What a pipeline's command word means.
-enum class Meaning { Unknown, Brace, Builtin, Sub, Program };
-
-// A command word as cut off its segment, and what it means.
-struct CommandWord {
-  WordCut cut;
-  Meaning meaning = Meaning::Unknown;
-  const BuiltinCommand* builtin = nullptr;
-  BufferedShell* sub = nullptr;
-};
 
 // A pipeline analysed for the tables as they are: what the alias step
 // makes of its text and, when its command word as written holds nothing

@@ -1,4 +1,4 @@
-#include "shell/statement.h"
+#include "shell/plan/statement.h"
 
 #include <cstring>
 
@@ -6,8 +6,10 @@
 #include "base/paths.h"
 #include "base/scan.h"
 #include "platform/host.h"
-#include "shell/command_line.h"
-#include "shell/dispatch.h"
+#include "shell/expand/words.h"
+#include "shell/plan/aliases.h"
+#include "shell/road.h"
+#include "shell/run/meaning.h"
 
 namespace {
 
@@ -215,6 +217,22 @@ int splitStatementAt(const String& line, int from, String& statement) {
     statement.assign(t, end);
   return from + end;
 }
+
+namespace {
+
+// Its " ;" and "&" are its own: the line runs statement by statement, up to
+// the end or an exit. A backquoted command runs so.
+void runStatements(Shell& shell, const String& line) {
+  String statement;
+  for (int at = 0; at < line.length();) {
+    at = splitStatementAt(line, at, statement);
+    if (executeStatement(shell, statement) == -1) break;
+  }
+}
+
+[[maybe_unused]] const bool registered = (road.runStatements = runStatements, true);
+
+}  // namespace
 
 void splitStatement(String& pending, String& statement) {
   int rest = splitStatementAt(pending, 0, statement);

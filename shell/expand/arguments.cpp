@@ -1,4 +1,4 @@
-#include "shell/command_line.h"
+#include "shell/expand/arguments.h"
 
 #include <cstdio>
 #include <cstring>
@@ -7,8 +7,8 @@
 #include "base/name_tables.h"
 #include "base/paths.h"
 #include "platform/host.h"
-#include "shell/expand.h"
-#include "shell/statement.h"
+#include "shell/expand/words.h"
+#include "shell/road.h"
 
 namespace {
 
@@ -37,13 +37,7 @@ void runCaptured(Shell& shell, const String& command) {
   StdioWriter errors(stderr);
   shell.out = &capture;
   shell.err = &errors;
-  // Its " ;" and "&" are its own: it runs statement by statement, up to
-  // the end or an exit.
-  String statement;
-  for (int at = 0; at < command.length();) {
-    at = splitStatementAt(command, at, statement);
-    if (executeStatement(shell, statement) == -1) break;
-  }
+  road.runStatements(shell, command);
   shell.out = out;
   shell.err = err;
 }

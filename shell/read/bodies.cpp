@@ -1,16 +1,10 @@
-#include "shell/blocks.h"
+#include "shell/read/bodies.h"
 
 #include <cstring>
 
 #include "base/name_tables.h"
-
-namespace {
-
-Lasting<Dictionary> subs(256);
-
-}  // namespace
-
-Dictionary& subTable = subs.value;
+#include "shell/read/shells.h"
+#include "shell/road.h"
 
 // ---- BufferedShell -----------------------------------------------------------
 
@@ -206,15 +200,6 @@ void collectBlock(Shell& source, BufferedShell& body, const char* prompt,
 
 // ---- Subs --------------------------------------------------------------------
 
-void storeSub(const String& name, BufferedShell* body) {
-  auto* old = static_cast<BufferedShell*>(subTable.get(name.text()));
-  if (old != nullptr && old->holds > 0) {
-    subTable.take(name);
-    old->replaced = true;
-  }
-  if (subTable.put(name, body) != 0) delete body;
-}
-
 int defineBraceSub(Shell& shell, const String& word, const String& rest) {
   String name(word.text(), word.length() - 1);
   auto* body = new BufferedShell;
@@ -241,7 +226,8 @@ void fillArguments(Vector& words, const String& word, const String& args) {
 
 }  // namespace
 
-void callSub(BufferedShell& sub, Shell& caller, const String& word, const String& args) {
+void BufferedShell::call(Shell& caller, const String& word, const String& args) {
+  BufferedShell& sub = *this;
   // With no run of this body further out, its argument vector is used
   // again; otherwise that run gets its arguments back when this call is
   // refused.
@@ -267,3 +253,10 @@ void callSub(BufferedShell& sub, Shell& caller, const String& word, const String
     delete callerArguments;
   }
 }
+
+namespace {
+
+// A brace definition is run by the runner, which cannot include this file.
+[[maybe_unused]] const bool registered = (road.defineBraceSub = defineBraceSub, true);
+
+}  // namespace

@@ -1,8 +1,10 @@
-// What a command word means: alias, suffix, built-in, sub or program.
+// The built-in command table: the list commands/ hands in at start, and the
+// commands a program adds while it runs.
 #pragma once
 
+#include <cstdint>
+
 #include "shell/shell.h"
-#include "shell/statement.h"
 
 // Every built-in command: the shell that runs it and its argument text;
 // 0 goes on, any other result stops the shell.
@@ -48,35 +50,5 @@ const BuiltinCommand* findBuiltin(const char* key);
 void addCommand(const BuiltinCommand& command);
 void removeCommand(const char* name);
 
-// Counts the changes of what a command word may mean: aliases, suffixes,
-// subs and added commands. A meaning found earlier holds while the count
-// is what it was.
-uint32_t meaningGeneration();
-
-enum class SegmentRewrite {
-  Written,  // the word and its arguments as they were
-  Alias,    // the alias text (it may hold operators of its own)
-  Suffix,   // the command of the word's suffix association in front of it
-};
-// Appends a pipeline segment with its command word replaced by its alias,
-// or preceded by the command of its suffix association.
-SegmentRewrite rewriteSegment(String& dst, const String& word, const String& args);
-// Runs a pipeline: expands its first segment's variables and runs its
-// command word as a brace definition, a built-in, a sub or a program
-// (`known`, when given, holds the word's cut and what it means, found
-// before: the word as written holds nothing expansion changes). -1 when
-// the shell is to stop; 0 otherwise.
-int runCommand(Shell& shell, const Pipeline& pipeline, const CommandWord* known = nullptr);
-// What `word` (as expanded) means now.
-void resolveCommandWord(const String& word, CommandWord& meaning);
-void expandAlias(String& dst, const String& args, const Vector& argv,
-                 const String& replacement);
-void convertArguments(String& dst, const String& args);
-enum class SuffixRewrite {
-  Written,  // the associated command was written into dst
-  None,     // the word has no suffix association; dst is untouched
-};
-[[nodiscard]] SuffixRewrite suffixCommand(String& dst, const String& args, const char* word,
-                                          const char* prefix);
-// 0 with the path in `found`; -1 when the name is not on the path.
-int searchPath(String& found, const char* name);
+// Counts the adds and removes of commands; it only grows.
+uint32_t addedCommandChanges();

@@ -1,6 +1,10 @@
-#include "shell/dispatch.h"
+#include "shell/run/command.h"
 
 #include <gtest/gtest.h>
+
+#include "shell/plan/aliases.h"
+#include "shell/plan/statement.h"
+#include "shell/run/meaning.h"
 
 #include "tests/unit/platform/fixtures.h"
 #include "tests/unit/shell/shell_fixtures.h"

@@ -1,4 +1,4 @@
-#include "shell/blocks.h"
+#include "shell/read/bodies.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 
 #include "base/handles.h"
 #include "base/writer.h"
-#include "shell/expand.h"
+#include "shell/expand/words.h"
 #include "shell/shell.h"
 
 // Passes everything on to the Writer a shell field holds at the moment of

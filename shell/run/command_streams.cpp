@@ -1,4 +1,4 @@
-#include "shell/redirect.h"
+#include "shell/run/command_streams.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "shell/expand.h"
+#include "shell/expand/words.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>

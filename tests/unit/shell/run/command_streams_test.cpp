@@ -1,8 +1,8 @@
-#include "shell/redirect.h"
+#include "shell/run/command_streams.h"
 
 #include <gtest/gtest.h>
 
-#include "shell/statement.h"
+#include "shell/plan/statement.h"
 #include "tests/unit/shell/shell_fixtures.h"
 
 namespace {

@@ -1,12 +1,11 @@
-#include "shell/shell.h"
+#include "shell/read/shells.h"
 
 #include "base/braces.h"
 #include "base/scan.h"
 #include "base/name_tables.h"
 #include "editor/history.h"
 #include "platform/host.h"
-#include "shell/dispatch.h"
-#include "shell/statement.h"
+#include "shell/plan/statement.h"
 
 int16_t nestingDepth = 0;
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "base/name_tables.h"
-#include "shell/statement.h"
+#include "shell/plan/statement.h"
 #include "tests/unit/platform/fixtures.h"
 #include "tests/unit/shell/shell_fixtures.h"
 

@@ -1,4 +1,4 @@
-#include "shell/statement.h"
+#include "shell/plan/statement.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "shell/history_file.h"
+#include "shell/read/history_file.h"
 
 #include <cerrno>
 #include <cstdio>

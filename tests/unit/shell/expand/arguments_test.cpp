@@ -1,8 +1,8 @@
-#include "shell/command_line.h"
+#include "shell/expand/arguments.h"
 
 #include <gtest/gtest.h>
 
-#include "shell/statement.h"
+#include "shell/plan/statement.h"
 #include "tests/unit/shell/shell_fixtures.h"
 
 namespace {

@@ -1,14 +1,15 @@
-#include "shell/interactive.h"
+#include "shell/read/interactive.h"
 
 #include "base/dir_iterator.h"
 #include "base/env.h"
 #include "base/name_tables.h"
 #include "base/scan.h"
 #include "platform/host.h"
-#include "shell/blocks.h"
-#include "shell/dispatch.h"
-#include "shell/history_file.h"
-#include "shell/redirect.h"
+#include "shell/read/history_file.h"
+#include "shell/read/shells.h"
+#include "shell/run/builtins.h"
+#include "shell/run/command_streams.h"
+#include "shell/run/subs.h"
 #include "shell/tables.h"
 
 // A continuation or block prompt when one is pending; else the option

@@ -1,12 +1,13 @@
 // Statement bodies held in memory: subs, foreach loops and brace blocks,
-// and the sub table that dispatch looks command words up in.
+// and the reading of a block's lines into one.
 #pragma once
 
 #include <memory>
 #include <vector>
 
 #include "shell/shell.h"
-#include "shell/statement.h"
+#include "shell/plan/statement.h"
+#include "shell/run/subs.h"
 
 // One line of a body as it was read: a statement, whose line went through
 // history and brace expansion and took its continuation lines when it was
@@ -31,9 +32,8 @@ struct BodyLine {
 };
 
 // A shell whose lines are a stored list of statements.
-class BufferedShell : public Shell {
+class BufferedShell : public SubBody {
  public:
-  BufferedShell() : Shell(nullptr) {}
   ~BufferedShell() override;
 
   // Hands out the next stored line as it is, statement or document line.
@@ -46,6 +46,7 @@ class BufferedShell : public Shell {
   int argc() override { return arguments != nullptr ? arguments->count() : 0; }
   const String* argv(int i) override;
   const char* className() override { return "BufferedShell"; }
+  void call(Shell& caller, const String& word, const String& args) override;
 
   // Takes ownership of `words`, deleting the arguments held before.
   void replaceArguments(Vector* words);
@@ -56,34 +57,7 @@ class BufferedShell : public Shell {
   Vector* arguments = nullptr;
   // Index of the next line to hand out.
   int position = 0;
-  // Holds on this body (see SubHold), and whether a new definition has
-  // taken its name meanwhile (the last hold to end then deletes it).
-  int holds = 0;
-  bool replaced = false;
 };
-
-// Keeps a sub's body alive while it lives: a running call, or a call whose
-// arguments are being prepared. A body that a new definition took the name
-// of meanwhile is deleted when its last hold ends.
-class SubHold {
- public:
-  explicit SubHold(BufferedShell& sub) : held(sub) { ++held.holds; }
-  ~SubHold() {
-    if (--held.holds == 0 && held.replaced) delete &held;
-  }
-  SubHold(const SubHold&) = delete;
-  SubHold& operator=(const SubHold&) = delete;
-  BufferedShell& body() const { return held; }
-
- private:
-  BufferedShell& held;
-};
-
-// Sub name to its BufferedShell; never destroyed.
-extern Dictionary& subTable;
-// Files a body under `name`, replacing the sub defined before. A body that
-// is still held keeps living outside the table until its last hold ends.
-void storeSub(const String& name, BufferedShell* body);
 
 // Reads statements of `source` into `body` up to the end of the block:
 // `endWord` at depth 0 in word mode, the closing "}" in brace mode
@@ -96,7 +70,3 @@ void collectBlock(Shell& source, BufferedShell& body, const char* prompt,
 int isClosingBraceLine(const String& s);
 // Defines a sub from "name{" and the rest of its statement. Returns 0.
 int defineBraceSub(Shell& shell, const String& word, const String& rest);
-// Runs a sub with the command word as $0 and the words of `args` after it;
-// it writes where `caller`, the shell that runs the call, writes. The
-// caller holds the sub (SubHold) while it calls it.
-void callSub(BufferedShell& sub, Shell& caller, const String& word, const String& args);

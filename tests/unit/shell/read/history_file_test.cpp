@@ -1,4 +1,4 @@
-#include "shell/history_file.h"
+#include "shell/read/history_file.h"
 
 #include <signal.h>
 #include <sys/resource.h>
