@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "base/dir_iterator.h"
+#include "base/path_search.h"
 #include "base/paths.h"
 #include "commands/builtins.h"
 #include "editor/history.h"

@@ -1,5 +1,6 @@
 // Statements, conditional operators and pipelines: the splitters of a
-// command line (its grammar is in base/scan.h), and the plans that keep what they found for a statement that runs again.
+// command line (its grammar is in base/scan.h), and the plans that keep
+// what they found for a statement that runs again.
 #pragma once
 
 #include <vector>

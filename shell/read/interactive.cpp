@@ -59,7 +59,7 @@ bool hasSuffixCommand(const String& name) {
 }
 
 // What the command word typed at the prompt would run, tried in the
-// dispatcher's order: an alias, a suffix association, a built-in, a sub,
+// runner's order: an alias, a suffix association, a built-in, a sub,
 // a program. A word whose meaning shows only when the line runs (a
 // variable or a backquote in it, a drive or a label) is not told.
 CommandKind commandKindOf(const String& word) {

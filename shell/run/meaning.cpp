@@ -2,7 +2,7 @@
 
 #include "base/env.h"
 #include "base/name_tables.h"
-#include "base/paths.h"
+#include "base/path_search.h"
 #include "shell/run/builtins.h"
 #include "shell/run/subs.h"
 

@@ -179,7 +179,7 @@ TEST_P(BackwardJumpTest, FindsALabelRunBefore) {
   script("one" + end + ":Back" + end + "two" + end + "three" + end);
   EXPECT_EQ(nextStatement(), "one");
   EXPECT_EQ(nextStatement(), ":Back");
-  shell->setLabel("back");  // as the dispatcher records a label it runs
+  shell->setLabel("back");  // as the planner records a label it runs
   EXPECT_EQ(allStatements(*shell), (Lines{"two", "three"}));
   EXPECT_EQ(shell->gotoLabel("back"), 0);
   EXPECT_EQ(allStatements(*shell), (Lines{"two", "three"}));
