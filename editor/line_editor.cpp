@@ -489,6 +489,8 @@ void LineEditor::wordBeforeCursor(String& out, int& start, int& count) {
 void LineEditor::beginHistoryEntry() {
   historyCursor = history->entryCount();
   history->appendCopy(String());
+  // The first key of a line then searches as fast as the others.
+  if (optionSet("suggest") || optionSet("prefixrecall")) history->prepareSearches();
 }
 
 void LineEditor::finishHistoryEntry(const String& line) {
