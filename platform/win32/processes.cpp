@@ -66,6 +66,8 @@ int spawnAndWait(const std::string* application, const std::string& line) {
   }
   CloseHandle(process.hThread);
   WaitForSingleObject(process.hProcess, INFINITE);
+  // The program shares the console and may have changed its code page.
+  detail::followConsoleCodePage();
   DWORD code = 0;
   bool known = GetExitCodeProcess(process.hProcess, &code) != 0;
   CloseHandle(process.hProcess);
