@@ -24,7 +24,7 @@
 // single quotes: only quotes the user wrote quote.
 #pragma once
 
-#include "base/string.h"
+#include "base/chars.h"
 #include "platform/text.h"
 
 // Where the next character of a command line stands, fed one character at
@@ -163,18 +163,4 @@ const char* findOutside(const char* text, bool backquotes, Test test,
     if (c != 0 && test(c)) return scan.position();
   }
   return nullptr;
-}
-
-// Calls take(item) with each part of `text` cut at `delimiter` outside
-// double quotes, until take returns false or the text ends. One pass,
-// however many items there are. The text is a value (a list of folders or
-// colours): a "'" in it is a character of a name.
-template <typename Take>
-void eachItem(const char* text, char delimiter, Take take) {
-  for (;;) {
-    const char* found = findOutside(text, false, [&](char c) { return c == delimiter; }, false);
-    int end = found != nullptr ? static_cast<int>(found - text) : static_cast<int>(std::strlen(text));
-    if (!take(String(text, end)) || text[end] == '\0') return;
-    text += end + 1;
-  }
 }

@@ -1,4 +1,5 @@
 #include "base/scan.h"
+#include "base/string.h"
 
 #include <gtest/gtest.h>
 
