@@ -349,14 +349,14 @@ String& String::append(char c) {
   return *this;
 }
 
-String& String::appendNumber(int16_t n) {
+String& String::appendNumber(int n) {
   static const char digits[] = "0123456789";
-  int value = n;
+  long long value = n;
   if (value < 0) {
     append('-');
     value = -value;
   }
-  char buffer[8];
+  char buffer[12];
   int count = 0;
   do {
     buffer[count++] = digits[value % 10];

@@ -109,7 +109,9 @@ class String : public Comparable {
   String& append(const String& s);
   String& append(const char* p, int count);
   String& append(char c);
-  String& appendNumber(int16_t n);
+  // The decimal digits of n, a "-" before a negative one. A caller whose
+  // number wraps at 16 bits (a status, a counter) passes it as int16_t.
+  String& appendNumber(int n);
   String& prepend(char c);
   String& eraseFirst();
   String& eraseLast();

@@ -185,7 +185,9 @@ void applyModifier(const String& modifier, const char* text, char definedMark,
   if (modifier == "defined") {
     value.append(definedMark);
   } else if (modifier == "length") {
-    value.appendNumber(static_cast<int16_t>(std::strlen(text)));
+    // The real number of bytes: a value holds far more than 32767 of
+    // them, and a 16-bit wrap would make its length negative.
+    value.appendNumber(static_cast<int>(std::strlen(text)));
   } else if (modifier == "split") {
     splitPathList(text, value);
   } else {
