@@ -224,6 +224,12 @@ int runInterpreter(const char* dosLine);
 // every word is turned into host form. Result as runInterpreter.
 int runDirect(const std::vector<std::string>& words);
 
+// True when a program of the current directory runs by its plain name, as
+// cmd.exe (and the direct start) look there before PATH: the Windows
+// host. On POSIX the interpreter searches PATH alone, and such a program
+// is written ".\name".
+bool currentDirectoryProgramsRunByName();
+
 // ---- Console --------------------------------------------------------------
 
 // Columns of the terminal on standard output, 80 when it cannot be told.
