@@ -69,7 +69,7 @@ int listReferenceCandidates(String& expanded, Vector& candidates) {
 // typed (`work` up to `cut`) and the entry's name.
 int listDirectoryEntries(const String& work, int cut, const char* sep, String& expanded,
                          Vector& candidates) {
-  const bool wild = findFirstOf(expanded.text(), "*?") >= 0;
+  const bool wild = hasWildcard(expanded.text());
   if (!wild) expanded.append('*');
   const String dir(work.text(), cut + 1);
   const char* namePart = work.text() + cut + 1;
