@@ -5,7 +5,8 @@
 #include "base/paths.h"
 #include "base/wildcard.h"
 #include "commands/builtins.h"
-#include "shell/blocks.h"
+#include "shell/read/bodies.h"
+#include "shell/read/shells.h"
 
 // ---- Subs --------------------------------------------------------------------
 

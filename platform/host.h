@@ -241,6 +241,10 @@ int runDirect(const std::vector<std::string>& words);
 // is written ".\name".
 bool currentDirectoryProgramsRunByName();
 
+// The text editor a line is edited in when neither VISUAL nor EDITOR names
+// one: "vi" on POSIX, "notepad" on Windows.
+const char* defaultEditor();
+
 // ---- Console --------------------------------------------------------------
 
 // Columns of the terminal on standard output, 80 when it cannot be told.

@@ -108,6 +108,8 @@ std::string hostCommandLine(const char* dosLine) {
 
 int runInterpreter(const char* dosLine) { return runThroughInterpreter(dosLine != nullptr ? dosLine : ""); }
 
+const char* defaultEditor() { return "notepad"; }
+
 int runDirect(const std::vector<std::string>& words) {
   if (words.empty()) return -1;
   std::string name = words[0];
