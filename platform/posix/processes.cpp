@@ -221,4 +221,6 @@ int runDirect(const std::vector<std::string>& words) {
   return runSearched(run, hostWords);
 }
 
+bool currentDirectoryProgramsRunByName() { return false; }
+
 }  // namespace host

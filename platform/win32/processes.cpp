@@ -123,4 +123,6 @@ int runDirect(const std::vector<std::string>& words) {
   return spawnAndWait(&program, line);
 }
 
+bool currentDirectoryProgramsRunByName() { return true; }
+
 }  // namespace host
