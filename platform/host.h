@@ -333,4 +333,13 @@ const char* interruptReport();
 void watchEndSignals();
 bool endRequested();
 
+// For a shell started with -c, -e or -f, from now on: SIGTERM and SIGHUP
+// reach the program it waits for, remove the temporary files it made
+// (createExclusive) and not yet removed, and end it by the same signal
+// (re-raised, so its parent sees a death by that signal). SIGINT does so
+// too while no program runs; while one runs, the program gets the key
+// itself, and the shell ends the same way only when the program died of
+// it (a program that deals with the key lets the shell go on).
+void endOneShotBySignals();
+
 }  // namespace host

@@ -141,6 +141,7 @@ int endWith(const Shell& shell, int otherwise) {
 int runOneLine(int argc, char** argv, int& index, const char* letter) {
   if (!lineFollows(argc, index, letter)) return EndFailure;
   OneLineShell shell(nullptr, String(argv[++index]));
+  host::endOneShotBySignals();
   runShell(shell);
   return endWith(shell, 0);
 }
@@ -174,6 +175,7 @@ int runCommandLine(int argc, char** argv, int& index, const char* letter) {
   shell.arguments.append(new String(argv[0]));
   for (int i = index + 2; i < argc; ++i) shell.arguments.append(new String(argv[i]));
   index = argc;
+  host::endOneShotBySignals();
   runShell(shell);
   return endWith(shell, exitCodeOf(shell.exitStatus));
 }
@@ -208,6 +210,7 @@ int runScript(int argc, char** argv, int& index, const char* letter) {
     return EndFailure;
   }
   for (int i = index + 1; i < argc; ++i) shell.addArgument(String(argv[i]));
+  host::endOneShotBySignals();
   if (letter[1] != 'x' || skipToTagLine(shell)) runShell(shell);
   index = argc;
   return endWith(shell, 0);
