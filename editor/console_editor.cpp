@@ -11,6 +11,7 @@ int ConsoleLineEditor::getKey() {
   for (;;) {
     fflush(stdout);
     int key = readKey();
+    if (key == host::ConsolePaste) return PastedKey;
     if (key != host::ConsoleChanged) return key;
     redrawAfter(host::takeConsoleChanges());
   }
@@ -27,6 +28,10 @@ void ConsoleLineEditor::redrawAfter(int consoleChanges) {
   redrawLine();
   refresh();
 }
+
+std::string ConsoleLineEditor::pastedText() { return host::takePastedText(); }
+
+bool ConsoleLineEditor::enterWasLineFeed() const { return host::enterWasLineFeed(); }
 
 bool ConsoleLineEditor::keysAreTyped() const { return drawing; }
 

@@ -10,6 +10,8 @@ class ConsoleLineEditor : public LineEditor {
   ConsoleLineEditor() = default;
 
   int getKey() override;
+  std::string pastedText() override;
+  bool enterWasLineFeed() const override;
   bool keysAreTyped() const override;
   bool keyWaiting() const override;
   void putChar(char c) override;

@@ -70,9 +70,15 @@ int insertSelf(int key, LineEditor& editor) {
   return EditContinue;
 }
 
+// An Enter that came as the byte LF goes in as LF; a paste is text anyway.
 int quote(int, LineEditor& editor) {
   int key = editor.nextKey();
   if (key < 0) return EditEnd;
+  if (key == LineEditor::PastedKey) {
+    editor.paste(editor.pastedText());
+    return EditContinue;
+  }
+  if (key == '\r' && editor.enterWasLineFeed()) key = '\n';
   return insertSelf(key, editor);
 }
 
@@ -161,6 +167,7 @@ int unixWordRubout(int, LineEditor& editor) {
 }
 
 int killWholeLine(int, LineEditor& editor) {
+  editor.dropHeldLines();
   editor.removeText(0, editor.line().length);
   return EditContinue;
 }
@@ -189,6 +196,7 @@ int acceptLine(int, LineEditor&) { return EditAccept; }
 
 // The shell receives an empty line; the screen keeps what was typed.
 int abort(int, LineEditor& editor) {
+  editor.dropHeldLines();
   editor.discardLine();
   return EditAccept;
 }

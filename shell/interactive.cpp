@@ -100,9 +100,17 @@ bool InteractiveShell::takeBack(const String& expanded) {
   return true;
 }
 
+void InteractiveShell::referencesFailed(const String& line) {
+  if (!lineEditor.lineWasHeld()) return;
+  nextLine = line;
+  lineEditor.pauseHeldLines();
+}
+
+// The interrupt ends the work of the pasted lines still held too.
 bool InteractiveShell::stopRequested() {
   if (host::endRequested()) return true;
   if (!host::interruptPending()) return false;
+  lineEditor.dropHeldLines();
   conErr.write(host::interruptReport());
   host::clearInterrupt();
   pending.release();

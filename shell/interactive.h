@@ -18,6 +18,9 @@ class InteractiveShell : public Shell {
   bool stopRequested() override;
   // With "histverify", the expanded line is the next line's start.
   bool takeBack(const String& expanded) override;
+  // A pasted line that ran by itself comes back; the lines after it stay
+  // held until Enter.
+  void referencesFailed(const String& line) override;
 
   ConsoleLineEditor lineEditor;
 

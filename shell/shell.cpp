@@ -213,6 +213,7 @@ static int readFirstLine(Shell& shell) {
   if (expandHistory(*history, line, expanded) != 0) {
     conErr.write(expanded.text());
     if (own != nullptr) own->dropNewest();
+    if (firstLine) shell.referencesFailed(line);
     return false;
   }
   if (own != nullptr) {

@@ -47,6 +47,9 @@ class Shell : public Object {
   // runs: true when the shell takes it back to be read and edited as its
   // next line instead (the option "histverify" at the prompt).
   virtual bool takeBack(const String&) { return false; }
+  // A line whose history references failed, as it was read: the prompt
+  // gives a pasted line back to be corrected (a typed one is gone).
+  virtual void referencesFailed(const String&) {}
 
   // Replace out or err, deleting what they held.
   void replaceOut(Writer* w);
