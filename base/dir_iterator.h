@@ -55,6 +55,7 @@ class DirIterator : public Iterator {
   void close();
   int start(const char* pattern, int attributeMask, bool withStatus);
   host::DirSearch* search = nullptr;
+  bool withStatus_ = true;
 };
 
 class FileStatus : public Comparable {

@@ -27,6 +27,9 @@ class ConsoleLineEditor : public LineEditor {
 
   // The template of the next line's prompt; empty for the default.
   String prompt;
+  // The prompt is written even when nobody types (no echo, no editing):
+  // a program that gives the shell a pipe for its input reads it.
+  bool promptAlways = false;
 
  private:
   // Draws the prompt and the line again after the terminal was continued

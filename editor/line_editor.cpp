@@ -490,6 +490,8 @@ void LineEditor::dropHeldLines() {
 void LineEditor::beginHistoryEntry() {
   historyCursor = history->entryCount();
   history->appendCopy(String());
+  // The first key of a line then searches as fast as the others.
+  if (optionSet("suggest") || optionSet("prefixrecall")) history->prepareSearches();
 }
 
 void LineEditor::finishHistoryEntry(const String& line) {

@@ -170,10 +170,8 @@ int ConsoleLineEditor::showPrompt() {
   }
   bool breakLine = false;
   int avail = columnsForLine(visibleWidth(text.text()), screenColumns(), minimumEditColumns(), breakLine);
-  if (drawing) {
-    conOut.write(text.text());
-    if (breakLine) conOut.put('\n');
-  }
+  if (drawing || promptAlways) conOut.write(text.text());
+  if (drawing && breakLine) conOut.put('\n');
   setWidth(avail - 1);
   return avail;
 }

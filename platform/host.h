@@ -232,6 +232,10 @@ int screenWidth();
 // True when standard input is a terminal: somebody types, and the editor
 // draws the prompt and the line. False for a pipe or a file.
 bool keyboardIsTerminal();
+// True when standard output is a terminal (a console on Windows): what the
+// shell writes there is read by a person. False for a pipe, a file or the
+// null device.
+bool screenIsTerminal();
 // Raw mode for the line being edited: set when a line starts, restored when
 // it ends (and at exit and on every fatal signal). Nothing for a non-terminal.
 // The terminal's bracketed paste mode is on exactly while raw mode is.

@@ -93,17 +93,14 @@ int InteractiveShell::readLine(String& line) {
   return result;
 }
 
-// Only somebody at the keyboard can read the line; piped lines run.
-bool InteractiveShell::takeBack(const String& expanded) {
-  if (!optionSet("histverify") || !host::keyboardIsTerminal()) return false;
-  nextLine = expanded;
+// Only somebody at the keyboard can read the line; piped lines run. A
+// pasted line that failed waits to be corrected, and the lines held after
+// it wait for its Enter.
+bool InteractiveShell::takeBack(const String& text, bool failed) {
+  if (!(failed || optionSet("histverify")) || !host::keyboardIsTerminal()) return false;
+  nextLine = text;
+  if (failed && lineEditor.lineWasHeld()) lineEditor.pauseHeldLines();
   return true;
-}
-
-void InteractiveShell::referencesFailed(const String& line) {
-  if (!lineEditor.lineWasHeld()) return;
-  nextLine = line;
-  lineEditor.pauseHeldLines();
 }
 
 // The interrupt ends the work of the pasted lines still held too.
@@ -118,14 +115,15 @@ bool InteractiveShell::stopRequested() {
   return false;
 }
 
-int runInteractivePhase() {
+int runInteractivePhase(bool sayGoodBye, bool promptAlways) {
   host::watchInterrupts(true);
   host::watchEndSignals();
   InteractiveShell shell;
+  shell.lineEditor.promptAlways = promptAlways;
   HistoryFile historyFile;
   historyFile.load(*shell.history());
   runShell(shell);
   historyFile.save(*shell.history());
-  conOut.write("\nGood bye!\n");
-  return 0;
+  if (sayGoodBye) conOut.write("\nGood bye!\n");
+  return shell.exitCode >= 0 ? shell.exitCode : 0;
 }

@@ -44,12 +44,11 @@ class Shell : public Object {
   // shell takes an interrupt and goes on.
   virtual bool stopRequested();
   // A line that its history references changed, as expanded, before it
-  // runs: true when the shell takes it back to be read and edited as its
-  // next line instead (the option "histverify" at the prompt).
-  virtual bool takeBack(const String&) { return false; }
-  // A line whose history references failed, as it was read: the prompt
-  // gives a pasted line back to be corrected (a typed one is gone).
-  virtual void referencesFailed(const String&) {}
+  // runs (`failed` false), or the line as typed when a reference in it
+  // failed (`failed` true): true when the shell takes it back to be read
+  // and edited as its next line (at the prompt: a failed line always, an
+  // expanded one with the option "histverify").
+  virtual bool takeBack(const String&, bool /*failed*/) { return false; }
 
   // Replace out or err, deleting what they held.
   void replaceOut(Writer* w);
@@ -72,6 +71,10 @@ class Shell : public Object {
   Writer* err;
   Reader* in;
   int16_t exitStatus = 0;
+  // The exit code that "exit N" asked for as it stopped this shell (N's
+  // low 8 bits); -1 when no exit with a number ran. Only the outermost
+  // shell's is the program's exit code.
+  int exitCode = -1;
   Shell* parent;
   Vector prompts;
 };
