@@ -25,7 +25,8 @@ int ConsoleLineEditor::getKey() {
 void ConsoleLineEditor::redrawAfter(int consoleChanges) {
   if (!drawing || (consoleChanges & (host::ConsoleContinued | host::ConsoleResized)) == 0) return;
   conOut.write("\r\x1b[J");
-  redrawLine();
+  if (consoleChanges & host::ConsoleResized) redrawAfresh();
+  else redrawLine();
   refresh();
 }
 
@@ -59,7 +60,17 @@ void ConsoleLineEditor::beginLine() {
   showPrompt();
 }
 
+// An accepted line that the window showed in part is written again whole
+// from the window's start, behind the prompt as it stands (however many
+// rows that takes), wrapped as the terminal wraps it, so that the screen
+// and the terminal's scrollback keep what ran. (When the input ended, the
+// line is gone already.)
 void ConsoleLineEditor::endLine() {
+  if (drawing && line().allocated() && !lineShownWhole()) {
+    moveLeft(cursorColumn());
+    conOut.write("\x1b[J");
+    writeWholeLine();
+  }
   fflush(stdout);
   host::endLineInput();
   if (drawing) conOut.put('\n');

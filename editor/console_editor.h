@@ -33,7 +33,8 @@ class ConsoleLineEditor : public LineEditor {
 
  private:
   // Draws the prompt and the line again after the terminal was continued
-  // or resized (the bits of host::takeConsoleChanges).
+  // or resized (the bits of host::takeConsoleChanges); after a resize the
+  // window is placed afresh for the new width.
   void redrawAfter(int consoleChanges);
   bool drawing = false;
 };

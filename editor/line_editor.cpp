@@ -195,6 +195,31 @@ void LineEditor::redrawLine() {
   startWindow();
 }
 
+// As a line given to editLine is placed, its end in view, and then the
+// cursor moved back to where it stood.
+void LineEditor::redrawAfresh() {
+  showPrompt();
+  onScreen.reset(width);
+  const int at = pos;
+  left = 0;
+  pos = buffer.length;
+  placeWindow(Follow::Edit);
+  if (at != pos) moveCursor(at);
+}
+
+bool LineEditor::lineShownWhole() const { return left == 0 && buffer.columns(0, buffer.length) <= width; }
+
+void LineEditor::writeWholeLine() {
+  colorCommandWord();
+  for (int i = 0; i < buffer.length; i += buffer.unitSize(i)) {
+    useColor(colorAt(i));
+    const char* bytes = buffer.kindAt(i) == StandIn ? StandInCharacter : buffer.chars + i;
+    const int size = buffer.kindAt(i) == StandIn ? static_cast<int>(std::strlen(StandInCharacter)) : buffer.unitSize(i);
+    for (int k = 0; k < size; ++k) putChar(bytes[k]);
+  }
+  useColor(std::string());
+}
+
 // ---- Drawing ----------------------------------------------------------------------
 
 // The units of [from, to) that fit into the row, "$" for one whose second

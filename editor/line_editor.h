@@ -193,6 +193,17 @@ class LineEditor : public Object {
   void redrawLine();
   // Writes what changed on the screen since the last refresh.
   void refresh();
+  // The prompt and the line drawn afresh for the window there is now (its
+  // width changed): placed as a line that editLine begins with and the
+  // cursor then moved to where it stands, whatever the window showed.
+  void redrawAfresh();
+  // True when the window shows the whole line: it starts at the line's
+  // start and the line ends inside it.
+  bool lineShownWhole() const;
+  // Writes every unit of the line as it shows, in its colours, with no
+  // regard to the window (the terminal wraps what is wider than the
+  // screen); the normal colour comes back behind it.
+  void writeWholeLine();
 
   History* history;
   int historyCursor = 0;
