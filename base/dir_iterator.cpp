@@ -1,5 +1,6 @@
 #include "base/dir_iterator.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "base/paths.h"
@@ -29,6 +30,18 @@ void fromTimeValue(DateTime& out, time_t t) {
   out.day = local->tm_mday;
   out.month = local->tm_mon + 1;
   out.year = local->tm_year + 1900;
+}
+
+void appendDate(String& out, const DateTime& t) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%d-%02d-%02d", t.year, t.month, t.day);
+  out.append(text);
+}
+
+void appendTime(String& out, const DateTime& t) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%02d:%02d:%02d", t.hour, t.minute, t.second);
+  out.append(text);
 }
 
 int compare(const DateTime& a, const DateTime& b) {

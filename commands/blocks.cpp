@@ -4,7 +4,8 @@
 #include "base/name_tables.h"
 #include "base/wildcard.h"
 #include "commands/builtins.h"
-#include "shell/blocks.h"
+#include "shell/read/bodies.h"
+#include "shell/read/shells.h"
 
 // ---- Subs --------------------------------------------------------------------
 

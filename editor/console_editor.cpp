@@ -24,8 +24,12 @@ int ConsoleLineEditor::getKey() {
 // now, with what stood behind them cleared.
 void ConsoleLineEditor::redrawAfter(int consoleChanges) {
   if (!drawing || (consoleChanges & (host::ConsoleContinued | host::ConsoleResized)) == 0) return;
+  drawAgain((consoleChanges & host::ConsoleResized) != 0);
+}
+
+void ConsoleLineEditor::drawAgain(bool afresh) {
   conOut.write("\r\x1b[J");
-  if (consoleChanges & host::ConsoleResized) redrawAfresh();
+  if (afresh) redrawAfresh();
   else redrawLine();
   refresh();
 }
@@ -33,6 +37,17 @@ void ConsoleLineEditor::redrawAfter(int consoleChanges) {
 std::string ConsoleLineEditor::pastedText() { return host::takePastedText(); }
 
 bool ConsoleLineEditor::enterWasLineFeed() const { return host::enterWasLineFeed(); }
+
+// The program may have written anything, or switched to a screen of its
+// own and back: the line is drawn again where the cursor stands now.
+int ConsoleLineEditor::runProgram(const String& dosLine) {
+  fflush(stdout);
+  const int status = host::runInterpreter(dosLine.text());
+  // The terminal may have been resized meanwhile.
+  host::takeConsoleChanges();
+  if (drawing) drawAgain(true);
+  return status;
+}
 
 bool ConsoleLineEditor::keysAreTyped() const { return drawing; }
 

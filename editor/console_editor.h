@@ -21,6 +21,7 @@ class ConsoleLineEditor : public LineEditor {
   void endLine() override;
   void clearScreen() override;
   int showPrompt() override;
+  int runProgram(const String& dosLine) override;
   // The first word: executables and directories, programs along PATH and
   // alias names.
   int listCommandCandidates(const String& word, Vector& candidates) override;
@@ -36,5 +37,9 @@ class ConsoleLineEditor : public LineEditor {
   // or resized (the bits of host::takeConsoleChanges); after a resize the
   // window is placed afresh for the new width.
   void redrawAfter(int consoleChanges);
+  // The prompt and the line drawn again from the start of the cursor's
+  // row, what stood behind them cleared; `afresh`: the window placed
+  // anew (LineEditor::redrawAfresh).
+  void drawAgain(bool afresh);
   bool drawing = false;
 };

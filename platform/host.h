@@ -224,6 +224,10 @@ int runInterpreter(const char* dosLine);
 // every word is turned into host form. Result as runInterpreter.
 int runDirect(const std::vector<std::string>& words);
 
+// The text editor a line is edited in when neither VISUAL nor EDITOR names
+// one: "vi" on POSIX, "notepad" on Windows.
+const char* defaultEditor();
+
 // ---- Console --------------------------------------------------------------
 
 // Columns of the terminal on standard output, 80 when it cannot be told.

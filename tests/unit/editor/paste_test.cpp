@@ -211,4 +211,16 @@ TEST(Paste, DoubleByteAndUtf8TextGoesInWhole) {
   }
 }
 
+// A paste ends an incremental search as a key bound to something else
+// does, and lands in the line: no byte of it becomes search text.
+TEST(Paste, EndsAnIncrementalSearchAndLandsInTheLine) {
+  ScreenEditor e(40);
+  // The search shows its own text where the line was.
+  e.checking = false;
+  e.add(0x12);  // Ctrl-R
+  e.addPaste("pasted");
+  e.add(Enter);
+  EXPECT_EQ(editOnce(e).line, "pasted");
+}
+
 }  // namespace
