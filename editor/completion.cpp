@@ -69,7 +69,7 @@ int listReferenceCandidates(String& expanded, Vector& candidates) {
 // typed (`work` up to `cut`) and the entry's name.
 int listDirectoryEntries(const String& work, int cut, const char* sep, String& expanded,
                          Vector& candidates) {
-  const bool wild = findFirstOf(expanded.text(), "*?") >= 0;
+  const bool wild = hasWildcard(expanded.text());
   if (!wild) expanded.append('*');
   const String dir(work.text(), cut + 1);
   const char* namePart = work.text() + cut + 1;
@@ -104,8 +104,10 @@ void keepCommandNames(Vector& candidates, int from) {
 }
 
 // The programs among the file candidates from `from` on that a word
-// without a directory part found in the current directory.
+// without a directory part found in the current directory, where such a
+// program needs ".\" to run (the host says).
 void markCurrentDirectory(Vector& candidates, int from) {
+  if (host::currentDirectoryProgramsRunByName()) return;
   for (int i = from; i < candidates.count(); ++i) {
     auto* candidate = static_cast<Candidate*>(candidates.at(i));
     const char* name = candidate->full->text();
@@ -360,9 +362,10 @@ void closeSingle(String& text, bool quote) {
   if (last != '\\' && last != '/') text.append(' ');
 }
 
-// A program of the current directory goes into the line behind ".\": the
-// interpreter does not search the current directory. The one place that
-// decides it, for the menu and for the common prefix alike.
+// A program of the current directory goes into the line behind ".\" where
+// the interpreter does not search the current directory (candidates are
+// marked so only there: see markCurrentDirectory). The one place that
+// adds it, for the menu and for the common prefix alike.
 void addLocalProgramPrefix(String& text, const Candidate& candidate) {
   if (candidate.inCurrentDirectory) text.insert(0, ".\\", 2);
 }
