@@ -77,15 +77,37 @@ TEST(CompleteWord, QuotesWhatWouldActOutsideQuotes) {
     editor.files = {name};
     EXPECT_EQ(editor.edit(typed("x a", {keys::Tab})), "x \"" + std::string(name) + "\" ") << name;
   }
-  for (const char* name : {"a-b+c,d@e%f^g~h.txt", "a\x81|\x81`\x95\\", "a\x01"}) {
+  for (const char* name : {"a-b+c,d@e^g~h.txt", "a\x81|\x81`\x95\\", "a\x01"}) {
     CompletingEditor editor;
     editor.files = {name};
     EXPECT_EQ(editor.edit(typed("x a", {keys::Tab})), "x " + std::string(name) + " ") << name;
   }
 }
 
-// DOS quoting cannot write a double quote: a name holding one is completed
-// as far as the quote, and neither closed nor followed by a blank.
+// A "%" of a name is written "%%", so that the word names the file instead
+// of expanding a variable; a variable's own signs stay.
+TEST(CompleteWord, PercentOfANameIsDoubled) {
+  struct Case {
+    const char* line;
+    Names files;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"x p", {"pct%PATH%x.txt"}, "x pct%%PATH%%x.txt "},
+      {"x p", {"pct%PATH%x.txt", "pct%PATH%y.txt"}, "x pct%%PATH%%"},
+      {"x p", {"p%d\\"}, "x p%%d\\"},
+      {"x %PA", {"%PATH%"}, "x %PATH% "},
+  };
+  for (const Case& c : cases) {
+    CompletingEditor editor;
+    editor.files = c.files;
+    EXPECT_EQ(editor.edit(typed(c.line, {keys::Tab})), c.expected) << c.line;
+  }
+}
+
+// DOS quoting cannot write a double quote, and a backslash is a separator
+// in DOS form: a name holding one is completed as far as it, and neither
+// closed nor followed by a blank (the directory part typed keeps its own).
 TEST(CompleteWord, NameWithADoubleQuoteStopsBeforeIt) {
   struct Case {
     Names files;
@@ -97,6 +119,10 @@ TEST(CompleteWord, NameWithADoubleQuoteStopsBeforeIt) {
       {{"qa\"x", "qab\"y"}, "x qa"},
       {{"q b\"x"}, "x \"q b"},
       {{"q$\"x"}, "x \"q$"},
+      {{"q\\keep.txt"}, "x q"},
+      {{"qa\\x", "qa\\y"}, "x qa"},
+      {{"q b\\x"}, "x \"q b"},
+      {{"q\x95\\\\x"}, "x q\x95\\"},
   };
   for (const Case& c : cases) {
     CompletingEditor editor;
