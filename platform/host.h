@@ -203,21 +203,18 @@ int commitReplacement(const std::string& tempDosName, const char* dosName);
 
 // ---- Running programs -----------------------------------------------------
 
-// The DOS command line (one simple command: pipes and redirections already
-// taken out) as the interpreter gets it, so that the program receives the
-// words the line holds and nothing else acts: "\" outside single quotes
-// becomes "/", a "C:" that begins a word before "\" or "/" is dropped, a
-// double-quoted span is literal, and every character the interpreter would
-// act on reaches the program as itself. Unquoted "*" and "?" stay for the
-// interpreter to match; single quotes group a word, nothing inside acting.
-// On Windows the line is written for cmd.exe: carets before what it would
-// act on outside double quotes.
-std::string hostCommandLine(const char* dosLine);
-
-// Runs a DOS command line (as hostCommandLine describes) through the
-// command interpreter (COMSPEC when set, else /bin/sh) with "-c", or, when
-// COMSPEC is unset and the line needs no interpreter (no wildcard, not one
-// of its own commands), starts the program directly with the same words.
+// Runs a DOS command line (one simple command: pipes and redirections
+// already taken out) through the command interpreter (COMSPEC when set,
+// else /bin/sh) with "-c", or, when COMSPEC is unset and the line needs no
+// interpreter (no wildcard, not one of its own commands), starts the
+// program directly with the same words. The line reaches the interpreter
+// so that the program receives the words the line holds and nothing else
+// acts: "\" outside single quotes becomes "/", a "C:" that begins a word
+// before "\" or "/" is dropped, a double-quoted span is literal, and every
+// character the interpreter would act on reaches the program as itself.
+// Unquoted "*" and "?" stay for the interpreter to match; single quotes
+// group a word, nothing inside acting. On Windows the line is written for
+// cmd.exe: carets before what it would act on outside double quotes.
 // Standard output and error of the C library are flushed first. Returns
 // the exit code, 128 + the signal for a killed program, -1 when nothing
 // started. The program starts with the default handling of every signal
