@@ -94,16 +94,21 @@ int InteractiveShell::readLine(String& line) {
   return result;
 }
 
-// Only somebody at the keyboard can read the line; piped lines run.
+// Only somebody at the keyboard can read the line; piped lines run. A
+// pasted line that failed waits to be corrected, and the lines held after
+// it wait for its Enter.
 bool InteractiveShell::takeBack(const String& text, bool failed) {
   if (!(failed || optionSet("histverify")) || !host::keyboardIsTerminal()) return false;
   nextLine = text;
+  if (failed && lineEditor.lineWasHeld()) lineEditor.pauseHeldLines();
   return true;
 }
 
+// The interrupt ends the work of the pasted lines still held too.
 bool InteractiveShell::stopRequested() {
   if (host::endRequested()) return true;
   if (!host::interruptPending()) return false;
+  lineEditor.dropHeldLines();
   conErr.write(host::interruptReport());
   host::clearInterrupt();
   pending.release();
