@@ -52,6 +52,11 @@ TEST(CompleteWord, QuotesSpacesAndDirectories) {
       {"x ~", {"~my file"}, "x \"~my file\" "},
       // Variables end in their delimiter, which is no separator.
       {"x %PA", {"%PATH%"}, "x %PATH% "},
+      // A "%" of a name is written "%%": the word names the file and
+      // expands no variable.
+      {"x p", {"pct%PATH%x.txt"}, "x pct%%PATH%%x.txt "},
+      {"x p", {"pct%PATH%x.txt", "pct%PATH%y.txt"}, "x pct%%PATH%%"},
+      {"x p", {"p%d\\"}, "x p%%d\\"},
       {"x ${HO", {"${HOME}"}, "x ${HOME} "},
       // Double-byte characters are never split.
       {"x \x82\xa0", {"\x82\xa0\x82\xa2.txt", "\x82\xa0\x82\xa4.txt"}, "x \x82\xa0"},
@@ -84,26 +89,6 @@ TEST(CompleteWord, QuotesWhatWouldActOutsideQuotes) {
   }
 }
 
-// A "%" of a name is written "%%", so that the word names the file instead
-// of expanding a variable; a variable's own signs stay.
-TEST(CompleteWord, PercentOfANameIsDoubled) {
-  struct Case {
-    const char* line;
-    Names files;
-    const char* expected;
-  };
-  const Case cases[] = {
-      {"x p", {"pct%PATH%x.txt"}, "x pct%%PATH%%x.txt "},
-      {"x p", {"pct%PATH%x.txt", "pct%PATH%y.txt"}, "x pct%%PATH%%"},
-      {"x p", {"p%d\\"}, "x p%%d\\"},
-      {"x %PA", {"%PATH%"}, "x %PATH% "},
-  };
-  for (const Case& c : cases) {
-    CompletingEditor editor;
-    editor.files = c.files;
-    EXPECT_EQ(editor.edit(typed(c.line, {keys::Tab})), c.expected) << c.line;
-  }
-}
 
 // DOS quoting cannot write a double quote, and a backslash is a separator
 // in DOS form: a name holding one is completed as far as it, and neither
