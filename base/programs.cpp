@@ -7,7 +7,6 @@
 
 #include "base/env.h"
 #include "base/handles.h"
-#include "base/name_tables.h"
 #include "base/paths.h"
 #include "base/scan.h"
 #include "base/writer.h"
@@ -113,7 +112,7 @@ void openStageOutput(String& output, HandleSave& out) {
 
 }  // namespace
 
-int runPipeline(const std::vector<Stage>& stages, const String* firstInput) {
+int runPipeline(const std::vector<Stage>& stages, ProgramStart start, const String* firstInput) {
   int result = 0;
   String input;  // the temporary file the previous stage wrote
   for (size_t i = 0; i < stages.size(); ++i) {
@@ -126,7 +125,7 @@ int runPipeline(const std::vector<Stage>& stages, const String* firstInput) {
     if (!input.empty()) redirectFile(input, "r", in);
     String output;
     if (!last) openStageOutput(output, out);
-    result = runSimple(0, stage);
+    result = runSimple(start, stage);
     restore(out);
     restore(in);
     if (!input.empty()) host::removeFile(input.text());
@@ -141,17 +140,17 @@ int runPipeline(const std::vector<Stage>& stages, const String* firstInput) {
   return result;
 }
 
-int runSimple(int mode, const Stage& stage) {
+int runSimple(ProgramStart start, const Stage& stage) {
   StageHandles handles;
   for (const Redirection& redirection : stage.redirections)
     if (!performRedirection(redirection, handles)) return 1;
   if (onlyBlanks(stage.command)) return 0;
   // What the shell wrote comes out before what the program writes.
   flushPendingOutput();
-  if (switchSet(Switch::Standalone)) {
+  if (start == ProgramStart::Direct) {
     Vector words;
     words.splitWords(stage.command);
-    return spawnWords(words, mode);
+    return spawnWords(words);
   }
   return host::runInterpreter(stage.command.text());
 }
@@ -182,7 +181,7 @@ void readTargetWord(const char*& cursor, String& name) {
   flush();
 }
 
-int spawnWords(const Vector& words, int) {
+int spawnWords(const Vector& words) {
   if (words.count() == 0) return -1;
   std::vector<std::string> arguments;
   arguments.reserve(words.count());
