@@ -4,8 +4,8 @@
 #include "base/handles.h"
 #include "base/reader.h"
 #include "editor/keymap.h"
-#include "platform/host.h"
 #include "editor/line_editor.h"
+#include "platform/host.h"
 
 namespace {
 
