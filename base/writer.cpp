@@ -56,6 +56,7 @@ int standardOutputFailure = 0;
 }  // namespace
 
 void noteStandardOutputFailure() {
+  if (PipeWriter::takeBrokenStandardOutput()) return;
   if (standardOutputFailure == 0) standardOutputFailure = errno != 0 ? errno : EIO;
 }
 
@@ -197,25 +198,70 @@ void HandleWriter::flush() {
 
 // ---- PipeWriter --------------------------------------------------------------
 
-PipeWriter::PipeWriter() : StdioWriter(nullptr), tempName(temporaryFileName()) {
-  // A name we did not create may be someone else's file: never write to it.
-  if (!temporaryFileCreated()) return;
-  made = true;
-  stream = host::openStream(tempName.text(), "w");
+namespace {
+
+// The innermost feed that runs now.
+PipeWriter* runningFeed = nullptr;
+
+}  // namespace
+
+PipeWriter::PipeWriter(int writeHandle)
+    : StdioWriter(host::streamOnHandle(writeHandle, "w")), outer(runningFeed) {
+  if (stream == nullptr) host::closeHandle(writeHandle);
+  // Standard output may point at the same pipe.
   tracked = true;
+  runningFeed = this;
 }
 
 PipeWriter::~PipeWriter() {
   close();
-  if (made) host::removeFile(tempName.text());
+  runningFeed = outer;
 }
+
+Writer& PipeWriter::write(const char* s) {
+  if (broken || stream == nullptr || s == nullptr) return *this;
+  outputGoesTo(stream, tracked);
+  if (!host::writeText(stream, s)) noteFailure();
+  return *this;
+}
+
+Writer& PipeWriter::put(char c) {
+  if (broken || stream == nullptr) return *this;
+  outputGoesTo(stream, tracked);
+  if (!host::writeByte(stream, c)) noteFailure();
+  return *this;
+}
+
+// Any failure of a pipe's write is its reader gone: what the reader did
+// not take is lost to nobody.
+void PipeWriter::noteFailure() { broken = true; }
 
 int PipeWriter::handle() const { return stream != nullptr ? host::streamHandle(stream) : -1; }
 
-int PipeWriter::close() {
-  if (stream == nullptr) return -1;
+void PipeWriter::close() {
+  if (stream == nullptr) return;
   FILE* file = stream;
   stream = nullptr;
   if (pendingStream == file) pendingStream = nullptr;
-  return closeTemporaryFile(file, tempName);
+  fclose(file);
+}
+
+bool PipeWriter::readerGone() {
+  if (!broken && stream != nullptr && host::pipeReaderGone(host::streamHandle(stream))) broken = true;
+  return broken;
+}
+
+bool PipeWriter::takeBrokenStandardOutput() {
+  if (runningFeed == nullptr || errno != EPIPE) return false;
+  runningFeed->broken = true;
+  clearerr(stdout);
+  return true;
+}
+
+bool pipeFeedEnded() {
+  for (PipeWriter* feed = runningFeed; feed != nullptr;) {
+    if (feed->readerGone()) return true;
+    feed = feed->outerFeed();
+  }
+  return false;
 }

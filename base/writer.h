@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "base/string.h"
+#include "platform/host.h"
 
 class Writer : public Object {
  public:
@@ -111,28 +112,43 @@ class HandleWriter : public Writer {
   int block = DefaultBlock;
 };
 
-// Collects a built-in's output in a temporary file for the programs on the
-// right of its pipe. Running them is its maker's step, after close(), with
-// fileName() as their input (runPipeline); the writer itself never runs
-// anything, and deleting it removes the file.
+// Feeds a built-in's output into a host pipe that the programs on the
+// right read while it runs. When they stop reading, what is written
+// after is dropped without a message and readerGone() turns true, so
+// that the built-in, with its loop, script or sub, ends there (see
+// pipeFeedEnded); meanwhile a write into the pipe never ends the shell.
 class PipeWriter : public StdioWriter {
  public:
-  PipeWriter();
+  // Takes over the write end of a pipe (null stream when that fails).
+  explicit PipeWriter(int writeHandle);
   PipeWriter(const PipeWriter&) = delete;
   PipeWriter& operator=(const PipeWriter&) = delete;
   ~PipeWriter() override;
-  // False when the temporary file could not be created, and after close().
+  Writer& write(const char* s) override;
+  Writer& put(char c) override;
   bool isOpen() const { return stream != nullptr; }
-  // The file's host handle while it is open (standard output can be
-  // pointed at the same file), else -1.
+  // The pipe's host handle while it is open (standard output can be
+  // pointed at it), else -1.
   int handle() const;
-  // Closes the file: 0 when everything written reached it; -1 when it was
-  // never made or (after the message) part of the output is lost, and then
-  // nothing may read it as if it were whole.
-  int close();
-  const String& fileName() const { return tempName; }
+  // Writes what is buffered and closes the write end: the reader sees the
+  // end of its input.
+  void close();
+  // True when nothing reads the pipe any more.
+  bool readerGone();
+  // A write of standard output failed because a pipe lost its reader:
+  // while a feed lives that is its reader going (its standard handle
+  // may point at it), never the shell's own output failing.
+  static bool takeBrokenStandardOutput();
+  PipeWriter* outerFeed() const { return outer; }
 
  private:
-  String tempName;
-  bool made = false;
+  void noteFailure();
+  host::QuietBrokenPipes quiet;
+  bool broken = false;
+  PipeWriter* outer;  // the feed that was running when this one started
 };
+
+// True when the reader of a pipe that a running built-in feeds has gone,
+// that pipe's or one that a built-in around it feeds: the work of that
+// built-in ends quietly.
+bool pipeFeedEnded();

@@ -140,6 +140,9 @@ int isDevice(int handle);
 FILE* openStream(const char* dosName, const char* mode);
 // The handle under a C stream.
 int streamHandle(FILE* stream);
+// A C stream (mode as fopen, binary on Windows) over an open handle, which
+// it takes over: closing the stream closes the handle. Null on failure.
+FILE* streamOnHandle(int handle, const char* mode);
 // One byte read in DOS text mode: CR bytes are skipped; the byte 1Ah ends
 // the input. Returns 0-255, or -1 at the end (and for every later call).
 int readTextByte(FILE* stream);
@@ -224,6 +227,47 @@ int runInterpreter(const char* dosLine);
 // every word is turned into host form. Result as runInterpreter.
 int runDirect(const std::vector<std::string>& words);
 
+// The programs of one pipeline, running together. Each start takes the
+// standard handles as they are at the call: the caller points them at the
+// pipes and at the stage's redirections, and back, before the next start.
+// wait() waits for every program started. Two or more programs form one
+// process group of their own (POSIX), which holds the terminal while it
+// runs when the shell held it: the terminal's Ctrl-C (and Ctrl-\, Ctrl-Z)
+// reaches every program of the pipeline and not the shell, and an
+// interrupt that reaches the shell otherwise is passed on to the group.
+// When a program of it dies of the interrupt, the shell's interrupt flag
+// is set as though the key had reached the shell (see watchInterrupts). A
+// single program runs in the shell's own group, as runInterpreter runs
+// it. On Windows every program shares the console and its Ctrl-C.
+class ProgramGroup {
+ public:
+  // `programs`: how many will be started (at most).
+  explicit ProgramGroup(int programs);
+  // Waits for whatever was started and not waited for.
+  ~ProgramGroup();
+  ProgramGroup(const ProgramGroup&) = delete;
+  ProgramGroup& operator=(const ProgramGroup&) = delete;
+  // As runInterpreter and runDirect, without waiting: 0 when the program
+  // started, -1 when nothing started (errno tells why).
+  int startInterpreter(const char* dosLine);
+  int startDirect(const std::vector<std::string>& words);
+  // The result of the last program started, as runInterpreter gives it,
+  // once every program has ended; -1 when none started.
+  int wait();
+
+ private:
+  struct Running;
+  Running* running_;
+};
+
+// A host pipe (POSIX pipe, Windows CreatePipe): two new handles, neither
+// inherited, the one to read and the one to write. 0, or -1.
+int makePipe(int& readHandle, int& writeHandle);
+// True when nothing can read any more what is written into the pipe whose
+// write end `handle` is: every read end is closed. False while a reader
+// remains, and where the host cannot tell it before a write fails.
+bool pipeReaderGone(int handle);
+
 // ---- Console --------------------------------------------------------------
 
 // Columns of the terminal on standard output, 80 when it cannot be told.
@@ -290,6 +334,18 @@ void clearInterrupt();
 // key's "^C" itself; "" when that line was ended already (after a program
 // the key ended).
 const char* interruptReport();
+
+// While one lives, a write into a pipe that nobody reads any more fails
+// (EPIPE) instead of ending the shell (SIGPIPE), so that a built-in that
+// feeds a pipe can end quietly. Programs started meanwhile still get
+// SIGPIPE's default. Nothing on Windows, which has no such signal.
+class QuietBrokenPipes {
+ public:
+  QuietBrokenPipes();
+  ~QuietBrokenPipes();
+  QuietBrokenPipes(const QuietBrokenPipes&) = delete;
+  QuietBrokenPipes& operator=(const QuietBrokenPipes&) = delete;
+};
 
 // From now on SIGHUP and SIGTERM, and a write to a terminal that has hung
 // up (or a standard handle's terminal found hung up), ask the shell to end

@@ -112,6 +112,13 @@ FILE* openStream(const char* dosName, const char* mode) {
 
 int streamHandle(FILE* stream) { return stream == nullptr ? -1 : _fileno(stream); }
 
+FILE* streamOnHandle(int handle, const char* mode) {
+  if (mode == nullptr) return nullptr;
+  std::string flags(mode);
+  if (flags.find('b') == std::string::npos) flags += 'b';
+  return _fdopen(handle, flags.c_str());
+}
+
 namespace detail {
 
 long readRawLine(FILE* stream, char*& line, size_t& capacity) {

@@ -226,10 +226,6 @@ TEST(TemporaryFileName, EveryNumberTakenGivesNoName) {
     ASSERT_EQ(symlink("planted-target", temp.file(std::to_string(number)).c_str()), 0);
   EXPECT_STREQ(temporaryFileName().text(), "");
   EXPECT_FALSE(temporaryFileCreated());
-  {
-    PipeWriter pipe;
-    EXPECT_FALSE(pipe.isOpen());
-  }
   EXPECT_EQ(fileSize(temp.file("planted-target")), -1);
 }
 
