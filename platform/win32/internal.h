@@ -127,7 +127,8 @@ class ProgramSignals {
   ProgramSignals();
   ProgramSignals(const ProgramSignals&) = delete;
   ProgramSignals& operator=(const ProgramSignals&) = delete;
-  void ended(DWORD exitCode);
+  // The exit codes of the programs of one run.
+  void ended(const std::vector<DWORD>& exitCodes);
 
  private:
   bool interruptBefore_;

@@ -1,5 +1,5 @@
-// Child programs are started with CreateProcessW and waited for to the
-// end. The command interpreter gets the DOS command line with its own
+// Child programs are started with CreateProcessW, one or the stages of a
+// pipeline together, and waited for to the end. The command interpreter gets the DOS command line with its own
 // quoting rules, as on DOS; cmd.exe gets it so that it acts on nothing the
 // line holds (see cmdCommandLine).
 #include <io.h>
@@ -7,6 +7,8 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "platform/win32/command_line.h"
 #include "platform/win32/internal.h"
@@ -37,12 +39,11 @@ int exitCodeOf(DWORD code) {
   }
 }
 
-// Runs `application` (a path, or null to let the system take the first
-// word of the line) with the command line `line`; the exit code, or -1
-// when nothing started.
-int spawnAndWait(const std::string* application, const std::string& line) {
-  std::fflush(stdout);
-  std::fflush(stderr);
+// Starts `application` (a path, or null to let the system take the first
+// word of the line) with the command line `line` and the standard handles
+// as they are now: its process handle, or null with errno set when
+// nothing started.
+HANDLE spawn(const std::string* application, const std::string& line) {
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
@@ -54,26 +55,25 @@ int spawnAndWait(const std::string* application, const std::string& line) {
   // The system's own limit of a command line.
   if (commandLine.size() >= 32767) {
     errno = E2BIG;
-    return -1;
+    return nullptr;
   }
   PROCESS_INFORMATION process{};
-  detail::NormalConsoleMode normalMode;
-  detail::ProgramSignals signals;
   if (!CreateProcessW(application != nullptr ? wideApplication.c_str() : nullptr, &commandLine[0], nullptr,
                       nullptr, TRUE, 0, nullptr, nullptr, &startup, &process)) {
     detail::setErrnoFromLastError();
-    return -1;
+    return nullptr;
   }
   CloseHandle(process.hThread);
-  WaitForSingleObject(process.hProcess, INFINITE);
-  DWORD code = 0;
-  bool known = GetExitCodeProcess(process.hProcess, &code) != 0;
-  CloseHandle(process.hProcess);
-  if (!known) return -1;
-  normalMode.programEnded(code);
-  signals.ended(code);
-  return exitCodeOf(code);
+  return process.hProcess;
 }
+
+// Standard output and error of the C library come out first.
+struct FlushedStreams {
+  FlushedStreams() {
+    std::fflush(stdout);
+    std::fflush(stderr);
+  }
+};
 
 // COMSPEC, else the cmd.exe of the system directory.
 std::string interpreter() {
@@ -88,25 +88,80 @@ std::string interpreter() {
 // program that cannot be started, as on DOS past its 127 bytes.
 const size_t LongestCmdLine = 8191;
 
-// Runs a DOS command line through the interpreter (see interpreterLine).
-int runThroughInterpreter(const std::string& dosLine) {
-  std::string program = interpreter();
-  if (detail::isCmd(program) && detail::widen(detail::cmdCommandLine(dosLine)).size() > LongestCmdLine) {
-    errno = E2BIG;
-    return -1;
-  }
-  return spawnAndWait(&program, detail::interpreterLine(program, dosLine));
-}
-
 }  // namespace
+
+// The programs of one run, started one after another and waited for
+// together, with the console in its normal mode while they run. They all
+// share the console, so its Ctrl-C reaches every one of them.
+struct ProgramGroup::Running {
+  FlushedStreams flushed;
+  detail::NormalConsoleMode normalMode;
+  detail::ProgramSignals signals;
+  std::vector<HANDLE> processes;
+  bool waited = false;
+  int last = -1;
+
+  ~Running() { waitAll(); }
+
+  int start(const std::string* application, const std::string& line) {
+    HANDLE process = spawn(application, line);
+    if (process == nullptr) return -1;
+    processes.push_back(process);
+    return 0;
+  }
+
+  // Runs a DOS command line through the interpreter (see interpreterLine).
+  int startThroughInterpreter(const std::string& dosLine) {
+    std::string program = interpreter();
+    if (detail::isCmd(program) && detail::widen(detail::cmdCommandLine(dosLine)).size() > LongestCmdLine) {
+      errno = E2BIG;
+      return -1;
+    }
+    return start(&program, detail::interpreterLine(program, dosLine));
+  }
+
+  int waitAll() {
+    if (waited || processes.empty()) return last;
+    waited = true;
+    std::vector<DWORD> codes;
+    for (size_t i = 0; i < processes.size(); ++i) {
+      WaitForSingleObject(processes[i], INFINITE);
+      DWORD code = 0;
+      bool known = GetExitCodeProcess(processes[i], &code) != 0;
+      CloseHandle(processes[i]);
+      if (i + 1 == processes.size()) last = known ? exitCodeOf(code) : -1;
+      if (!known) continue;
+      normalMode.programEnded(code);
+      codes.push_back(code);
+    }
+    signals.ended(codes);
+    return last;
+  }
+};
 
 std::string hostCommandLine(const char* dosLine) {
   return detail::cmdCommandLine(dosLine != nullptr ? dosLine : "");
 }
 
-int runInterpreter(const char* dosLine) { return runThroughInterpreter(dosLine != nullptr ? dosLine : ""); }
+int runInterpreter(const char* dosLine) {
+  ProgramGroup run(1);
+  return run.startInterpreter(dosLine) == 0 ? run.wait() : -1;
+}
 
 int runDirect(const std::vector<std::string>& words) {
+  ProgramGroup run(1);
+  return run.startDirect(words) == 0 ? run.wait() : -1;
+}
+
+ProgramGroup::ProgramGroup(int) : running_(new Running) {}
+
+ProgramGroup::~ProgramGroup() { delete running_; }
+
+int ProgramGroup::startInterpreter(const char* dosLine) {
+  return running_->startThroughInterpreter(dosLine != nullptr ? dosLine : "");
+}
+
+int ProgramGroup::startDirect(const std::vector<std::string>& words) {
   if (words.empty()) return -1;
   std::string name = words[0];
   if (name.size() >= 2 && name.front() == '"' && name.back() == '"') name = name.substr(1, name.size() - 2);
@@ -119,8 +174,10 @@ int runDirect(const std::vector<std::string>& words) {
   // program splits it itself.
   std::string line = detail::quotedProgram(program);
   for (size_t i = 1; i < words.size(); ++i) line += " " + words[i];
-  if (detail::isBatchFile(program)) return runThroughInterpreter(line);
-  return spawnAndWait(&program, line);
+  if (detail::isBatchFile(program)) return running_->startThroughInterpreter(line);
+  return running_->start(&program, line);
 }
+
+int ProgramGroup::wait() { return running_->waitAll(); }
 
 }  // namespace host

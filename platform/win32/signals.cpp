@@ -94,6 +94,11 @@ void watchEndSignals() { watchingEnd.store(true); }
 
 bool endRequested() { return endFlag.load(); }
 
+// Windows has no SIGPIPE: a write into a pipe without a reader fails.
+QuietBrokenPipes::QuietBrokenPipes() {}
+
+QuietBrokenPipes::~QuietBrokenPipes() {}
+
 namespace detail {
 
 void installControlHandler() {
@@ -122,12 +127,15 @@ std::string deathReport(DWORD exitCode) {
 
 ProgramSignals::ProgramSignals() : interruptBefore_(interruptFlag.load()) {}
 
-void ProgramSignals::ended(DWORD exitCode) {
-  // Ctrl-C reached the program and the shell alike: when the program
-  // dealt with it, it is not the shell's.
-  if (exitCode != STATUS_CONTROL_C_EXIT && !interruptBefore_) clearInterrupt();
-  std::string report = deathReport(exitCode);
-  if (!report.empty()) {
+void ProgramSignals::ended(const std::vector<DWORD>& exitCodes) {
+  bool killedByKey = false;
+  for (DWORD code : exitCodes) killedByKey = killedByKey || code == STATUS_CONTROL_C_EXIT;
+  // Ctrl-C reached the programs and the shell alike: when they dealt
+  // with it, it is not the shell's.
+  if (!killedByKey && !interruptBefore_) clearInterrupt();
+  for (DWORD code : exitCodes) {
+    std::string report = deathReport(code);
+    if (report.empty()) continue;
     std::fputs(report.c_str(), stderr);
     std::fflush(stderr);
   }
