@@ -266,6 +266,10 @@ TEST_F(ProgramsTest, FailedStartStopsThePipeline) {
   EXPECT_EQ(NotStarted, outcome.result);
   EXPECT_EQ("Bad command or file name.\n", outcome.err);
   EXPECT_EQ(-1, fileSize(work.file("f")));
+  // The stage before it, started already, finds its pipe closed and ends.
+  outcome = run("yes | zyx-no-such-program");
+  EXPECT_EQ(NotStarted, outcome.result);
+  EXPECT_EQ("Bad command or file name.\n", outcome.err);
 }
 
 TEST_F(ProgramsTest, MissingInterpreterIsAFailedStart) {
