@@ -18,6 +18,11 @@ namespace {
 // standard handle.
 const int FirstPrivateHandle = 3;
 
+// What a pipe between stages holds before its writer waits: larger than
+// the host's default, so that two programs that stream through it switch
+// less often. A host that refuses the size keeps its default.
+const int PipeBuffer = 256 * 1024;
+
 int openFlags(OpenMode mode) {
   switch (mode) {
     case OpenMode::Read: return O_RDONLY;
@@ -65,6 +70,7 @@ int duplicateHandle(int handle) { return fcntl(handle, F_DUPFD_CLOEXEC, FirstPri
 int makePipe(int& readHandle, int& writeHandle) {
   int ends[2];
   if (pipe2(ends, O_CLOEXEC) != 0) return -1;
+  fcntl(ends[1], F_SETPIPE_SZ, PipeBuffer);
   readHandle = ends[0];
   writeHandle = ends[1];
   return 0;
