@@ -127,22 +127,3 @@ int closeTemporaryFile(FILE* file, const String& name) {
   reportTemporaryWriteFailure(name);
   return -1;
 }
-
-// ---- DOS file calls --------------------------------------------------------
-
-int openFile(const char* name, const char* mode) {
-  if (name == nullptr) return -1;
-  char kind = mode != nullptr ? mode[0] : 'w';
-  host::OpenMode openMode = kind == 'r'   ? host::OpenMode::Read
-                            : kind == 'a' ? host::OpenMode::Append
-                                          : host::OpenMode::Write;
-  return host::openFile(name, openMode);
-}
-
-int seekToEnd(int handle) { return host::seekToEnd(handle); }
-
-int writeHandle(int handle, const char* bytes, int count) {
-  return host::writeHandle(handle, bytes, count);
-}
-
-void closeHandle(int handle) { host::closeHandle(handle); }

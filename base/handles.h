@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "base/string.h"
+#include "base/writer.h"
 
 // Redirects one standard handle (0, 1 or 2) and undoes it later.
 struct HandleSave {
@@ -35,9 +36,3 @@ void reportTemporaryWriteFailure(const String& name);
 // Closes a temporary file the shell wrote into: 0, or -1 after the write
 // failure message when part of what was written is lost.
 int closeTemporaryFile(FILE* file, const String& name);
-
-// DOS handle or -1; mode "r", "w" (truncate) or "a" (append).
-int openFile(const char* name, const char* mode);
-int seekToEnd(int handle);
-int writeHandle(int handle, const char* bytes, int count);
-void closeHandle(int handle);

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "base/dir_iterator.h"
 #include "base/env.h"
 #include "base/name_tables.h"
 #include "platform/host.h"
@@ -94,7 +93,7 @@ static const char* lastPart(const char* path) { return path + findLastOf(path, "
 // wildcard, no separator or drive at the end, and not a device name (the
 // host resolves NUL and CON in any directory, existing or not, while a
 // search finds only entries).
-static bool namesOneEntry(const char* path) {
+bool namesOneEntry(const char* path) {
   if (findFirstOf(path, "*?") >= 0) return false;
   const char* name = lastPart(path);
   return *name != '\0' && compareNoCaseText(name, "nul") != 0 &&
@@ -102,34 +101,6 @@ static bool namesOneEntry(const char* path) {
 }
 
 bool namesNullDevice(const char* path) { return compareNoCaseText(lastPart(path), "nul") == 0; }
-
-// A name the host has exactly costs one status call; the directory search,
-// which also finds a name written in another letter case, runs only for a
-// pattern or a name not found as written.
-static bool existsAsWritten(const char* path) {
-  if (!namesOneEntry(path)) return false;
-  String expanded;
-  expandPath(expanded, path);
-  host::FileInfo info;
-  return host::statPath(expanded.text(), info) == 0;
-}
-
-static const int AnyEntry = 0x37;
-
-int pathMissing(const char* path) {
-  if (existsAsWritten(path)) return 0;
-  DirIterator search;
-  return search.findFirst(path, AnyEntry) == 0 ? 0 : 1;
-}
-
-int takeEntryName(String& path) {
-  if (existsAsWritten(path.text())) return 0;
-  DirIterator search;
-  if (search.findFirst(path, AnyEntry) != 0) return -1;
-  path.truncate(findLastOf(path.text(), "\\/") + 1);
-  path.append(search.name);
-  return 0;
-}
 
 // ---- Drive and directory -----------------------------------------------------
 

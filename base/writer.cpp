@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "base/handles.h"
 #include "platform/host.h"
 
 Writer& writeNumber(Writer& writer, int16_t n) {
@@ -45,6 +44,10 @@ void flushPendingOutput() {
   pendingWriter = nullptr;
   if (stream != nullptr && fflush(stream) != 0 && stream == stdout) noteStandardOutputFailure();
   if (writer != nullptr) writer->flush();
+}
+
+void StdioWriter::forgetPending() {
+  if (pendingStream == stream) pendingStream = nullptr;
 }
 
 namespace {
@@ -196,6 +199,25 @@ void HandleWriter::flush() {
   fill = 0;
 }
 
+// ---- DOS file calls --------------------------------------------------------
+
+int openFile(const char* name, const char* mode) {
+  if (name == nullptr) return -1;
+  char kind = mode != nullptr ? mode[0] : 'w';
+  host::OpenMode openMode = kind == 'r'   ? host::OpenMode::Read
+                            : kind == 'a' ? host::OpenMode::Append
+                                          : host::OpenMode::Write;
+  return host::openFile(name, openMode);
+}
+
+int seekToEnd(int handle) { return host::seekToEnd(handle); }
+
+int writeHandle(int handle, const char* bytes, int count) {
+  return host::writeHandle(handle, bytes, count);
+}
+
+void closeHandle(int handle) { host::closeHandle(handle); }
+
 // ---- PipeWriter --------------------------------------------------------------
 
 namespace {
@@ -240,9 +262,9 @@ int PipeWriter::handle() const { return stream != nullptr ? host::streamHandle(s
 
 void PipeWriter::close() {
   if (stream == nullptr) return;
+  forgetPending();
   FILE* file = stream;
   stream = nullptr;
-  if (pendingStream == file) pendingStream = nullptr;
   fclose(file);
 }
 

@@ -31,6 +31,8 @@ class StdioWriter : public Writer {
   int isTerminal() override;
 
  protected:
+  // Before the stream is closed: it holds no pending output any more.
+  void forgetPending();
   FILE* stream;
   // Whether the stream is remembered as holding pending output: the
   // standard streams, which live as long as the program, and a pipe's file,
@@ -152,3 +154,9 @@ class PipeWriter : public StdioWriter {
 // that pipe's or one that a built-in around it feeds: the work of that
 // built-in ends quietly.
 bool pipeFeedEnded();
+
+// DOS handle or -1; mode "r", "w" (truncate) or "a" (append).
+int openFile(const char* name, const char* mode);
+int seekToEnd(int handle);
+int writeHandle(int handle, const char* bytes, int count);
+void closeHandle(int handle);

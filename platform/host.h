@@ -268,6 +268,10 @@ int makePipe(int& readHandle, int& writeHandle);
 // remains, and where the host cannot tell it before a write fails.
 bool pipeReaderGone(int handle);
 
+// The text editor a line is edited in when neither VISUAL nor EDITOR names
+// one: "vi" on POSIX, "notepad" on Windows.
+const char* defaultEditor();
+
 // ---- Console --------------------------------------------------------------
 
 // Columns of the terminal on standard output, 80 when it cannot be told.
@@ -276,6 +280,10 @@ int screenWidth();
 // True when standard input is a terminal: somebody types, and the editor
 // draws the prompt and the line. False for a pipe or a file.
 bool keyboardIsTerminal();
+// True when standard output is a terminal (a console on Windows): what the
+// shell writes there is read by a person. False for a pipe, a file or the
+// null device.
+bool screenIsTerminal();
 // Raw mode for the line being edited: set when a line starts, restored when
 // it ends (and at exit and on every fatal signal). Nothing for a non-terminal.
 void beginLineInput();

@@ -251,6 +251,8 @@ int runInterpreter(const char* dosLine) {
   return run.startInterpreter(dosLine) == 0 ? run.wait() : -1;
 }
 
+const char* defaultEditor() { return "vi"; }
+
 int runDirect(const std::vector<std::string>& words) {
   ProgramGroup run(1);
   return run.startDirect(words) == 0 ? run.wait() : -1;

@@ -126,6 +126,8 @@ struct ProgramGroup::Running {
     std::vector<DWORD> codes;
     for (size_t i = 0; i < processes.size(); ++i) {
       WaitForSingleObject(processes[i], INFINITE);
+      // The program shares the console and may have changed its code page.
+      detail::followConsoleCodePage();
       DWORD code = 0;
       bool known = GetExitCodeProcess(processes[i], &code) != 0;
       CloseHandle(processes[i]);
@@ -147,6 +149,8 @@ int runInterpreter(const char* dosLine) {
   ProgramGroup run(1);
   return run.startInterpreter(dosLine) == 0 ? run.wait() : -1;
 }
+
+const char* defaultEditor() { return "notepad"; }
 
 int runDirect(const std::vector<std::string>& words) {
   ProgramGroup run(1);

@@ -1,3 +1,4 @@
+#include "base/path_search.h"
 #include "base/paths.h"
 
 #include <gtest/gtest.h>
