@@ -179,8 +179,10 @@ int pipeToNextStage(HandleSave& out) {
 
 }  // namespace
 
+// Programs on the right of a built-in share the shell's group: the
+// built-in is the shell's own stage.
 PipelineRun::PipelineRun(const std::vector<Stage>& stages, int input)
-    : group_(static_cast<int>(stages.size())) {
+    : group_(stages.size() > 1 && input < 0 ? host::Grouping::Own : host::Grouping::Shell) {
   for (size_t i = 0; i < stages.size() && !failed_; ++i) {
     HandleSave in(0);
     HandleSave out(1);

@@ -227,22 +227,27 @@ int runInterpreter(const char* dosLine);
 // every word is turned into host form. Result as runInterpreter.
 int runDirect(const std::vector<std::string>& words);
 
+// Where the programs of one run go: Shell, into the shell's own process
+// group, as a program that runs alone and those on the right of a
+// built-in's pipe (whose left stage is the shell itself) go, so that the
+// terminal's keys reach the shell, them and what the built-in runs; Own,
+// a process group of their own, for a pipeline of two or more programs.
+enum class Grouping { Shell, Own };
+
 // The programs of one pipeline, running together. Each start takes the
 // standard handles as they are at the call: the caller points them at the
 // pipes and at the stage's redirections, and back, before the next start.
-// wait() waits for every program started. Two or more programs form one
-// process group of their own (POSIX), which holds the terminal while it
-// runs when the shell held it: the terminal's Ctrl-C (and Ctrl-\, Ctrl-Z)
-// reaches every program of the pipeline and not the shell, and an
-// interrupt that reaches the shell otherwise is passed on to the group.
-// When a program of it dies of the interrupt, the shell's interrupt flag
-// is set as though the key had reached the shell (see watchInterrupts). A
-// single program runs in the shell's own group, as runInterpreter runs
-// it. On Windows every program shares the console and its Ctrl-C.
+// wait() waits for every program started. A group of their own (POSIX)
+// holds the terminal while it runs when the shell held it: the terminal's
+// Ctrl-C (and Ctrl-\, Ctrl-Z) reaches every program of the pipeline and
+// not the shell, and an interrupt that reaches the shell otherwise is
+// passed on to the group. When a program of such a group dies of the
+// interrupt, the shell's interrupt flag is set as though the key had
+// reached the shell (see watchInterrupts). On Windows every program
+// shares the console and its Ctrl-C.
 class ProgramGroup {
  public:
-  // `programs`: how many will be started (at most).
-  explicit ProgramGroup(int programs);
+  explicit ProgramGroup(Grouping grouping);
   // Waits for whatever was started and not waited for.
   ~ProgramGroup();
   ProgramGroup(const ProgramGroup&) = delete;

@@ -98,7 +98,9 @@ std::string deathReport(int waitStatus);
 // died of SIGINT or SIGQUIT (then the terminal's echo gets its line end),
 // and one that a group holding the terminal died of counts as typed at
 // the shell; a stop by the terminal's stop key ends the echo's line; a
-// killed program is reported on standard error.
+// killed program is reported on standard error. A run that starts while
+// another one's programs run (those on the right of a built-in's pipe)
+// hands the signals back to that one when it ends.
 class ProgramSignals {
  public:
   ProgramSignals();
@@ -113,7 +115,10 @@ class ProgramSignals {
   void ended(const std::vector<int>& waitStatuses, bool heldTerminal);
 
  private:
+  void handBack();
   bool interruptBefore_;
+  pid_t outerProgram_;
+  bool outerPasses_;
 };
 
 }  // namespace detail

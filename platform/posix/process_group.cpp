@@ -63,9 +63,7 @@ void ProcessGroup::started(pid_t child) {
   if (terminal_ >= 0) giveTerminal(leader_);
 }
 
-pid_t ProcessGroup::waitTarget(pid_t child) const { return own_ && leader_ > 0 ? -leader_ : child; }
-
-pid_t ProcessGroup::signalTarget(pid_t child) const { return waitTarget(child); }
+pid_t ProcessGroup::signalTarget(pid_t child) const { return waitsForGroup() ? -leader_ : child; }
 
 // The terminal's stop keys (SIGTSTP, and SIGTTIN or SIGTTOU for a job
 // that touched the terminal) stop every process of the child's group, the
@@ -76,7 +74,7 @@ pid_t ProcessGroup::signalTarget(pid_t child) const { return waitTarget(child); 
 // with it, where it would cancel a stop pending for them (a debugger's or
 // a leak checker's attach, say).
 void ProcessGroup::continueAfterStop(pid_t child, int stopSignal) const {
-  pid_t group = !isJobStop(stopSignal) ? 0 : own_ && leader_ > 0 ? leader_ : getpgid(child);
+  pid_t group = !isJobStop(stopSignal) ? 0 : waitsForGroup() ? leader_ : getpgid(child);
   if (group <= 0 || killpg(group, SIGCONT) != 0) kill(child, SIGCONT);
 }
 

@@ -8,12 +8,14 @@
 namespace host {
 namespace detail {
 
-// Programs that run together (a pipeline of two or more) form a group of
+// The programs of a pipeline of two or more programs form a group of
 // their own, led by the first that started; while the group runs it holds
 // the terminal, when the shell held it, so that the terminal's Ctrl-C,
 // Ctrl-\ and Ctrl-Z reach every program of the pipeline, the programs
-// they start included, and nothing else. A program that runs alone stays
-// in the shell's group (the shell and it both get the terminal's keys).
+// they start included, and nothing else. Otherwise (a program alone, the
+// programs on the right of a built-in's pipe, whose left stage is the
+// shell itself) the programs stay in the shell's group: the shell, they
+// and what the built-in runs all get the terminal's keys.
 class ProcessGroup {
  public:
   explicit ProcessGroup(bool own);
@@ -28,8 +30,10 @@ class ProcessGroup {
   void enterInChild() const;
   // In the shell once `child` has started (exec'd).
   void started(pid_t child);
-  // What waitpid waits for: any program of the group, or the one child.
-  pid_t waitTarget(pid_t child) const;
+  // True when waitpid is given the whole group (minus the leader), so that
+  // a program stopped while another runs is seen at once; otherwise each
+  // child is waited for by itself (the shell's group holds others).
+  bool waitsForGroup() const { return own_ && leader_ > 0; }
   // What kill is given to reach every program: the group, or the child.
   pid_t signalTarget(pid_t child) const;
   // A program stopped by `stopSignal` is continued with whatever the stop
@@ -38,6 +42,7 @@ class ProcessGroup {
   // True when the group holds the terminal: its keys reach the programs
   // and not the shell.
   bool holdsTerminal() const { return terminal_ >= 0 && leader_ > 0; }
+  pid_t leader() const { return leader_; }
   bool own() const { return own_; }
   // The group has ended: the terminal goes back to the shell's group.
   void release();

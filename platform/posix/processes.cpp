@@ -113,7 +113,7 @@ int startChild(const ChildStart& start, const detail::ProcessGroup& group, pid_t
 // (the interpreter's) within the same run.
 class ProgramRun {
  public:
-  explicit ProgramRun(int programs) : group_(programs > 1) {}
+  explicit ProgramRun(Grouping grouping) : group_(grouping == Grouping::Own) {}
   ProgramRun(const ProgramRun&) = delete;
   ProgramRun& operator=(const ProgramRun&) = delete;
   ~ProgramRun() { waitAll(); }
@@ -162,10 +162,19 @@ class ProgramRun {
   // of the group is waited for, so that one stopped while another runs is
   // seen at once.
   void reap() {
-    size_t remaining = children_.size();
-    while (remaining > 0) {
+    if (!group_.waitsForGroup()) {
+      for (Child& child : children_) reapOne(child.pid);
+      return;
+    }
+    reapOne(-group_.leader());
+  }
+
+  // Waits for `target` (a child, or minus the group) until nothing of it
+  // is left to wait for.
+  void reapOne(pid_t target) {
+    while (true) {
       int status = 0;
-      pid_t done = waitpid(group_.waitTarget(children_.back().pid), &status, WUNTRACED);
+      pid_t done = waitpid(target, &status, WUNTRACED);
       if (done < 0) {
         if (errno == EINTR) continue;
         return;
@@ -175,12 +184,15 @@ class ProgramRun {
         group_.continueAfterStop(done, WSTOPSIG(status));
         continue;
       }
+      bool left = false;
       for (Child& child : children_) {
-        if (child.pid != done || child.ended) continue;
-        child.status = status;
-        child.ended = true;
-        --remaining;
+        if (child.pid == done) {
+          child.status = status;
+          child.ended = true;
+        }
+        left = left || !child.ended;
       }
+      if (target > 0 || !left) return;
     }
   }
 
@@ -247,22 +259,22 @@ std::string hostCommandLine(const char* dosLine) {
 }
 
 int runInterpreter(const char* dosLine) {
-  ProgramGroup run(1);
+  ProgramGroup run(Grouping::Shell);
   return run.startInterpreter(dosLine) == 0 ? run.wait() : -1;
 }
 
 const char* defaultEditor() { return "vi"; }
 
 int runDirect(const std::vector<std::string>& words) {
-  ProgramGroup run(1);
+  ProgramGroup run(Grouping::Shell);
   return run.startDirect(words) == 0 ? run.wait() : -1;
 }
 
 struct ProgramGroup::Running : ProgramRun {
-  explicit Running(int programs) : ProgramRun(programs) {}
+  explicit Running(Grouping grouping) : ProgramRun(grouping) {}
 };
 
-ProgramGroup::ProgramGroup(int programs) : running_(new Running(programs)) {}
+ProgramGroup::ProgramGroup(Grouping grouping) : running_(new Running(grouping)) {}
 
 ProgramGroup::~ProgramGroup() { delete running_; }
 

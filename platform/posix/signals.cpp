@@ -214,11 +214,14 @@ std::string deathReport(int waitStatus) {
   return report + "\n";
 }
 
-ProgramSignals::ProgramSignals() : interruptBefore_(interruptFlag != 0) {}
+ProgramSignals::ProgramSignals()
+    : interruptBefore_(interruptFlag != 0), outerProgram_(runningProgram), outerPasses_(passInterrupts != 0) {}
 
-ProgramSignals::~ProgramSignals() {
-  runningProgram = 0;
-  passInterrupts = 0;
+ProgramSignals::~ProgramSignals() { handBack(); }
+
+void ProgramSignals::handBack() {
+  runningProgram = outerProgram_;
+  passInterrupts = outerPasses_;
 }
 
 void ProgramSignals::started(pid_t target, bool passOn) {
@@ -241,8 +244,7 @@ bool diedOfKey(int waitStatus) {
 }  // namespace
 
 void ProgramSignals::ended(const std::vector<int>& waitStatuses, bool heldTerminal) {
-  runningProgram = 0;
-  passInterrupts = 0;
+  handBack();
   bool killedByKey = false;
   for (int status : waitStatuses) killedByKey = killedByKey || diedOfKey(status);
   // The group that held the terminal got its keys alone.

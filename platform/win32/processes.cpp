@@ -146,18 +146,18 @@ std::string hostCommandLine(const char* dosLine) {
 }
 
 int runInterpreter(const char* dosLine) {
-  ProgramGroup run(1);
+  ProgramGroup run(Grouping::Shell);
   return run.startInterpreter(dosLine) == 0 ? run.wait() : -1;
 }
 
 const char* defaultEditor() { return "notepad"; }
 
 int runDirect(const std::vector<std::string>& words) {
-  ProgramGroup run(1);
+  ProgramGroup run(Grouping::Shell);
   return run.startDirect(words) == 0 ? run.wait() : -1;
 }
 
-ProgramGroup::ProgramGroup(int) : running_(new Running) {}
+ProgramGroup::ProgramGroup(Grouping) : running_(new Running) {}
 
 ProgramGroup::~ProgramGroup() { delete running_; }
 

@@ -255,8 +255,9 @@ TEST(Children, BufferedOutputComesFirst) {
 
 // Starts each line with standard input and output pointed at the pipes
 // between them, as the runner does, and waits for all.
-int runTogether(const std::vector<std::string>& lines) {
-  host::ProgramGroup group(static_cast<int>(lines.size()));
+int runTogether(const std::vector<std::string>& lines,
+                host::Grouping grouping = host::Grouping::Own) {
+  host::ProgramGroup group(grouping);
   int input = -1;
   for (size_t i = 0; i < lines.size(); ++i) {
     int savedIn = host::duplicateHandle(0);
@@ -294,7 +295,7 @@ TEST(ProgramGroup, StagesRunTogetherAndTheLastOneGivesTheResult) {
 }
 
 // The process group of each stage, from /proc (its fifth field).
-TEST(ProgramGroup, TwoOrMoreProgramsFormAGroupOfTheirOwn) {
+TEST(ProgramGroup, OwnGroupOrTheShells) {
   if (access("/proc/self/stat", R_OK) != 0) GTEST_SKIP() << "no /proc";
   TempDir dir;
   auto groupInto = [&](const char* name) {
@@ -305,7 +306,10 @@ TEST(ProgramGroup, TwoOrMoreProgramsFormAGroupOfTheirOwn) {
   EXPECT_NE(dir.read("1"), own);
   EXPECT_EQ(dir.read("1"), dir.read("2"));
   EXPECT_EQ(dir.read("1"), dir.read("3"));
-  EXPECT_EQ(runTogether({groupInto("alone")}), 0);
+  EXPECT_EQ(runTogether({groupInto("4"), groupInto("5")}, host::Grouping::Shell), 0);
+  EXPECT_EQ(dir.read("4"), own);
+  EXPECT_EQ(dir.read("5"), own);
+  EXPECT_EQ(host::runInterpreter(groupInto("alone").c_str()), 0);
   EXPECT_EQ(dir.read("alone"), own);
 }
 
@@ -331,11 +335,11 @@ TEST(ProgramGroup, AnInterruptOfTheShellReachesEveryStage) {
 }
 
 TEST(ProgramGroup, AStartThatFailsLeavesTheOthersRunning) {
-  host::ProgramGroup group(2);
+  host::ProgramGroup group(host::Grouping::Own);
   EXPECT_EQ(group.startDirect({"no-such-program-zyxsh"}), -1);
   EXPECT_EQ(group.startInterpreter("exit 4"), 0);
   EXPECT_EQ(group.wait(), 4);
-  host::ProgramGroup none(2);
+  host::ProgramGroup none(host::Grouping::Own);
   EXPECT_EQ(none.wait(), -1);
 }
 
