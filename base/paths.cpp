@@ -16,6 +16,10 @@ int readShortcut(const char*, char* target, int size) {
   return -1;
 }
 
+bool hasWildcard(const char* path) {
+  return path != nullptr && findFirstOf(path + host::pathRootPrefix(path), "*?") >= 0;
+}
+
 // ---- Path shorthands ---------------------------------------------------------
 
 static bool isSeparator(char c) { return c == '/' || c == '\\'; }
@@ -64,10 +68,19 @@ void expandPath(String& out, const char* path) {
   appendNormalizedPath(out, expanded.text());
 }
 
+// The host's own root of a path at the start of `out`, copied as written.
+static int appendPathRoot(String& out, const char* text) {
+  if (!out.empty()) return 0;
+  const int prefix = host::pathRootPrefix(text);
+  for (int i = 0; i < prefix; ++i) out.append(isSeparator(text[i]) ? '\\' : text[i]);
+  return prefix;
+}
+
 void appendNormalizedPath(String& out, const char* text) {
   if (text == nullptr) return;
+  int i = appendPathRoot(out, text);
   bool afterSeparator = out.lastChar() == '\\';
-  for (int i = 0; text[i] != '\0';) {
+  while (text[i] != '\0') {
     int size = characterSize(text + i);
     if (size > 1) {
       out.append(text + i, size);
@@ -94,7 +107,7 @@ static const char* lastPart(const char* path) { return path + findLastOf(path, "
 // host resolves NUL and CON in any directory, existing or not, while a
 // search finds only entries).
 bool namesOneEntry(const char* path) {
-  if (findFirstOf(path, "*?") >= 0) return false;
+  if (hasWildcard(path)) return false;
   const char* name = lastPart(path);
   return *name != '\0' && compareNoCaseText(name, "nul") != 0 &&
          compareNoCaseText(name, "con") != 0;
@@ -129,4 +142,10 @@ int setCurrentDirectory(const char* path) {
   // The drive changes even when the directory change then fails.
   if (startsWithDrive(directory)) selectDrive(directory[0]);
   return host::changeDirectory(directory.text()) == 0 ? 0 : -1;
+}
+
+bool namesNetworkPath(const char* path) {
+  String expanded;
+  expandPath(expanded, path);
+  return host::isNetworkPath(expanded.text());
 }

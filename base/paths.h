@@ -9,8 +9,13 @@ const char* shortPath(const char* path);
 
 // Appends the expanded path (~, ~name, ...) to `out`, separators normalised.
 void expandPath(String& out, const char* path);
-// Appends text with every run of "/" and "\" turned into one "\".
+// Appends text with every run of "/" and "\" turned into one "\"; at the
+// start of `out` the host's own root of a path ("\\?\", the "\\" of a
+// network path) stays as it is, its "/" made "\".
 void appendNormalizedPath(String& out, const char* text);
+// A "*" or "?" in the path, after the host's own root ("\\?\C:\dir"
+// is no pattern).
+bool hasWildcard(const char* path);
 // Shortcut files are never followed: always an empty target and -1.
 int readShortcut(const char* path, char* target, int size);
 
@@ -24,5 +29,8 @@ bool namesNullDevice(const char* path);
 bool namesOneEntry(const char* path);
 // 0 with the current directory ("C:\DIR") in `out`.
 int readCurrentDirectory(String& out);
-// 0 on success, non-zero on failure.
+// 0 on success, non-zero on failure (always for a network path).
 int setCurrentDirectory(const char* path);
+// The path, expanded, is a network path ("\\server\share"): one that
+// can never be the current directory.
+bool namesNetworkPath(const char* path);

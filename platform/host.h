@@ -52,12 +52,23 @@ std::string toDosPath(const char* hostPath);
 // True when a path names a drive other than C: (every service fails on it).
 bool namesOtherDrive(const char* dosPath);
 
+// The length of the start of a path that says where it lies in the host's
+// own way and is taken as written: "\\?\" of a long path (its "?" is no
+// wildcard) or "\\.\" of a device, 4; the "\\" of a network path
+// ("\\server\share"), 2; "/" counts as "\". 0 for every other path, and
+// always on POSIX.
+int pathRootPrefix(const char* dosPath);
+// A network path ("\\server\share\dir", "\\?\UNC\server\share"): it
+// can be listed and tested, but never be the current directory, since the
+// interpreter cannot run a program in one. Always false on POSIX.
+bool isNetworkPath(const char* dosPath);
+
 char currentDriveLetter();        // always 'C'
 void selectDrive(int letter);     // changes nothing: there is one drive
 
 // The current directory in DOS form; 0, or -1 when it cannot be read.
 int currentDirectory(std::string& dosOut);
-// 0 on success, -1 on failure.
+// 0 on success, -1 on failure (always for a network path).
 int changeDirectory(const char* dosPath);
 
 // 0 when a directory entry of that name exists (the C access test), else -1.
@@ -195,21 +206,18 @@ int commitReplacement(const std::string& tempDosName, const char* dosName);
 
 // ---- Running programs -----------------------------------------------------
 
-// The DOS command line (one simple command: pipes and redirections already
-// taken out) as the interpreter gets it, so that the program receives the
-// words the line holds and nothing else acts: "\" outside single quotes
-// becomes "/", a "C:" that begins a word before "\" or "/" is dropped, a
-// double-quoted span is literal, and every character the interpreter would
-// act on reaches the program as itself. Unquoted "*" and "?" stay for the
-// interpreter to match; single quotes group a word, nothing inside acting.
-// On Windows the line is written for cmd.exe: carets before what it would
-// act on outside double quotes.
-std::string hostCommandLine(const char* dosLine);
-
-// Runs a DOS command line (as hostCommandLine describes) through the
-// command interpreter (COMSPEC when set, else /bin/sh) with "-c", or, when
-// COMSPEC is unset and the line needs no interpreter (no wildcard, not one
-// of its own commands), starts the program directly with the same words.
+// Runs a DOS command line (one simple command: pipes and redirections
+// already taken out) through the command interpreter (COMSPEC when set,
+// else /bin/sh) with "-c", or, when COMSPEC is unset and the line needs no
+// interpreter (no wildcard, not one of its own commands), starts the
+// program directly with the same words. The line reaches the interpreter
+// so that the program receives the words the line holds and nothing else
+// acts: "\" outside single quotes becomes "/", a "C:" that begins a word
+// before "\" or "/" is dropped, a double-quoted span is literal, and every
+// character the interpreter would act on reaches the program as itself.
+// Unquoted "*" and "?" stay for the interpreter to match; single quotes
+// group a word, nothing inside acting. On Windows the line is written for
+// cmd.exe: carets before what it would act on outside double quotes.
 // Standard output and error of the C library are flushed first. Returns
 // the exit code, 128 + the signal for a killed program, -1 when nothing
 // started. The program starts with the default handling of every signal
@@ -272,6 +280,12 @@ int makePipe(int& readHandle, int& writeHandle);
 // write end `handle` is: every read end is closed. False while a reader
 // remains, and where the host cannot tell it before a write fails.
 bool pipeReaderGone(int handle);
+
+// True when a program of the current directory runs by its plain name, as
+// cmd.exe (and the direct start) look there before PATH: the Windows
+// host. On POSIX the interpreter searches PATH alone, and such a program
+// is written ".\name".
+bool currentDirectoryProgramsRunByName();
 
 // The text editor a line is edited in when neither VISUAL nor EDITOR names
 // one: "vi" on POSIX, "notepad" on Windows.

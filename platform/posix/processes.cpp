@@ -254,10 +254,6 @@ int startedOrError(int error) {
 
 }  // namespace
 
-std::string hostCommandLine(const char* dosLine) {
-  return detail::interpreterLine(detail::readCommandWords(dosLine));
-}
-
 int runInterpreter(const char* dosLine) {
   ProgramGroup run(Grouping::Shell);
   return run.startInterpreter(dosLine) == 0 ? run.wait() : -1;
@@ -294,5 +290,7 @@ int ProgramGroup::startDirect(const std::vector<std::string>& words) {
 }
 
 int ProgramGroup::wait() { return running_->waitAll(); }
+
+bool currentDirectoryProgramsRunByName() { return false; }
 
 }  // namespace host

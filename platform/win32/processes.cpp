@@ -141,9 +141,6 @@ struct ProgramGroup::Running {
   }
 };
 
-std::string hostCommandLine(const char* dosLine) {
-  return detail::cmdCommandLine(dosLine != nullptr ? dosLine : "");
-}
 
 int runInterpreter(const char* dosLine) {
   ProgramGroup run(Grouping::Shell);
@@ -183,5 +180,7 @@ int ProgramGroup::startDirect(const std::vector<std::string>& words) {
 }
 
 int ProgramGroup::wait() { return running_->waitAll(); }
+
+bool currentDirectoryProgramsRunByName() { return true; }
 
 }  // namespace host

@@ -26,8 +26,7 @@ String keyOf(const String& word) {
 
 uint32_t meaningGeneration() {
   // Every count only grows, so the sum changes whenever one of them does.
-  return aliasTable.generation() + suffixTable.generation() + subTable.generation() +
-         addedCommandChanges();
+  return aliasTable.generation() + suffixTable.generation() + subTable.generation();
 }
 
 void resolveCommandWord(const String& word, CommandWord& meaning) {

@@ -20,9 +20,9 @@ struct CommandWord {
   SubBody* sub = nullptr;
 };
 
-// Counts the changes of what a command word may mean: aliases, suffixes,
-// subs and added commands. A meaning found earlier holds while the count
-// is what it was.
+// Counts the changes of what a command word may mean: aliases, suffixes
+// and subs (the built-in table is fixed at start). A meaning found earlier
+// holds while the count is what it was.
 uint32_t meaningGeneration();
 
 // What `word` (as expanded) means now.

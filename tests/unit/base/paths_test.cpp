@@ -97,6 +97,19 @@ TEST(Paths, TrailBytesAreNeverSeparators) {
   EXPECT_STREQ(tail.text(), "\x95\\\\c");
 }
 
+TEST(Paths, WildcardsAreStarAndQuestionMark) {
+  // This host has no long-path prefix: a leading "\\?\" is a pattern too,
+  // and a leading "\\" is a run of separators like any other.
+  EXPECT_TRUE(hasWildcard("a*"));
+  EXPECT_TRUE(hasWildcard("dir\\?.txt"));
+  EXPECT_TRUE(hasWildcard("\\\\?\\x"));
+  EXPECT_FALSE(hasWildcard("plain\\name"));
+  EXPECT_FALSE(hasWildcard(nullptr));
+  String out;
+  expandPath(out, "\\\\server\\share");
+  EXPECT_STREQ(out.text(), "\\server\\share");
+}
+
 TEST(Paths, LongNamesAndNoShortcuts) {
   EXPECT_EQ(lfnAvailable(), 1);
   const char* path = "C:\\Some Long Name.txt";

@@ -79,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
 class DispatchTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    registerTestCommands();
+    clearProbeLog();
     original = getcwd(nullptr, 0);
     ASSERT_EQ(chdir(work.path().c_str()), 0);
   }
