@@ -7,7 +7,6 @@
 
 #include "base/env.h"
 #include "base/handles.h"
-#include "base/name_tables.h"
 #include "base/paths.h"
 #include "base/scan.h"
 #include "base/writer.h"
@@ -114,7 +113,7 @@ enum class StageStart { Started, NotRun, NoProgram, Failed };
 // Starts one stage in `group` after its redirections, which are undone
 // once it started. NotRun: its input could not be opened (it would read
 // the shell's own instead); NoProgram: nothing but redirections.
-StageStart startStage(host::ProgramGroup& group, const Stage& stage) {
+StageStart startStage(host::ProgramGroup& group, const Stage& stage, ProgramStart start) {
   StageHandles handles;
   for (const Redirection& redirection : stage.redirections)
     if (!performRedirection(redirection, handles)) return StageStart::NotRun;
@@ -122,7 +121,7 @@ StageStart startStage(host::ProgramGroup& group, const Stage& stage) {
   // What the shell wrote comes out before what the program writes.
   flushPendingOutput();
   int started;
-  if (switchSet(Switch::Standalone)) {
+  if (start == ProgramStart::Direct) {
     Vector words;
     words.splitWords(stage.command);
     started = words.count() == 0 ? -1 : group.startDirect(directWords(words));
@@ -151,8 +150,8 @@ int pipeToNextStage(HandleSave& out) {
 
 // Programs on the right of a built-in share the shell's group: the
 // built-in is the shell's own stage.
-PipelineRun::PipelineRun(const std::vector<Stage>& stages, int input)
-    : group_(stages.size() > 1 && input < 0 ? host::Grouping::Own : host::Grouping::Shell) {
+PipelineRun::PipelineRun(const std::vector<Stage>& stages, ProgramStart start, int input)
+    : start_(start), group_(stages.size() > 1 && input < 0 ? host::Grouping::Own : host::Grouping::Shell) {
   for (size_t i = 0; i < stages.size() && !failed_; ++i) {
     HandleSave in(0);
     HandleSave out(1);
@@ -162,16 +161,16 @@ PipelineRun::PipelineRun(const std::vector<Stage>& stages, int input)
       input = -1;
     }
     if (i + 1 < stages.size() && (input = pipeToNextStage(out)) < 0) failed_ = true;
-    if (!failed_) start(stages[i]);
+    if (!failed_) startNext(stages[i]);
     restore(out);
     restore(in);
   }
   if (input >= 0) host::closeHandle(input);
 }
 
-void PipelineRun::start(const Stage& stage) {
+void PipelineRun::startNext(const Stage& stage) {
   errno = 0;
-  StageStart started = startStage(group_, stage);
+  StageStart started = startStage(group_, stage, start_);
   lastRan_ = started == StageStart::Started;
   lastResult_ = started == StageStart::NotRun ? 1 : 0;
   if (started != StageStart::Failed) return;
@@ -185,12 +184,12 @@ int PipelineRun::wait() {
   return lastRan_ ? result : lastResult_;
 }
 
-int runPipeline(const std::vector<Stage>& stages, int input) {
-  PipelineRun run(stages, input);
+int runPipeline(const std::vector<Stage>& stages, ProgramStart start, int input) {
+  PipelineRun run(stages, start, input);
   return run.wait();
 }
 
-int runSimple(int, const Stage& stage) { return runPipeline({stage}); }
+int runSimple(ProgramStart start, const Stage& stage) { return runPipeline({stage}, start); }
 
 void readTargetWord(const char*& cursor, String& name) {
   name.release();
@@ -218,7 +217,7 @@ void readTargetWord(const char*& cursor, String& name) {
   flush();
 }
 
-int spawnWords(const Vector& words, int) {
+int spawnWords(const Vector& words) {
   if (words.count() == 0) return -1;
   return host::runDirect(directWords(words));
 }

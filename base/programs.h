@@ -21,6 +21,10 @@ struct Stage {
 // gives for a program it cannot find: "if errorlevel 1" holds after it.
 const int NotStarted = 127;
 
+// How a stage's program starts: through the command interpreter, or from
+// its words without it (the shell's option "standalone").
+enum class ProgramStart { Interpreter, Direct };
+
 // The stages of a pipeline, started together: each writes into a host
 // pipe that the next one reads, the first reads `input` when it is a
 // handle (the run closes it) and standard input otherwise, the last
@@ -29,7 +33,7 @@ const int NotStarted = 127;
 // and those before it find their pipe closed.
 class PipelineRun {
  public:
-  explicit PipelineRun(const std::vector<Stage>& stages, int input = -1);
+  PipelineRun(const std::vector<Stage>& stages, ProgramStart start, int input = -1);
   PipelineRun(const PipelineRun&) = delete;
   PipelineRun& operator=(const PipelineRun&) = delete;
   // Waits for every stage: the last stage's exit code, or NotStarted when
@@ -38,8 +42,9 @@ class PipelineRun {
 
  private:
   // Starts one stage with standard input and output as they are now.
-  void start(const Stage& stage);
+  void startNext(const Stage& stage);
 
+  ProgramStart start_;
   host::ProgramGroup group_;
   bool failed_ = false;
   // The result of the last stage started when it ran no program: 1 when
@@ -49,13 +54,14 @@ class PipelineRun {
 };
 
 // Runs the stages together and waits for them (PipelineRun).
-int runPipeline(const std::vector<Stage>& stages, int input = -1);
-// Runs one stage after its redirections; mode 0 waits for it. A program
+int runPipeline(const std::vector<Stage>& stages, ProgramStart start, int input = -1);
+// Runs one stage after its redirections and waits for it. A program
 // whose input cannot be opened does not run: the result is then 1.
-int runSimple(int mode, const Stage& stage);
+int runSimple(ProgramStart start, const Stage& stage);
 // The word at the cursor as a redirection target is read: up to white space
 // or "<", ">", "|" outside double quotes, quotes removed, %NAME% replaced by
 // the variable's value; no blanks skipped, slashes kept.
 void readTargetWord(const char*& cursor, String& name);
-// Starts a program from its words without the command interpreter.
-int spawnWords(const Vector& words, int mode);
+// Starts a program from its words without the command interpreter and
+// waits for it.
+int spawnWords(const Vector& words);

@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "base/name_tables.h"
 #include "base/programs.h"
 #include "platform/host.h"
 #include "shell/expand/arguments.h"
@@ -13,6 +14,10 @@
 #include "shell/run/subs.h"
 
 namespace {
+
+ProgramStart programStart() {
+  return switchSet(Switch::Standalone) ? ProgramStart::Direct : ProgramStart::Interpreter;
+}
 
 // The here-document files made for one command, removed when it ends.
 class CommandFiles {
@@ -61,7 +66,7 @@ bool openPipe(const std::vector<Stage>& stages, std::unique_ptr<PipelineRun>& ru
     return false;
   }
   pipe.reset(new PipeWriter(writeEnd));
-  run.reset(new PipelineRun(stages, readEnd));
+  run.reset(new PipelineRun(stages, programStart(), readEnd));
   return true;
 }
 
@@ -124,7 +129,7 @@ void runExternal(Shell& shell, const Pipeline& pipeline, const ExpandedSegment& 
   std::vector<Stage> stages;
   if (buildStages(shell, pipeline, 0, head, stages) != 0) return;
   // The runner flushes what the shell wrote before the program starts.
-  shell.exitStatus = static_cast<int16_t>(runPipeline(stages));
+  shell.exitStatus = static_cast<int16_t>(runPipeline(stages, programStart()));
 }
 
 }  // namespace
