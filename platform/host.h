@@ -365,7 +365,9 @@ bool writeByte(FILE* stream, char c);
 // shell as well): when it dies of the interrupt the flag stays set, as
 // though the shell had been interrupted; when it deals with the key itself
 // and ends otherwise, the interrupt that came while it ran is dropped, so
-// the work goes on.
+// the work goes on. On Windows the interrupt always stays: the exit code
+// cannot tell (wine's cmd.exe reports 0), and cmd.exe too stops a batch
+// file at Ctrl-C whatever its program did.
 bool watchInterrupts(bool on);
 // The interrupt flag: set since the last clearInterrupt.
 bool interruptPending();

@@ -27,6 +27,7 @@ BOOL WINAPI onControl(DWORD event) {
   switch (event) {
     case CTRL_C_EVENT:
     case CTRL_BREAK_EVENT:
+      if (detail::ctrlCAsKey()) return TRUE;
       if (watchingInterrupts.load()) {
         interruptShown.store(false);
         interruptFlag.store(true);
@@ -125,17 +126,9 @@ std::string deathReport(DWORD exitCode) {
   return std::string("Exception ") + code + "\n";
 }
 
-ProgramSignals::ProgramSignals() : interruptBefore_(interruptFlag.load()) {}
-
-void ProgramSignals::ended(const std::vector<DWORD>& exitCodes) {
-  bool killedByKey = false;
-  for (DWORD code : exitCodes) killedByKey = killedByKey || code == STATUS_CONTROL_C_EXIT;
-  // Ctrl-C reached the programs and the shell alike: when they dealt
-  // with it, it is not the shell's.
-  if (!killedByKey && !interruptBefore_) clearInterrupt();
-  for (DWORD code : exitCodes) {
-    std::string report = deathReport(code);
-    if (report.empty()) continue;
+void ProgramSignals::ended(DWORD exitCode) {
+  std::string report = deathReport(exitCode);
+  if (!report.empty()) {
     std::fputs(report.c_str(), stderr);
     std::fflush(stderr);
   }
