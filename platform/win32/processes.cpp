@@ -1,7 +1,8 @@
 // Child programs are started with CreateProcessW, one or the stages of a
 // pipeline together, and waited for to the end. The command interpreter
-// gets the DOS command line with its own quoting rules, as on DOS; cmd.exe gets it so that it acts on nothing the
-// line holds (see cmdCommandLine).
+// gets the DOS command line with its own quoting rules, as on DOS;
+// cmd.exe gets it so that it acts on nothing the line holds (see
+// cmdCommandLine).
 #include <io.h>
 #include <signal.h>
 
