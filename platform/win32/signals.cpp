@@ -99,6 +99,11 @@ void endOneShotBySignals() {}
 
 bool endRequested() { return endFlag.load(); }
 
+// Windows has no SIGPIPE: a write into a pipe without a reader fails.
+QuietBrokenPipes::QuietBrokenPipes() {}
+
+QuietBrokenPipes::~QuietBrokenPipes() {}
+
 namespace detail {
 
 void installControlHandler() {
