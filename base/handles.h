@@ -21,13 +21,15 @@ void restore(HandleSave& save);
 // writing the name and ": can't open temporary file.\n" to conErr.
 int redirectFile(const String& name, const char* mode, HandleSave& save);
 
-// A new temporary file name in TEMP (or TMP); the file has been created,
-// exclusively and private to the user. Each call overwrites the text. When
-// every number is taken the name is empty.
-const String& temporaryFileName();
-// True when the last temporaryFileName call created its file; otherwise the
-// name must not be opened for writing (it may belong to someone else).
-bool temporaryFileCreated();
+// A new temporary file name in TEMP (or TMP), and whether the call created
+// its file, exclusively and private to the user; a name whose file it did
+// not create must not be opened for writing (it may belong to someone
+// else). When every number is taken the name is empty.
+struct TemporaryFile {
+  String name;
+  bool created = false;
+};
+TemporaryFile makeTemporaryFile();
 // "<name>: can't open temporary file.\n" and "<name>: can't write temporary
 // file.\n" (part of what was written did not reach it: a full disk, a
 // file-size limit) on conErr.

@@ -103,8 +103,9 @@ bool onlyBlanks(const String& text) {
 // stage writes where output went before, and the next stage reads nothing
 // of it (so the failure is reported once).
 void openStageOutput(String& output, HandleSave& out) {
-  output = temporaryFileName();
-  bool created = temporaryFileCreated();
+  TemporaryFile file = makeTemporaryFile();
+  output = file.name;
+  bool created = file.created;
   if (redirectFile(output, "w", out) == 0) return;
   if (created) host::removeFile(output.text());
   output.release();
