@@ -123,30 +123,3 @@ int closeTemporaryFile(FILE* file, const String& name) {
   reportTemporaryWriteFailure(name);
   return -1;
 }
-
-// ---- PipeWriter --------------------------------------------------------------
-
-PipeWriter::PipeWriter() : StdioWriter(nullptr) {
-  TemporaryFile file = makeTemporaryFile();
-  tempName = file.name;
-  // A name we did not create may be someone else's file: never write to it.
-  if (!file.created) return;
-  made = true;
-  stream = host::openStream(tempName.text(), "w");
-  tracked = true;
-}
-
-PipeWriter::~PipeWriter() {
-  close();
-  if (made) host::removeFile(tempName.text());
-}
-
-int PipeWriter::handle() const { return stream != nullptr ? host::streamHandle(stream) : -1; }
-
-int PipeWriter::close() {
-  if (stream == nullptr) return -1;
-  forgetPending();
-  FILE* file = stream;
-  stream = nullptr;
-  return closeTemporaryFile(file, tempName);
-}

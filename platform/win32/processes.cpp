@@ -1,12 +1,14 @@
-// Child programs are started with CreateProcessW and waited for to the
-// end. The command interpreter gets the DOS command line with its own
-// quoting rules, as on DOS; cmd.exe gets it so that it acts on nothing the
-// line holds (see cmdCommandLine).
+// Child programs are started with CreateProcessW, one or the stages of a
+// pipeline together, and waited for to the end. The command interpreter
+// gets the DOS command line with its own quoting rules, as on DOS;
+// cmd.exe gets it so that it acts on nothing the line holds (see
+// cmdCommandLine).
 #include <io.h>
 #include <signal.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "platform/win32/command_line.h"
@@ -106,12 +108,11 @@ class ProgramJob {
   HANDLE job_;
 };
 
-// Runs `application` (a path, or null to let the system take the first
-// word of the line) with the command line `line`; the exit code, or -1
+// Starts `application` (a path, or null to let the system take the first
+// word of the line) with the command line `line` and the standard handles
+// as they are now, in `job`: its process handle, or null with errno set
 // when nothing started.
-int spawnAndWait(const std::string* application, const std::string& line) {
-  std::fflush(stdout);
-  std::fflush(stderr);
+HANDLE spawn(const std::string* application, const std::string& line, ProgramJob& job) {
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
@@ -123,32 +124,27 @@ int spawnAndWait(const std::string* application, const std::string& line) {
   // The system's own limit of a command line.
   if (commandLine.size() >= 32767) {
     errno = E2BIG;
-    return -1;
+    return nullptr;
   }
   PROCESS_INFORMATION process{};
-  detail::NormalConsoleMode normalMode;
-  detail::ProgramSignals signals;
-  ProgramJob job;
   if (!CreateProcessW(application != nullptr ? wideApplication.c_str() : nullptr, &commandLine[0], nullptr,
                       nullptr, TRUE, CREATE_SUSPENDED, nullptr, nullptr, &startup, &process)) {
     detail::setErrnoFromLastError();
-    return -1;
+    return nullptr;
   }
   job.take(process.hProcess);
   ResumeThread(process.hThread);
   CloseHandle(process.hThread);
-  WaitForSingleObject(process.hProcess, INFINITE);
-  job.waitAfterInterrupt();
-  // The program shares the console and may have changed its code page.
-  detail::followConsoleCodePage();
-  DWORD code = 0;
-  bool known = GetExitCodeProcess(process.hProcess, &code) != 0;
-  CloseHandle(process.hProcess);
-  if (!known) return -1;
-  normalMode.programEnded(code);
-  signals.ended(code);
-  return exitCodeOf(code);
+  return process.hProcess;
 }
+
+// Standard output and error of the C library come out first.
+struct FlushedStreams {
+  FlushedStreams() {
+    std::fflush(stdout);
+    std::fflush(stderr);
+  }
+};
 
 // COMSPEC, else the cmd.exe of the system directory.
 std::string interpreter() {
@@ -163,23 +159,80 @@ std::string interpreter() {
 // program that cannot be started, as on DOS past its 127 bytes.
 const size_t LongestCmdLine = 8191;
 
-// Runs a DOS command line through the interpreter (see interpreterLine).
-int runThroughInterpreter(const std::string& dosLine) {
-  std::string program = interpreter();
-  if (detail::isCmd(program) && detail::widen(detail::cmdCommandLine(dosLine)).size() > LongestCmdLine) {
-    errno = E2BIG;
-    return -1;
-  }
-  return spawnAndWait(&program, detail::interpreterLine(program, dosLine));
-}
-
 }  // namespace
 
-int runInterpreter(const char* dosLine) { return runThroughInterpreter(dosLine != nullptr ? dosLine : ""); }
+// The programs of one run, started one after another into one job and
+// waited for together, with the console in its normal mode while they
+// run. They all share the console, so its Ctrl-C reaches every one.
+struct ProgramGroup::Running {
+  FlushedStreams flushed;
+  detail::NormalConsoleMode normalMode;
+  detail::ProgramSignals signals;
+  ProgramJob job;
+  std::vector<HANDLE> processes;
+  bool waited = false;
+  int last = -1;
+
+  ~Running() { waitAll(); }
+
+  int start(const std::string* application, const std::string& line) {
+    HANDLE process = spawn(application, line, job);
+    if (process == nullptr) return -1;
+    processes.push_back(process);
+    return 0;
+  }
+
+  // Runs a DOS command line through the interpreter (see interpreterLine).
+  int startThroughInterpreter(const std::string& dosLine) {
+    std::string program = interpreter();
+    if (detail::isCmd(program) && detail::widen(detail::cmdCommandLine(dosLine)).size() > LongestCmdLine) {
+      errno = E2BIG;
+      return -1;
+    }
+    return start(&program, detail::interpreterLine(program, dosLine));
+  }
+
+  int waitAll() {
+    if (waited || processes.empty()) return last;
+    waited = true;
+    for (HANDLE process : processes) WaitForSingleObject(process, INFINITE);
+    job.waitAfterInterrupt();
+    // The programs share the console and may have changed its code page.
+    detail::followConsoleCodePage();
+    for (size_t i = 0; i < processes.size(); ++i) {
+      DWORD code = 0;
+      bool known = GetExitCodeProcess(processes[i], &code) != 0;
+      CloseHandle(processes[i]);
+      if (i + 1 == processes.size()) last = known ? exitCodeOf(code) : -1;
+      if (!known) continue;
+      normalMode.programEnded(code);
+      signals.ended(code);
+    }
+    return last;
+  }
+};
+
+int runInterpreter(const char* dosLine) {
+  ProgramGroup run(Grouping::Shell);
+  return run.startInterpreter(dosLine) == 0 ? run.wait() : -1;
+}
 
 const char* defaultEditor() { return "notepad"; }
 
 int runDirect(const std::vector<std::string>& words) {
+  ProgramGroup run(Grouping::Shell);
+  return run.startDirect(words) == 0 ? run.wait() : -1;
+}
+
+ProgramGroup::ProgramGroup(Grouping) : running_(new Running) {}
+
+ProgramGroup::~ProgramGroup() { delete running_; }
+
+int ProgramGroup::startInterpreter(const char* dosLine) {
+  return running_->startThroughInterpreter(dosLine != nullptr ? dosLine : "");
+}
+
+int ProgramGroup::startDirect(const std::vector<std::string>& words) {
   if (words.empty()) return -1;
   std::string name = words[0];
   if (name.size() >= 2 && name.front() == '"' && name.back() == '"') name = name.substr(1, name.size() - 2);
@@ -192,9 +245,11 @@ int runDirect(const std::vector<std::string>& words) {
   // program splits it itself.
   std::string line = detail::quotedProgram(program);
   for (size_t i = 1; i < words.size(); ++i) line += " " + words[i];
-  if (detail::isBatchFile(program)) return runThroughInterpreter(line);
-  return spawnAndWait(&program, line);
+  if (detail::isBatchFile(program)) return running_->startThroughInterpreter(line);
+  return running_->start(&program, line);
 }
+
+int ProgramGroup::wait() { return running_->waitAll(); }
 
 bool currentDirectoryProgramsRunByName() { return true; }
 

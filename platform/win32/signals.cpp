@@ -95,6 +95,11 @@ void watchEndSignals() { watchingEnd.store(true); }
 
 bool endRequested() { return endFlag.load(); }
 
+// Windows has no SIGPIPE: a write into a pipe without a reader fails.
+QuietBrokenPipes::QuietBrokenPipes() {}
+
+QuietBrokenPipes::~QuietBrokenPipes() {}
+
 namespace detail {
 
 void installControlHandler() {

@@ -136,7 +136,10 @@ int ScriptShell::addArgument(const Object& value) {
   return 0;
 }
 
-bool Shell::stopRequested() { return host::endRequested() || host::interruptPending(); }
+// A built-in whose pipe lost its reader ends with all it runs.
+bool Shell::stopRequested() {
+  return host::endRequested() || host::interruptPending() || pipeFeedEnded();
+}
 
 // ---- The main loop ---------------------------------------------------------
 

@@ -231,10 +231,6 @@ TEST(MakeTemporaryFile, EveryNumberTakenGivesNoName) {
   TemporaryFile file = makeTemporaryFile();
   EXPECT_STREQ(file.name.text(), "");
   EXPECT_FALSE(file.created);
-  {
-    PipeWriter pipe;
-    EXPECT_FALSE(pipe.isOpen());
-  }
   EXPECT_EQ(fileSize(temp.file("planted-target")), -1);
 }
 
