@@ -170,8 +170,10 @@ int ConsoleLineEditor::showPrompt() {
   }
   bool breakLine = false;
   int avail = columnsForLine(visibleWidth(text.text()), screenColumns(), minimumEditColumns(), breakLine);
+  if (drawing) conOut.write(promptStart);
   if (drawing || promptAlways) conOut.write(text.text());
   if (drawing && breakLine) conOut.put('\n');
+  if (drawing) conOut.write(promptEnd);
   setWidth(avail - 1);
   return avail;
 }

@@ -168,7 +168,10 @@ NestingLevel::~NestingLevel() {
 int Shell::runNextStatement() {
   String statement;
   if (getStatement(*this, statement) < 0) return 1;
-  return executeStatement(*this, statement) == -1 ? -1 : 0;
+  statementBegins(statement);
+  const int result = executeStatement(*this, statement);
+  statementEnded();
+  return result == -1 ? -1 : 0;
 }
 
 int runShell(Shell& shell) {

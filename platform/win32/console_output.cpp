@@ -4,8 +4,9 @@
 // console takes it and writes the sequences as text), the host carries out
 // those the shell writes with the console's own functions: clearing the
 // screen or a part of it, erasing in the line, moving the cursor and the
-// colours of the select graphic rendition sequence. Other sequences are
-// left out.
+// colours of the select graphic rendition sequence, and the window title
+// of an operating system command (ESC ] 0 or 2 ; TEXT BEL). Other sequences
+// are left out, operating system commands whole (up to BEL or ESC \).
 #include <io.h>
 
 #include <cstdio>
@@ -217,9 +218,23 @@ class SequenceWriter {
         else fputc(static_cast<unsigned char>(c), stream);
         return;
       case State::Escape:
-        // A sequence other than a control sequence is left out whole.
-        state_ = c == '[' ? State::Parameters : State::Text;
+        // A sequence other than a control sequence or an operating system
+        // command is left out whole.
+        state_ = c == '[' ? State::Parameters : c == ']' ? State::Command : State::Text;
         length_ = 0;
+        return;
+      case State::Command:
+        if (c == '\x07') {
+          endCommand();
+        } else if (c == '\x1b') {
+          state_ = State::CommandEscape;
+        } else if (length_ + 1 < sizeof command_) {
+          command_[length_++] = c;
+        }
+        return;
+      case State::CommandEscape:
+        // ESC \ ends the command; any other escape ends it too.
+        endCommand();
         return;
       case State::Parameters:
         if (c >= 0x40 && c <= 0x7E) {
@@ -236,7 +251,16 @@ class SequenceWriter {
   }
 
  private:
-  enum class State { Text, Escape, Parameters };
+  enum class State { Text, Escape, Parameters, Command, CommandEscape };
+
+  // An operating system command is whole: a window title (0 or 2) is
+  // given to the console, every other one is left out.
+  void endCommand() {
+    state_ = State::Text;
+    command_[length_] = '\0';
+    if ((command_[0] == '0' || command_[0] == '2') && command_[1] == ';')
+      SetConsoleTitleW(detail::widen(command_ + 2).c_str());
+  }
 
   // The colours the console had when the shell first wrote a sequence are
   // its normal ones.
@@ -249,6 +273,7 @@ class SequenceWriter {
 
   State state_ = State::Text;
   char parameters_[64] = {};
+  char command_[1024] = {};
   size_t length_ = 0;
   bool noted_ = false;
   Rendition rendition_;
