@@ -37,6 +37,19 @@ TEST(WinPaths, OnlyADriveThatIsNotThereIsAnotherDrive) {
 
 // As on DOS: each drive keeps its current directory, the letter alone goes
 // back to it, and cd to another drive's directory leaves the drive as it is.
+// Windows Terminal's sequence for the current directory: the path as
+// Windows writes it, in double quotes.
+TEST(WinPaths, DirectoryReportIsWindowsTerminalsSequence) {
+  WinTempDir dir;
+  dir.makeDirectory("my dir");
+  SavedDirectory saved;
+  ASSERT_EQ(host::changeDirectory(dir.file("my dir").c_str()), 0);
+  std::string current;
+  ASSERT_EQ(host::currentDirectory(current), 0);
+  EXPECT_EQ(host::directoryReport(), "\x1b]9;9;\"" + current + "\"\x07");
+  EXPECT_NE(current.find("my dir"), std::string::npos) << current;
+}
+
 TEST(WinPaths, EachDriveKeepsItsCurrentDirectory) {
   WinTempDir dir;
   dir.makeDirectory("sub");
