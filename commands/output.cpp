@@ -4,7 +4,7 @@
 #include "commands/builtins.h"
 #include "editor/keymap.h"
 #include "platform/host.h"
-#include "shell/terminal_reports.h"
+#include "shell/read/terminal_reports.h"
 
 int builtinPrint(Shell& shell, const String& args) {
   shell.out->write(args.text()).put('\n');

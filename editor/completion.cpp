@@ -69,7 +69,7 @@ int listReferenceCandidates(String& expanded, Vector& candidates) {
 // typed (`work` up to `cut`) and the entry's name.
 int listDirectoryEntries(const String& work, int cut, const char* sep, String& expanded,
                          Vector& candidates) {
-  const bool wild = findFirstOf(expanded.text(), "*?") >= 0;
+  const bool wild = hasWildcard(expanded.text());
   if (!wild) expanded.append('*');
   const String dir(work.text(), cut + 1);
   const char* namePart = work.text() + cut + 1;
@@ -104,8 +104,10 @@ void keepCommandNames(Vector& candidates, int from) {
 }
 
 // The programs among the file candidates from `from` on that a word
-// without a directory part found in the current directory.
+// without a directory part found in the current directory, where such a
+// program needs ".\" to run (the host says).
 void markCurrentDirectory(Vector& candidates, int from) {
+  if (host::currentDirectoryProgramsRunByName()) return;
   for (int i = from; i < candidates.count(); ++i) {
     auto* candidate = static_cast<Candidate*>(candidates.at(i));
     const char* name = candidate->full->text();
@@ -505,7 +507,8 @@ void completeCollected(CompletionState& state, LineEditor& editor) {
       common.truncate(commonPrefixLength(text.text(), common.text()));
   }
   if (common.empty()) return;
-  // The interpreter does not search the current directory: ".\" runs it.
+  // Where the interpreter does not search the current directory, ".\"
+  // runs it (see markCurrentDirectory).
   if (local) common.insert(0, ".\\", 2);
   if (common.length() <= state.word.length() && !quote) return;
   const bool single = count == 1 && whole;

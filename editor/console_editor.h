@@ -19,6 +19,7 @@ class ConsoleLineEditor : public LineEditor {
   void endLine() override;
   void clearScreen() override;
   int showPrompt() override;
+  int runProgram(const String& dosLine) override;
   // The first word: executables and directories, programs along PATH and
   // alias names.
   int listCommandCandidates(const String& word, Vector& candidates) override;
@@ -38,5 +39,8 @@ class ConsoleLineEditor : public LineEditor {
   // Draws the prompt and the line again after the terminal was continued
   // or resized (the bits of host::takeConsoleChanges).
   void redrawAfter(int consoleChanges);
+  // The prompt and the line drawn again from the start of the cursor's
+  // row, what stood behind them cleared.
+  void drawAgain();
   bool drawing = false;
 };

@@ -52,12 +52,23 @@ std::string toDosPath(const char* hostPath);
 // True when a path names a drive other than C: (every service fails on it).
 bool namesOtherDrive(const char* dosPath);
 
+// The length of the start of a path that says where it lies in the host's
+// own way and is taken as written: "\\?\" of a long path (its "?" is no
+// wildcard) or "\\.\" of a device, 4; the "\\" of a network path
+// ("\\server\share"), 2; "/" counts as "\". 0 for every other path, and
+// always on POSIX.
+int pathRootPrefix(const char* dosPath);
+// A network path ("\\server\share\dir", "\\?\UNC\server\share"): it
+// can be listed and tested, but never be the current directory, since the
+// interpreter cannot run a program in one. Always false on POSIX.
+bool isNetworkPath(const char* dosPath);
+
 char currentDriveLetter();        // always 'C'
 void selectDrive(int letter);     // changes nothing: there is one drive
 
 // The current directory in DOS form; 0, or -1 when it cannot be read.
 int currentDirectory(std::string& dosOut);
-// 0 on success, -1 on failure.
+// 0 on success, -1 on failure (always for a network path).
 int changeDirectory(const char* dosPath);
 // The sequence that tells the terminal the current directory, so that a
 // new tab or window opens there: "ESC ] 7 ; file://HOST/PATH BEL" with the
@@ -228,6 +239,16 @@ int runInterpreter(const char* dosLine);
 // Starts words[0] directly, searched along the host PATH as execvp does;
 // every word is turned into host form. Result as runInterpreter.
 int runDirect(const std::vector<std::string>& words);
+
+// True when a program of the current directory runs by its plain name, as
+// cmd.exe (and the direct start) look there before PATH: the Windows
+// host. On POSIX the interpreter searches PATH alone, and such a program
+// is written ".\name".
+bool currentDirectoryProgramsRunByName();
+
+// The text editor a line is edited in when neither VISUAL nor EDITOR names
+// one: "vi" on POSIX, "notepad" on Windows.
+const char* defaultEditor();
 
 // ---- Console --------------------------------------------------------------
 

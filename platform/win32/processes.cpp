@@ -66,6 +66,8 @@ int spawnAndWait(const std::string* application, const std::string& line) {
   }
   CloseHandle(process.hThread);
   WaitForSingleObject(process.hProcess, INFINITE);
+  // The program shares the console and may have changed its code page.
+  detail::followConsoleCodePage();
   DWORD code = 0;
   bool known = GetExitCodeProcess(process.hProcess, &code) != 0;
   CloseHandle(process.hProcess);
@@ -106,6 +108,8 @@ std::string hostCommandLine(const char* dosLine) {
 
 int runInterpreter(const char* dosLine) { return runThroughInterpreter(dosLine != nullptr ? dosLine : ""); }
 
+const char* defaultEditor() { return "notepad"; }
+
 int runDirect(const std::vector<std::string>& words) {
   if (words.empty()) return -1;
   std::string name = words[0];
@@ -122,5 +126,7 @@ int runDirect(const std::vector<std::string>& words) {
   if (detail::isBatchFile(program)) return runThroughInterpreter(line);
   return spawnAndWait(&program, line);
 }
+
+bool currentDirectoryProgramsRunByName() { return true; }
 
 }  // namespace host

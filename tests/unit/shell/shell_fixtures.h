@@ -13,7 +13,9 @@
 
 #include "base/name_tables.h"
 #include "editor/history.h"
-#include "shell/dispatch.h"
+#include "shell/read/shells.h"
+#include "shell/run/builtins.h"
+#include "shell/run/command.h"
 #include "shell/shell.h"
 
 class CaptureWriter : public Writer {
