@@ -7,7 +7,6 @@
 
 #include "base/env.h"
 #include "base/handles.h"
-#include "base/name_tables.h"
 #include "base/paths.h"
 #include "base/scan.h"
 #include "base/writer.h"
@@ -46,36 +45,6 @@ void readTargetVariable(const char*& cursor, String& name) {
     name.append(value);
   } else {
     name.append('%').append(variable).append('%');
-  }
-}
-
-// A stage as written: its text without the redirections, which go to the
-// stage's list with their targets read as file names.
-void parseStage(const char* text, Stage& stage) {
-  SegmentPieces pieces;
-  parseSegment(text, SegmentSyntax{}, pieces);
-  stage.command.reserve(static_cast<int>(std::strlen(text)));
-  for (const SegmentPiece& piece : pieces) {
-    if (piece.kind != PieceKind::Redirect) {
-      stage.command.append(piece.text);
-      continue;
-    }
-    stage.redirections.push_back(piece.redirection);
-    const char* target = piece.redirection.target.text();
-    readRedirectTarget(target, stage.redirections.back().target);
-  }
-}
-
-// The stages of a line: the non-empty heads before each unquoted "|", up
-// to the first empty one.
-void cutStages(const char* line, std::vector<Stage>& stages) {
-  String rest(line);
-  String head;
-  for (int found = '|'; found == '|';) {
-    found = rest.splitAt("|", head, rest);
-    if (head.empty()) return;
-    stages.emplace_back();
-    parseStage(head.text(), stages.back());
   }
 }
 
@@ -143,7 +112,7 @@ void openStageOutput(String& output, HandleSave& out) {
 
 }  // namespace
 
-int runPipeline(const std::vector<Stage>& stages, const String* firstInput) {
+int runPipeline(const std::vector<Stage>& stages, ProgramStart start, const String* firstInput) {
   int result = 0;
   String input;  // the temporary file the previous stage wrote
   for (size_t i = 0; i < stages.size(); ++i) {
@@ -156,7 +125,7 @@ int runPipeline(const std::vector<Stage>& stages, const String* firstInput) {
     if (!input.empty()) redirectFile(input, "r", in);
     String output;
     if (!last) openStageOutput(output, out);
-    result = runSimple(0, stage);
+    result = runSimple(start, stage);
     restore(out);
     restore(in);
     if (!input.empty()) host::removeFile(input.text());
@@ -171,31 +140,19 @@ int runPipeline(const std::vector<Stage>& stages, const String* firstInput) {
   return result;
 }
 
-int runPipeline(const char* line) {
-  std::vector<Stage> stages;
-  cutStages(line, stages);
-  return runPipeline(stages);
-}
-
-int runSimple(int mode, const Stage& stage) {
+int runSimple(ProgramStart start, const Stage& stage) {
   StageHandles handles;
   for (const Redirection& redirection : stage.redirections)
     if (!performRedirection(redirection, handles)) return 1;
   if (onlyBlanks(stage.command)) return 0;
   // What the shell wrote comes out before what the program writes.
   flushPendingOutput();
-  if (switchSet(Switch::Standalone)) {
+  if (start == ProgramStart::Direct) {
     Vector words;
     words.splitWords(stage.command);
-    return spawnWords(words, mode);
+    return spawnWords(words);
   }
   return host::runInterpreter(stage.command.text());
-}
-
-void readRedirectTarget(const char*& cursor, String& name) {
-  while (*cursor && isBlank(*cursor)) ++cursor;
-  readTargetWord(cursor, name);
-  name.mapChars(slashToBackslash);
 }
 
 void readTargetWord(const char*& cursor, String& name) {
@@ -224,7 +181,7 @@ void readTargetWord(const char*& cursor, String& name) {
   flush();
 }
 
-int spawnWords(const Vector& words, int) {
+int spawnWords(const Vector& words) {
   if (words.count() == 0) return -1;
   std::vector<std::string> arguments;
   arguments.reserve(words.count());

@@ -156,9 +156,6 @@ class String : public Comparable {
   bool operator==(const String& s) const { return compareText(s.text()) == 0; }
   bool operator!=(const String& s) const { return compareText(s.text()) != 0; }
 
-  // The shared representation, for tests of copy-on-write.
-  const StringRep* representation() const { return rep; }
-
  private:
   String& trimEnds();
   static void releaseBlock(StringRep* block) {

@@ -10,6 +10,7 @@
 #include "base/dir_iterator.h"
 #include "base/env.h"
 #include "base/name_tables.h"
+#include "base/path_search.h"
 #include "base/paths.h"
 #include "editor/edit_commands.h"
 #include "editor/keymap.h"
@@ -155,18 +156,10 @@ bool listDirectoryPrograms(const String& directory, const char* prefix, Vector& 
 // Walks the ";"-separated list; returns how many directories it scanned.
 int listPathPrograms(const char* path, const char* prefix, Vector& candidates) {
   int scanned = 0;
-  String rest(path), element, tail;
-  for (;;) {
-    const int delimiter = rest.splitAt(";", element, tail);
-    element.mapChars(removeQuote);
-    // An element that was only quotes names no directory (not the root).
-    if (!element.empty()) {
-      ++scanned;
-      if (!listDirectoryPrograms(element, prefix, candidates)) break;
-    }
-    if (delimiter == 0) break;
-    rest = tail;
-  }
+  eachPathDirectory(path, [&](const String& directory) {
+    ++scanned;
+    return listDirectoryPrograms(directory, prefix, candidates);
+  });
   return scanned;
 }
 
@@ -362,6 +355,14 @@ void closeSingle(String& text, bool quote) {
   if (last != '\\' && last != '/') text.append(' ');
 }
 
+// A program of the current directory goes into the line behind ".\" where
+// the interpreter does not search the current directory (candidates are
+// marked so only there: see markCurrentDirectory). The one place that
+// adds it, for the menu and for the common prefix alike.
+void addLocalProgramPrefix(String& text, const Candidate& candidate) {
+  if (candidate.inCurrentDirectory) text.insert(0, ".\\", 2);
+}
+
 // A candidate as it goes into the line from the menu: quoted as the name
 // needs, the quote closed unless the name was cut at a double quote, and
 // a program of the current directory behind ".\".
@@ -369,7 +370,7 @@ String menuText(const Candidate& candidate) {
   bool whole = true;
   String text = lineText(candidate, whole);
   const bool quote = needsQuotes(candidate, text);
-  if (candidate.inCurrentDirectory) text.insert(0, ".\\", 2);
+  addLocalProgramPrefix(text, candidate);
   if (quote) {
     addOpeningQuote(text, openingQuoteAt(candidate, text));
     if (whole) text.append('"');
@@ -492,24 +493,22 @@ void completeCollected(CompletionState& state, LineEditor& editor) {
   const int count = state.candidates.count();
   bool quote = findFirstOf(state.word.text(), " \t\r\n!") >= 0 || state.word[0] == '"';
   bool whole = true;  // no name was cut at a double quote
-  bool local = true;  // every name is a program of the current directory
   String common;
   for (int i = 0; i < count; ++i) {
     const Candidate& candidate = *state.candidateAt(i);
     bool complete = true;
-    const String text = lineText(candidate, complete);
+    String text = lineText(candidate, complete);
     whole = whole && complete;
-    local = local && candidate.inCurrentDirectory;
     if (needsQuotes(candidate, text)) quote = true;
+    // The prefix is part of what the candidates share, so that a quoted
+    // name of the current directory can still become its whole form.
+    addLocalProgramPrefix(text, candidate);
     if (i == 0)
       common = text;
     else
       common.truncate(commonPrefixLength(text.text(), common.text()));
   }
   if (common.empty()) return;
-  // Where the interpreter does not search the current directory, ".\"
-  // runs it (see markCurrentDirectory).
-  if (local) common.insert(0, ".\\", 2);
   if (common.length() <= state.word.length() && !quote) return;
   const bool single = count == 1 && whole;
   if (single && common.endsWithNoCase(".lnk") && optionSet("lnkexp")) followShortcut(common);

@@ -208,21 +208,18 @@ int commitReplacement(const std::string& tempDosName, const char* dosName);
 
 // ---- Running programs -----------------------------------------------------
 
-// The DOS command line (one simple command: pipes and redirections already
-// taken out) as the interpreter gets it, so that the program receives the
-// words the line holds and nothing else acts: "\" outside single quotes
-// becomes "/", a "C:" that begins a word before "\" or "/" is dropped, a
-// double-quoted span is literal, and every character the interpreter would
-// act on reaches the program as itself. Unquoted "*" and "?" stay for the
-// interpreter to match; single quotes group a word, nothing inside acting.
-// On Windows the line is written for cmd.exe: carets before what it would
-// act on outside double quotes.
-std::string hostCommandLine(const char* dosLine);
-
-// Runs a DOS command line (as hostCommandLine describes) through the
-// command interpreter (COMSPEC when set, else /bin/sh) with "-c", or, when
-// COMSPEC is unset and the line needs no interpreter (no wildcard, not one
-// of its own commands), starts the program directly with the same words.
+// Runs a DOS command line (one simple command: pipes and redirections
+// already taken out) through the command interpreter (COMSPEC when set,
+// else /bin/sh) with "-c", or, when COMSPEC is unset and the line needs no
+// interpreter (no wildcard, not one of its own commands), starts the
+// program directly with the same words. The line reaches the interpreter
+// so that the program receives the words the line holds and nothing else
+// acts: "\" outside single quotes becomes "/", a "C:" that begins a word
+// before "\" or "/" is dropped, a double-quoted span is literal, and every
+// character the interpreter would act on reaches the program as itself.
+// Unquoted "*" and "?" stay for the interpreter to match; single quotes
+// group a word, nothing inside acting. On Windows the line is written for
+// cmd.exe: carets before what it would act on outside double quotes.
 // Standard output and error of the C library are flushed first. Returns
 // the exit code, 128 + the signal for a killed program, -1 when nothing
 // started. The program starts with the default handling of every signal
@@ -264,6 +261,7 @@ bool keyboardIsTerminal();
 bool screenIsTerminal();
 // Raw mode for the line being edited: set when a line starts, restored when
 // it ends (and at exit and on every fatal signal). Nothing for a non-terminal.
+// The terminal's bracketed paste mode is on exactly while raw mode is.
 void beginLineInput();
 void endLineInput();
 // One byte of the DOS key stream: an ordinary byte, or 0 followed by a scan
@@ -273,11 +271,25 @@ void endLineInput();
 // is one Enter and a last line without a line end gets one.
 // ConsoleChanged instead of a byte when the terminal changed while a line
 // was edited and the call waited for a key (takeConsoleChanges tells how).
+// An Enter typed as the byte LF (every Enter typed ahead while the
+// terminal was in its normal mode) is Enter too; enterWasLineFeed tells it.
+// ConsolePaste instead of a byte when a paste the terminal marked came:
+// takePastedText gives its text.
 int readConsoleByte();
 const int ConsoleChanged = -2;
-// True when more of the key stream is already there: bytes decoded and
-// not yet delivered, or bytes the input holds (a paste, keys typed ahead).
-// The editor draws nothing while keys wait.
+const int ConsolePaste = -4;
+// The text of the paste readConsoleByte reported last: text, never keys,
+// each line ended by LF (CR, LF and CR LF alike), a Tab kept, every other
+// control byte and escape sequence left out.
+std::string takePastedText();
+// The Enter readConsoleByte gave last came as the byte LF (`quote` then
+// inserts LF).
+bool enterWasLineFeed();
+// True when a key of the stream is already there and readConsoleByte will
+// not wait for it: decoded and not yet delivered, or made of bytes the
+// input holds (a paste, keys typed ahead). Bytes that make no key (a
+// sequence the decoder swallows) do not count, so that the editor, which
+// draws nothing while keys wait, draws what came before them.
 bool consoleInputWaiting();
 
 // How the terminal changed, as bits: its size (the window was resized), or

@@ -102,10 +102,6 @@ int runThroughInterpreter(const std::string& dosLine) {
 
 }  // namespace
 
-std::string hostCommandLine(const char* dosLine) {
-  return detail::cmdCommandLine(dosLine != nullptr ? dosLine : "");
-}
-
 int runInterpreter(const char* dosLine) { return runThroughInterpreter(dosLine != nullptr ? dosLine : ""); }
 
 const char* defaultEditor() { return "notepad"; }

@@ -234,11 +234,6 @@ void runStatements(Shell& shell, const String& line) {
 
 }  // namespace
 
-void splitStatement(String& pending, String& statement) {
-  int rest = splitStatementAt(pending, 0, statement);
-  pending.assign(pending.text() + rest);
-}
-
 namespace {
 
 // True when the statement holds a "&&" or "||" where an operator stands.

@@ -12,8 +12,6 @@
 // blank and ";", or after a background "&") into `statement`; returns where
 // the rest begins, the length of `line` when nothing is left.
 int splitStatementAt(const String& line, int from, String& statement);
-// The same at the start of `pending`, which keeps the rest.
-void splitStatement(String& pending, String& statement);
 // Runs a statement's pipelines joined by "&&" and "||"; -1 stops the shell.
 int executeStatement(Shell& shell, const String& statement);
 // One pipeline: drive change, label, background, segments and aliases.

@@ -1,28 +1,52 @@
 #include "shell/run/builtins.h"
 
+#include <algorithm>
 #include <cstring>
-#include <deque>
-
-// Constant-initialised, so that the built-in commands can hand in their list
-// from their own static initialisation, whatever the order of the files.
-static const BuiltinCommand* builtinList = nullptr;
-static int builtinTotal = 0;
-
-void provideBuiltinCommands(const BuiltinCommand* commands, int count) {
-  builtinList = commands;
-  builtinTotal = count;
-}
-
-int builtinCount() { return builtinTotal; }
-
-const BuiltinCommand& builtinAt(int index) { return builtinList[index]; }
 
 namespace {
 
-// The added commands: made on the first add, never destroyed. A deque, so
-// that adding one moves none of those found before.
-std::deque<BuiltinCommand>* addedCommands = nullptr;
-uint32_t addedChanges = 0;
+// The lists handed in, each sorted by name. Constant-initialised, so that
+// they can be handed in from static initialisation, whatever the order of
+// the files.
+struct CommandList {
+  const BuiltinCommand* commands;
+  int count;
+};
+const int MostLists = 4;
+CommandList lists[MostLists] = {};
+int listCount = 0;
+
+// The table searched by halves: the one list itself (no copy), or, when
+// there are several, the lists merged by name at the first look-up.
+const BuiltinCommand* table = nullptr;
+int tableSize = 0;
+bool startsMade = false;
+
+void mergeLists() {
+  tableSize = 0;
+  for (int i = 0; i < listCount; ++i) tableSize += lists[i].count;
+  if (listCount == 1) {
+    table = lists[0].commands;
+    return;
+  }
+  // Never freed: look-ups run until the program ends.
+  auto* merged = new BuiltinCommand[static_cast<size_t>(tableSize > 0 ? tableSize : 1)];
+  int filled = 0;
+  for (int i = 0; i < listCount; ++i) {
+    std::copy(lists[i].commands, lists[i].commands + lists[i].count, merged + filled);
+    std::inplace_merge(merged, merged + filled, merged + filled + lists[i].count,
+                       [](const BuiltinCommand& a, const BuiltinCommand& b) {
+                         return std::strcmp(a.name, b.name) < 0;
+                       });
+    filled += lists[i].count;
+  }
+  table = merged;
+}
+
+const BuiltinCommand* builtinTable() {
+  if (table == nullptr && listCount > 0) mergeLists();
+  return table;
+}
 
 // strcmp of a list name against the first `length` bytes of `key`.
 int compareName(const char* name, const char* key, size_t length) {
@@ -37,15 +61,15 @@ int compareName(const char* name, const char* key, size_t length) {
 // (the start of the next byte's names). Made at the first look-up.
 const int* firstByteStarts() {
   static int starts[257];
-  static bool made = false;
-  if (made) return starts;
+  if (startsMade) return starts;
+  const BuiltinCommand* list = builtinTable();
   int i = 0;
   for (int c = 0; c < 256; ++c) {
     starts[c] = i;
-    while (i < builtinTotal && static_cast<unsigned char>(builtinList[i].name[0]) == c) ++i;
+    while (i < tableSize && static_cast<unsigned char>(list[i].name[0]) == c) ++i;
   }
-  starts[256] = builtinTotal;
-  made = true;
+  starts[256] = tableSize;
+  startsMade = true;
   return starts;
 }
 
@@ -57,20 +81,31 @@ const BuiltinCommand* findInList(const char* key, size_t length) {
   int high = starts[first + 1] - 1;
   while (low <= high) {
     int middle = (low + high) / 2;
-    int order = compareName(builtinList[middle].name, key, length);
-    if (order == 0) return &builtinList[middle];
+    int order = compareName(table[middle].name, key, length);
+    if (order == 0) return &table[middle];
     if (order < 0)
       low = middle + 1;
     else
       high = middle - 1;
   }
-  if (addedCommands == nullptr) return nullptr;
-  for (const BuiltinCommand& command : *addedCommands)
-    if (compareName(command.name, key, length) == 0) return &command;
   return nullptr;
 }
 
 }  // namespace
+
+void provideBuiltinCommands(const BuiltinCommand* commands, int count) {
+  if (listCount == MostLists) return;
+  lists[listCount++] = CommandList{commands, count};
+  table = nullptr;
+  startsMade = false;
+}
+
+int builtinCount() {
+  builtinTable();
+  return tableSize;
+}
+
+const BuiltinCommand& builtinAt(int index) { return builtinTable()[index]; }
 
 const BuiltinCommand* findBuiltin(const char* key) {
   size_t length = std::strlen(key);
@@ -80,28 +115,3 @@ const BuiltinCommand* findBuiltin(const char* key) {
     return nullptr;
   return findInList(key + 2, length - 4);
 }
-
-void addCommand(const BuiltinCommand& command) {
-  if (addedCommands == nullptr) addedCommands = new std::deque<BuiltinCommand>;
-  ++addedChanges;
-  for (BuiltinCommand& added : *addedCommands) {
-    if (std::strcmp(added.name, command.name) == 0) {
-      added = command;
-      return;
-    }
-  }
-  addedCommands->push_back(command);
-}
-
-void removeCommand(const char* name) {
-  if (addedCommands == nullptr) return;
-  ++addedChanges;
-  for (size_t i = 0; i < addedCommands->size(); ++i) {
-    if (std::strcmp((*addedCommands)[i].name, name) == 0) {
-      addedCommands->erase(addedCommands->begin() + static_cast<long>(i));
-      return;
-    }
-  }
-}
-
-uint32_t addedCommandChanges() { return addedChanges; }

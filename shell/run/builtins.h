@@ -29,26 +29,18 @@ struct BuiltinCommand {
   StandardHandles handles = StandardHandles::Follow;
 };
 
-// The list of built-in commands, sorted by name; commands/registry.cpp
-// hands it in during static initialisation (this layer cannot name the
-// commands, which are built on it). The list is not copied: it is the
-// table itself, searched by halves.
+// A list of built-in commands, sorted by name, handed in during static
+// initialisation: commands/registry.cpp hands in the built-ins (this layer
+// cannot name the commands, which are built on it), a test program its
+// probes too. One list is not copied: it is the table itself, searched by
+// halves; several are merged by name at the first look-up.
 void provideBuiltinCommands(const BuiltinCommand* commands, int count);
-// The built-in list as handed in.
+// The table by index, in name order.
 int builtinCount();
 const BuiltinCommand& builtinAt(int index);
 
 // The command a key (a command word folded to lower case) names: a name of
-// the list or of the added commands, or such a name with "__" before and
+// the table, or such a name with "__" before and
 // after it (which reaches the built-in whatever alias or sub has the plain
 // name); null for any other key.
 const BuiltinCommand* findBuiltin(const char* key);
-
-// Commands a program adds to the list while it runs (a test's probes):
-// found like built-ins, after them. Adding a name again replaces the
-// command; the name's text must live as long as the command is added.
-void addCommand(const BuiltinCommand& command);
-void removeCommand(const char* name);
-
-// Counts the adds and removes of commands; it only grows.
-uint32_t addedCommandChanges();

@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "base/name_tables.h"
 #include "base/programs.h"
 #include "platform/host.h"
 #include "shell/expand/arguments.h"
@@ -13,6 +14,10 @@
 #include "shell/run/subs.h"
 
 namespace {
+
+ProgramStart programStart() {
+  return switchSet(Switch::Standalone) ? ProgramStart::Direct : ProgramStart::Interpreter;
+}
 
 // The here-document files made for one command, removed when it ends.
 class CommandFiles {
@@ -51,7 +56,7 @@ int buildStages(Shell& shell, const Pipeline& pipeline, size_t first, const Expa
 // reading all it wrote; their status is the shell's exit status.
 void finishPipe(Shell& shell, PipeWriter& pipe, const std::vector<Stage>& stages) {
   if (pipe.close() != 0) return;
-  shell.exitStatus = static_cast<int16_t>(runPipeline(stages, &pipe.fileName()));
+  shell.exitStatus = static_cast<int16_t>(runPipeline(stages, programStart(), &pipe.fileName()));
 }
 
 // The pipe's file, or null after the C library's message naming the
@@ -114,7 +119,7 @@ void runExternal(Shell& shell, const Pipeline& pipeline, const ExpandedSegment& 
   std::vector<Stage> stages;
   if (buildStages(shell, pipeline, 0, head, stages) != 0) return;
   // The runner flushes what the shell wrote before the program starts.
-  shell.exitStatus = static_cast<int16_t>(runPipeline(stages));
+  shell.exitStatus = static_cast<int16_t>(runPipeline(stages, programStart()));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "base/name_tables.h"
 #include "shell/plan/statement.h"
 #include "tests/fuzz/fuzz_input.h"
+#include "tests/common/statements.h"
 
 namespace {
 

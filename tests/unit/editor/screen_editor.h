@@ -33,7 +33,8 @@ enum : int {
   CtrlU = 0x15, CtrlV = 0x16, CtrlW = 0x17, CtrlX = 0x18, CtrlY = 0x19, CtrlZ = 0x1A,
   Escape = 0x1B, Del = 0x7F, AltF = 0x121, AltB = 0x130, Home = 0x147, Up = 0x148,
   Left = 0x14B, Right = 0x14D, End = 0x14F, Down = 0x150, Delete = 0x153,
-  CtrlLeft = 0x173, CtrlRight = 0x174, F1 = 0x13B,
+  CtrlLeft = 0x173, CtrlRight = 0x174, F1 = 0x13B, AltD = 0x120, AltU = 0x116, AltL = 0x126,
+  AltC = 0x12E,
 };
 }  // namespace keys
 
@@ -92,6 +93,19 @@ class ScreenEditor : public LineEditor {
   // key before it has run, as the keys of a paste are: the screen is only
   // in step once they have all run.
   bool keyWaiting() const override { return pasted && !pending.empty(); }
+
+  // A paste the terminal marked: its key, and its text for pastedText.
+  void addPaste(const std::string& text) {
+    add(PastedKey);
+    pastes.push_back(text);
+  }
+  std::string pastedText() override {
+    if (pastes.empty()) return std::string();
+    std::string text = pastes.front();
+    pastes.pop_front();
+    return text;
+  }
+  std::deque<std::string> pastes;
 
   int getKey() override {
     if (probe) {
@@ -170,6 +184,7 @@ class ScreenEditor : public LineEditor {
       int columns = edited.kindAt(i) == FirstHalf ? 2 : 1;
       if (k + columns > columnsShown) {
         expected += '$';
+        k = columnsShown;
         break;
       }
       expected += edited.kindAt(i) == StandIn ? std::string("\xEF\xBF\xBD") : std::string(edited.chars + i, size);
@@ -177,13 +192,17 @@ class ScreenEditor : public LineEditor {
       i += size;
     }
     appendSuggestion(expected, k);
+    appendShownText(expected, k, heldNotice().c_str());
     return expected.substr(0, expected.find_last_not_of(' ') + 1);
   }
   // The suggestion follows the line with as many whole characters as fit
-  // behind the k columns it takes, each as the line would show it.
-  void appendSuggestion(std::string& expected, int k) const {
-    const String& offered = const_cast<ScreenEditor*>(this)->suggestion();
-    for (const char* p = offered.text(); *p != '\0';) {
+  // behind the k columns it takes, each as the line would show it; the
+  // notice of held lines follows that.
+  void appendSuggestion(std::string& expected, int& k) const {
+    appendShownText(expected, k, const_cast<ScreenEditor*>(this)->suggestion().text());
+  }
+  void appendShownText(std::string& expected, int& k, const char* text) const {
+    for (const char* p = text; *p != '\0';) {
       const EditBuffer::Shown character = EditBuffer::shownAt(p);
       k += character.columns;
       if (k > windowColumns()) break;
@@ -192,6 +211,7 @@ class ScreenEditor : public LineEditor {
       expected += std::string(piece.text(), piece.length());
       p += character.size;
     }
+    k = std::min(k, windowColumns());
   }
   // The colour a window column was written in.
   std::string colorAt(int at) const { return colors[static_cast<size_t>(at)]; }

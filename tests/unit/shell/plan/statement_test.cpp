@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tests/unit/shell/shell_fixtures.h"
+#include "tests/common/statements.h"
 
 namespace {
 
@@ -95,7 +96,7 @@ TEST(SplitStatement, BackquotedCommandIsOneUnit) {
 
 class StatementTest : public ::testing::Test {
  protected:
-  void SetUp() override { registerTestCommands(); }
+  void SetUp() override { clearProbeLog(); }
   std::vector<std::string>& log() { return probeLog(); }
   LinesShell shell;
 };

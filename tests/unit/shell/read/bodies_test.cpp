@@ -105,7 +105,7 @@ struct StaleCase {
 
 class StalePlanTest : public ::testing::TestWithParam<StaleCase> {
  protected:
-  void SetUp() override { registerTestCommands(); }
+  void SetUp() override { clearProbeLog(); }
   void TearDown() override {
     for (const char* alias : {"x", "y"}) aliasTable.put(alias, nullptr);
     for (const char* sub : {"s", "r", "called"}) subTable.put(sub, nullptr);

@@ -10,6 +10,7 @@
 #include "shell/plan/statement.h"
 #include "tests/unit/platform/fixtures.h"
 #include "tests/unit/shell/shell_fixtures.h"
+#include "tests/common/statements.h"
 
 namespace {
 
@@ -405,11 +406,8 @@ TEST(RunShell, FiftyNestedShellsRunAndTheFiftyFirstIsRefused) {
   EXPECT_EQ(nestingDepth, 0);
 }
 
-int stopShell(Shell&, const String&) { return -1; }
-
 TEST(RunShell, RunsStatementsUntilACommandStopsIt) {
-  registerTestCommands();
-  ScopedCommand stop("teststop", stopShell);
+  clearProbeLog();
   LinesShell shell({"testprobe a ; testprobe b", "teststop", "testprobe c"});
   EXPECT_EQ(runShell(shell), 0);
   EXPECT_EQ(probeLog(), (std::vector<std::string>{"a", "b"}));

@@ -9,20 +9,12 @@ namespace {
 
 // "testwrite ARGS" records ARGS and writes "o" to out and "e" to err, each
 // with a line feed.
-int testWrite(Shell& shell, const String& args) {
-  probeLog().push_back(args.text());
-  shell.out->write("o\n");
-  shell.err->write("e\n");
-  return 0;
-}
-
 class RedirectTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    registerTestCommands();
+    clearProbeLog();
     capture();
   }
-  ScopedCommand write{"testwrite", testWrite};
   // Runs "testwrite ARGS" as a pipeline; the argument text the built-in
   // got, or "<not run>".
   std::string run(const std::string& args) {
