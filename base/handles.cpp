@@ -61,7 +61,6 @@ int redirectFile(const String& name, const char* mode, HandleSave& save) {
 namespace {
 
 const int LastTemporaryNumber = 32767;
-bool lastNameCreated = false;
 
 // Seeded once from run-time data so that two shells rarely start on the same
 // number; O_EXCL creation settles any collision anyway.
@@ -88,29 +87,26 @@ void temporaryDirectory(String& out) {
 
 }  // namespace
 
-const String& temporaryFileName() {
-  static String name;
+TemporaryFile makeTemporaryFile() {
+  TemporaryFile file;
   String directory;
   temporaryDirectory(directory);
-  lastNameCreated = false;
   for (int tries = 0; tries < LastTemporaryNumber; ++tries) {
-    name = directory;
-    name.appendNumber(static_cast<int16_t>(nextNumber()));
-    int created = host::createExclusive(name.text());
+    file.name = directory;
+    file.name.appendNumber(static_cast<int16_t>(nextNumber()));
+    int created = host::createExclusive(file.name.text());
     if (created == 0) {
-      lastNameCreated = true;
-      return name;
+      file.created = true;
+      return file;
     }
     // Anything but "taken" (a missing directory, no permission) fails for
     // every number alike; the caller then fails to open the name.
-    if (created != 1) return name;
+    if (created != 1) return file;
   }
   // Every number is taken: no name of ours is left to hand out.
-  name.release();
-  return name;
+  file.name.release();
+  return file;
 }
-
-bool temporaryFileCreated() { return lastNameCreated; }
 
 void reportTemporaryOpenFailure(const String& name) {
   conErr.write(name.text()).write(": can't open temporary file.\n");
@@ -126,29 +122,4 @@ int closeTemporaryFile(FILE* file, const String& name) {
   if (!lost) return 0;
   reportTemporaryWriteFailure(name);
   return -1;
-}
-
-// ---- PipeWriter --------------------------------------------------------------
-
-PipeWriter::PipeWriter() : StdioWriter(nullptr), tempName(temporaryFileName()) {
-  // A name we did not create may be someone else's file: never write to it.
-  if (!temporaryFileCreated()) return;
-  made = true;
-  stream = host::openStream(tempName.text(), "w");
-  tracked = true;
-}
-
-PipeWriter::~PipeWriter() {
-  close();
-  if (made) host::removeFile(tempName.text());
-}
-
-int PipeWriter::handle() const { return stream != nullptr ? host::streamHandle(stream) : -1; }
-
-int PipeWriter::close() {
-  if (stream == nullptr) return -1;
-  forgetPending();
-  FILE* file = stream;
-  stream = nullptr;
-  return closeTemporaryFile(file, tempName);
 }

@@ -21,13 +21,15 @@ void restore(HandleSave& save);
 // writing the name and ": can't open temporary file.\n" to conErr.
 int redirectFile(const String& name, const char* mode, HandleSave& save);
 
-// A new temporary file name in TEMP (or TMP); the file has been created,
-// exclusively and private to the user. Each call overwrites the text. When
-// every number is taken the name is empty.
-const String& temporaryFileName();
-// True when the last temporaryFileName call created its file; otherwise the
-// name must not be opened for writing (it may belong to someone else).
-bool temporaryFileCreated();
+// A new temporary file name in TEMP (or TMP), and whether the call created
+// its file, exclusively and private to the user; a name whose file it did
+// not create must not be opened for writing (it may belong to someone
+// else). When every number is taken the name is empty.
+struct TemporaryFile {
+  String name;
+  bool created = false;
+};
+TemporaryFile makeTemporaryFile();
 // "<name>: can't open temporary file.\n" and "<name>: can't write temporary
 // file.\n" (part of what was written did not reach it: a full disk, a
 // file-size limit) on conErr.
@@ -36,29 +38,3 @@ void reportTemporaryWriteFailure(const String& name);
 // Closes a temporary file the shell wrote into: 0, or -1 after the write
 // failure message when part of what was written is lost.
 int closeTemporaryFile(FILE* file, const String& name);
-
-// Collects a built-in's output in a temporary file for the programs on the
-// right of its pipe. Running them is its maker's step, after close(), with
-// fileName() as their input (runPipeline); the writer itself never runs
-// anything, and deleting it removes the file.
-class PipeWriter : public StdioWriter {
- public:
-  PipeWriter();
-  PipeWriter(const PipeWriter&) = delete;
-  PipeWriter& operator=(const PipeWriter&) = delete;
-  ~PipeWriter() override;
-  // False when the temporary file could not be created, and after close().
-  bool isOpen() const { return stream != nullptr; }
-  // The file's host handle while it is open (standard output can be
-  // pointed at the same file), else -1.
-  int handle() const;
-  // Closes the file: 0 when everything written reached it; -1 when it was
-  // never made or (after the message) part of the output is lost, and then
-  // nothing may read it as if it were whole.
-  int close();
-  const String& fileName() const { return tempName; }
-
- private:
-  String tempName;
-  bool made = false;
-};

@@ -96,8 +96,9 @@ void writeDocumentLines(Shell& shell, FILE* file, const String& endWord,
 
 // The file of a here-document, kept in the shell's list so that it is
 // removed after the command; null when it could not be made.
-FILE* openDocumentFile(Shell& shell, const String& name) {
-  if (!temporaryFileCreated()) return nullptr;
+FILE* openDocumentFile(Shell& shell, const TemporaryFile& document) {
+  if (!document.created) return nullptr;
+  const String& name = document.name;
   auto* kept = new String(name);
   if (shell.tempFiles.append(kept) != 0) {
     delete kept;
@@ -131,9 +132,10 @@ int substituteCommand(Shell& shell, int limit, String& out, const char*& cursor)
   NestingLevel level;
   if (level.refused()) return 0;
   // redirectTo flushes standard output before it points it at the file.
-  String name(temporaryFileName());
+  TemporaryFile file = makeTemporaryFile();
+  const String& name = file.name;
   // A name whose file we did not create may be someone else's.
-  if (!temporaryFileCreated()) {
+  if (!file.created) {
     reportTemporaryOpenFailure(name);
     return 0;
   }
@@ -290,8 +292,9 @@ int buildStage(Shell& shell, const ExpandedSegment& segment, Stage& stage) {
 }
 
 String readHereDocument(Shell& shell, const SegmentPiece& document) {
-  String name(temporaryFileName());
-  FILE* file = openDocumentFile(shell, name);
+  TemporaryFile made = makeTemporaryFile();
+  const String& name = made.name;
+  FILE* file = openDocumentFile(shell, made);
   if (file == nullptr) reportTemporaryOpenFailure(name);
   String prompt(document.endWord);
   prompt.append(">");

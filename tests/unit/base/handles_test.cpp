@@ -148,14 +148,15 @@ std::string hostName(const std::string& dosName) {
   return out;
 }
 
-TEST(TemporaryFileName, NamesAreNewPrivateFilesInTemp) {
+TEST(MakeTemporaryFile, NamesAreNewPrivateFilesInTemp) {
   TempDir temp;
   ScopedEnv env;
   env.set("TEMP", temp.path().c_str());
   std::set<std::string> names;
   for (int i = 0; i < 5; ++i) {
-    std::string name = temporaryFileName().text();
-    EXPECT_TRUE(temporaryFileCreated());
+    TemporaryFile file = makeTemporaryFile();
+    std::string name = file.name.text();
+    EXPECT_TRUE(file.created);
     int number = numberOf(name, temp.path());
     EXPECT_GE(number, 1) << name;
     EXPECT_LE(number, 32767) << name;
@@ -168,68 +169,68 @@ TEST(TemporaryFileName, NamesAreNewPrivateFilesInTemp) {
   EXPECT_EQ(names.size(), 5u);
 }
 
-TEST(TemporaryFileName, TmpServesWhenTempIsUnsetOrEmpty) {
+TEST(MakeTemporaryFile, TmpServesWhenTempIsUnsetOrEmpty) {
   TempDir temp;
   for (const char* tempValue : {static_cast<const char*>(nullptr), ""}) {
     ScopedEnv env;
     env.set("TEMP", tempValue).set("TMP", temp.path().c_str());
-    std::string name = temporaryFileName().text();
+    std::string name = makeTemporaryFile().name.text();
     EXPECT_GE(numberOf(name, temp.path()), 1) << name;
     EXPECT_EQ(fileSize(hostName(name)), 0);
   }
 }
 
-TEST(TemporaryFileName, PlantedNameIsSkippedAndLeftAlone) {
+TEST(MakeTemporaryFile, PlantedNameIsSkippedAndLeftAlone) {
   TempDir temp, elsewhere;
   ScopedEnv env;
   env.set("TEMP", temp.path().c_str());
-  int last = numberOf(temporaryFileName().text(), temp.path());
+  int last = numberOf(makeTemporaryFile().name.text(), temp.path());
   ASSERT_GE(last, 1);
   int next = last == 32767 ? 1 : last + 1;
   std::string planted = temp.file(std::to_string(next));
   elsewhere.write("target", "precious");
   ASSERT_EQ(symlink(elsewhere.file("target").c_str(), planted.c_str()), 0);
 
-  std::string name = temporaryFileName().text();
-  EXPECT_TRUE(temporaryFileCreated());
+  TemporaryFile file = makeTemporaryFile();
+  std::string name = file.name.text();
+  EXPECT_TRUE(file.created);
   EXPECT_NE(hostName(name), planted);
   EXPECT_EQ(numberOf(name, temp.path()), next == 32767 ? 1 : next + 1);
   EXPECT_EQ(elsewhere.read("target"), "precious");
 }
 
-TEST(TemporaryFileName, MissingDirectoryCreatesNothing) {
+TEST(MakeTemporaryFile, MissingDirectoryCreatesNothing) {
   TempDir temp;
   ScopedEnv env;
   std::string missing = temp.file("missing");
   env.set("TEMP", missing.c_str());
-  std::string name = temporaryFileName().text();
-  EXPECT_FALSE(temporaryFileCreated());
+  TemporaryFile file = makeTemporaryFile();
+  std::string name = file.name.text();
+  EXPECT_FALSE(file.created);
   EXPECT_GE(numberOf(name, missing), 1) << name;
   EXPECT_EQ(fileSize(hostName(name)), -1);
 }
 
-TEST(TemporaryFileName, WithoutTempOrTmpTheRootIsUsed) {
+TEST(MakeTemporaryFile, WithoutTempOrTmpTheRootIsUsed) {
   ScopedEnv env;
   env.set("TEMP", nullptr).set("TMP", nullptr);
-  std::string name = temporaryFileName().text();
+  TemporaryFile file = makeTemporaryFile();
+  std::string name = file.name.text();
   EXPECT_GE(numberOf(name, ""), 1) << name;
-  if (temporaryFileCreated()) unlink(hostName(name).c_str());
+  if (file.created) unlink(hostName(name).c_str());
 }
 
 // Someone who fills every number must not get the shell to write to one of
 // the planted names.
-TEST(TemporaryFileName, EveryNumberTakenGivesNoName) {
+TEST(MakeTemporaryFile, EveryNumberTakenGivesNoName) {
   TempDir temp;
   ScopedEnv env;
   env.set("TEMP", temp.path().c_str());
   for (int number = 1; number <= 32767; ++number)
     ASSERT_EQ(symlink("planted-target", temp.file(std::to_string(number)).c_str()), 0);
-  EXPECT_STREQ(temporaryFileName().text(), "");
-  EXPECT_FALSE(temporaryFileCreated());
-  {
-    PipeWriter pipe;
-    EXPECT_FALSE(pipe.isOpen());
-  }
+  TemporaryFile file = makeTemporaryFile();
+  EXPECT_STREQ(file.name.text(), "");
+  EXPECT_FALSE(file.created);
   EXPECT_EQ(fileSize(temp.file("planted-target")), -1);
 }
 
