@@ -245,9 +245,14 @@ bool diedOfKey(int waitStatus) {
 
 void ProgramSignals::ended(const std::vector<int>& waitStatuses, bool heldTerminal) {
   handBack();
-  bool killedByKey = false;
-  for (int status : waitStatuses) killedByKey = killedByKey || diedOfKey(status);
-  // The group that held the terminal got its keys alone.
+  int key = 0;
+  for (int status : waitStatuses)
+    if (key == 0 && diedOfKey(status)) key = WTERMSIG(status);
+  bool killedByKey = key != 0;
+  // The group that held the terminal got its keys alone: the shell acts
+  // as though the key had reached it too, and one that does not watch
+  // the keys ends by it, as it would have.
+  if (killedByKey && heldTerminal && !watchingInterrupts) raise(key);
   if (killedByKey && heldTerminal && !interruptFlag) {
     interruptFlag = 1;
     interruptTyped = 1;
