@@ -168,6 +168,7 @@ int ConsoleLineEditor::showPrompt() {
   if (drawing || promptAlways) conOut.write(text.text());
   if (drawing && breakLine) conOut.put('\n');
   if (drawing) conOut.write(promptEnd);
+  windowStart = breakLine ? 0 : screenColumns() - avail;
   setWidth(avail - 1);
   return avail;
 }

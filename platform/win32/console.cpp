@@ -190,6 +190,10 @@ std::string takePastedText() { return decodedKeys.takePaste(); }
 
 bool enterWasLineFeed() { return decodedKeys.enterWasLineFeed(); }
 
+// The editor asks after a resize whether the terminal moved its rows;
+// the console keeps its rows where they were.
+int cursorColumn() { return -1; }
+
 int takeConsoleChanges() {
   int changes = consoleResized ? ConsoleResized : 0;
   consoleResized = false;
