@@ -18,7 +18,7 @@
 
 #include "platform/key_stream.h"
 #include "platform/posix/internal.h"
-#include "platform/posix/key_decoder.h"
+#include "platform/key_decoder.h"
 
 namespace host {
 
