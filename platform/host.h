@@ -70,6 +70,11 @@ void selectDrive(int letter);     // changes nothing: there is one drive
 int currentDirectory(std::string& dosOut);
 // 0 on success, -1 on failure (always for a network path).
 int changeDirectory(const char* dosPath);
+// The sequence that tells the terminal the current directory, so that a
+// new tab or window opens there: "ESC ] 7 ; file://HOST/PATH BEL" with the
+// host path percent-encoded (POSIX); Windows Terminal's "ESC ] 9 ; 9 ;
+// "PATH" BEL" on Windows. Empty when the directory cannot be read.
+std::string directoryReport();
 
 // 0 when a directory entry of that name exists (the C access test), else -1.
 int pathExists(const char* dosPath);

@@ -161,12 +161,6 @@ class CommandShell : public OneLineShell {
   Vector arguments;
 };
 
-// The exit code of a status: its low 8 bits (a killed program's 128 plus
-// the signal number stays whole). A program that could not start at all
-// left 127 (NotStarted), as a POSIX shell's "not found" does; so does any
-// negative status.
-int exitCodeOf(int16_t status) { return status < 0 ? 127 : status & 0xFF; }
-
 // -c line [argument ...]: the arguments after the line are not options.
 int runCommandLine(int argc, char** argv, int& index, const char* letter) {
   if (!lineFollows(argc, index, letter)) return EndFailure;
