@@ -344,7 +344,7 @@ bool consoleInputWaiting();
 // The column (from 0) where the terminal's cursor stands, as the terminal
 // answers when asked; -1 when it does not answer within a short wait, or
 // no line is edited. Keys that come meanwhile stay in the key stream.
-int cursorColumn();
+int askCursorColumn();
 
 // How the terminal changed, as bits: its size (the window was resized), or
 // the shell was stopped and continued (a stop from outside, then "fg" in

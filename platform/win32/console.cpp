@@ -219,7 +219,7 @@ bool enterWasLineFeed() { return decodedKeys.enterWasLineFeed(); }
 
 // The editor asks after a resize whether the terminal moved its rows;
 // the console keeps its rows where they were.
-int cursorColumn() { return -1; }
+int askCursorColumn() { return -1; }
 
 int takeConsoleChanges() {
   int changes = consoleResized ? ConsoleResized : 0;
