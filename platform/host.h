@@ -70,6 +70,11 @@ void selectDrive(int letter);     // changes nothing: there is one drive
 int currentDirectory(std::string& dosOut);
 // 0 on success, -1 on failure (always for a network path).
 int changeDirectory(const char* dosPath);
+// The sequence that tells the terminal the current directory, so that a
+// new tab or window opens there: "ESC ] 7 ; file://HOST/PATH BEL" with the
+// host path percent-encoded (POSIX); Windows Terminal's "ESC ] 9 ; 9 ;
+// "PATH" BEL" on Windows. Empty when the directory cannot be read.
+std::string directoryReport();
 
 // 0 when a directory entry of that name exists (the C access test), else -1.
 int pathExists(const char* dosPath);
@@ -335,6 +340,11 @@ bool enterWasLineFeed();
 // sequence the decoder swallows) do not count, so that the editor, which
 // draws nothing while keys wait, draws what came before them.
 bool consoleInputWaiting();
+
+// The column (from 0) where the terminal's cursor stands, as the terminal
+// answers when asked; -1 when it does not answer within a short wait, or
+// no line is edited. Keys that come meanwhile stay in the key stream.
+int askCursorColumn();
 
 // How the terminal changed, as bits: its size (the window was resized), or
 // the shell was stopped and continued (a stop from outside, then "fg" in
