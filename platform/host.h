@@ -26,6 +26,18 @@ namespace host {
 // that only a running child is affected by it.
 void initHost();
 
+// True when the start-up script is also looked for in the current
+// directory: on Windows, as DOS does; never on a POSIX host, where anyone
+// may own the directory a shell starts in.
+bool startupScriptInCurrentDirectory();
+
+// The directory of the running executable, from its real path (the
+// host's record of the program, or `argv0` when that is an absolute path
+// and the host keeps no record), as a DOS path; empty when it cannot be
+// told. Never from a relative `argv0`, which names a file in whatever
+// directory the shell was started from.
+std::string programDirectory(const char* argv0);
+
 // ---- Environment ----------------------------------------------------------
 
 // The value of the variable named exactly `name`, or null when it is unset
@@ -408,5 +420,14 @@ class QuietBrokenPipes {
 // signal too.
 void watchEndSignals();
 bool endRequested();
+
+// For a shell started with -c, -e or -f, from now on: SIGTERM and SIGHUP
+// reach the program it waits for, remove the temporary files it made
+// (createExclusive) and not yet removed, and end it by the same signal
+// (re-raised, so its parent sees a death by that signal). SIGINT does so
+// too while no program runs; while one runs, the program gets the key
+// itself, and the shell ends the same way only when the program died of
+// it (a program that deals with the key lets the shell go on).
+void endOneShotBySignals();
 
 }  // namespace host

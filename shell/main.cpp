@@ -61,16 +61,16 @@ String* inDirectory(String directory, const char* name) {
   return new String(directory.append('\\').append(name));
 }
 
-// The places for one start-up name, in search order: here, the home
-// directory, the root, the program's directory.
+// The places for one start-up name, in search order: here (where the host
+// allows it), the home directory, the root, the program's directory.
 void startupCandidates(Vector& candidates, const char* name, const char* argv0) {
-  candidates.append(new String(name));
+  if (host::startupScriptInCurrentDirectory()) candidates.append(new String(name));
   const char* home = getEnv("HOME");
   if (home == nullptr) home = getEnv("USERPROFILE");
   if (home != nullptr) candidates.append(inDirectory(String(home).trim(), name));
   candidates.append(inDirectory(String(), name));
-  int last = findLastOf(argv0, "/\\:");
-  if (last >= 0) candidates.append(inDirectory(String(argv0, last), name));
+  std::string program = host::programDirectory(argv0);
+  if (!program.empty()) candidates.append(inDirectory(String(program.c_str()), name));
 }
 
 }  // namespace
@@ -144,6 +144,7 @@ int endWith(const Shell& shell, int otherwise) {
 int runOneLine(int argc, char** argv, int& index, const char* letter, StartRequest&) {
   if (!lineFollows(argc, index, letter)) return EndFailure;
   OneLineShell shell(nullptr, String(argv[++index]));
+  host::endOneShotBySignals();
   runShell(shell);
   return endWith(shell, 0);
 }
@@ -171,6 +172,7 @@ int runCommandLine(int argc, char** argv, int& index, const char* letter, StartR
   shell.arguments.append(new String(argv[0]));
   for (int i = index + 2; i < argc; ++i) shell.arguments.append(new String(argv[i]));
   index = argc;
+  host::endOneShotBySignals();
   runShell(shell);
   return endWith(shell, exitCodeOf(shell.exitStatus));
 }
@@ -205,6 +207,7 @@ int runScript(int argc, char** argv, int& index, const char* letter, StartReques
     return EndFailure;
   }
   for (int i = index + 1; i < argc; ++i) shell.addArgument(String(argv[i]));
+  host::endOneShotBySignals();
   if (letter[1] != 'x' || skipToTagLine(shell)) runShell(shell);
   index = argc;
   return endWith(shell, 0);

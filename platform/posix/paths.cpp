@@ -120,7 +120,9 @@ int pathExists(const char* dosPath) {
 int removeFile(const char* dosPath) {
   std::string path;
   if (!detail::resolvePath(dosPath, path)) return -1;
-  return unlink(path.c_str()) == 0 ? 0 : -1;
+  if (unlink(path.c_str()) != 0) return -1;
+  detail::forgetTemporaryFile(path);
+  return 0;
 }
 
 int statPath(const char* dosPath, FileInfo& out) {
