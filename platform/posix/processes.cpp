@@ -227,15 +227,17 @@ void ProgramRun::reapOne(pid_t target) {
       if (errno == EINTR) continue;
       return;
     }
-    if (WIFSTOPPED(status)) {
+    if (WIFSTOPPED(status) && !stopsJob(WSTOPSIG(status))) {
       watch_->signals.stopped(WSTOPSIG(status));
-      if (!stopsJob(WSTOPSIG(status))) {
-        group_.continueAfterStop(done, WSTOPSIG(status));
-        continue;
-      }
+      group_.continueAfterStop(done, WSTOPSIG(status));
+      continue;
     }
     bool left = note(done, status);
-    if (stopped_) return;
+    // Once for the whole job, however many programs the key stopped.
+    if (stopped_) {
+      watch_->signals.stopped(WSTOPSIG(status));
+      return;
+    }
     if (target > 0 || !left) return;
   }
 }
