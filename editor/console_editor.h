@@ -5,6 +5,15 @@
 
 #include "editor/line_editor.h"
 
+// After the terminal narrowed to `width` columns, where the cursor that
+// stood in `column` of its row (the prompt's columns counted) now is:
+// a terminal that reflows its rows split that row and put the cursor
+// column / width rows further down, in column column % width; one that
+// cuts its rows left it in its row, in the last column. `reported` is the
+// column the terminal reports (-1 for none). The rows the cursor moved
+// down: 0 unless the report tells a reflow.
+int rowsMovedByReflow(int column, int width, int reported);
+
 class ConsoleLineEditor : public LineEditor {
  public:
   ConsoleLineEditor() = default;
@@ -31,6 +40,11 @@ class ConsoleLineEditor : public LineEditor {
   // The prompt is written even when nobody types (no echo, no editing):
   // a program that gives the shell a pipe for its input reads it.
   bool promptAlways = false;
+  // Written just before and just after the prompt whenever it is drawn
+  // (the terminal's prompt marks); texts that outlive the editor, empty
+  // for none.
+  const char* promptStart = "";
+  const char* promptEnd = "";
 
  private:
   // Draws the prompt and the line again after the terminal was continued
@@ -42,4 +56,6 @@ class ConsoleLineEditor : public LineEditor {
   // anew (LineEditor::redrawAfresh).
   void drawAgain(bool afresh);
   bool drawing = false;
+  // The screen column where the window starts, behind the prompt.
+  int windowStart = 0;
 };

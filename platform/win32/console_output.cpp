@@ -5,8 +5,9 @@
 // console takes it and writes the sequences as text), the host carries out
 // those the shell writes with the console's own functions: clearing the
 // screen or a part of it, erasing in the line, moving the cursor and the
-// colours of the select graphic rendition sequence. Other sequences are
-// left out.
+// colours of the select graphic rendition sequence, and the window title
+// of an operating system command (ESC ] 0 or 2 ; TEXT BEL). Other
+// sequences are left out, operating system commands whole.
 #include <io.h>
 
 #include <cstdio>
@@ -239,6 +240,12 @@ class ConsoleWriter : public detail::ConsoleSink {
     ConsoleActions(console_, rendition_).act(parameters, final);
   }
 
+  // A window title (0 or 2) goes to the console; every other command (the
+  // prompt marks, the current directory) is left out.
+  void command(const char* text) override {
+    if ((text[0] == '0' || text[0] == '2') && text[1] == ';') SetConsoleTitleW(detail::widen(text + 2).c_str());
+  }
+
  private:
   // The colours the console had when the shell first wrote a sequence are
   // its normal ones.
@@ -257,18 +264,35 @@ class ConsoleWriter : public detail::ConsoleSink {
 
 ConsoleWriter consoleWriters[2];
 
-// The bytes for a console, in runs.
-bool writeToConsole(FILE* stream, HANDLE console, const char* bytes, int count) {
-  ConsoleWriter& writer = consoleWriters[stream == stderr ? 1 : 0];
+// What a stream's writer holds goes to its console.
+bool flushWriter(int which) {
+  ConsoleWriter& writer = consoleWriters[which];
+  if (!writer.runs.holding()) return true;
+  return writer.runs.flush(detail::textCodePage(), outputConsoles[which].hostActs, writer);
+}
+
+// The bytes for a console, in runs; `hold` as ConsoleRuns::write. What the
+// other standard stream holds comes out first, so the two keep their
+// order on the screen.
+bool writeToConsole(FILE* stream, HANDLE console, const char* bytes, int count, bool hold) {
+  const int which = stream == stderr ? 1 : 0;
+  flushWriter(1 - which);
+  ConsoleWriter& writer = consoleWriters[which];
   writer.attach(stream, console);
-  return writer.runs.write(bytes, count, detail::textCodePage(), knownConsole(stream).hostActs, writer);
+  return writer.runs.write(bytes, count, detail::textCodePage(), knownConsole(stream).hostActs, writer, hold);
 }
 
 }  // namespace
 
 namespace detail {
 
+void flushConsoleOutput() {
+  flushWriter(0);
+  flushWriter(1);
+}
+
 void forgetOutputConsoles() {
+  flushConsoleOutput();
   for (OutputConsole& known : outputConsoles) known.known = false;
 }
 
@@ -277,13 +301,14 @@ void forgetOutputConsoles() {
 bool writeText(FILE* stream, const char* text) {
   HANDLE console = consoleOf(stream);
   if (console == nullptr) return fputs(text, stream) != EOF;
-  return writeToConsole(stream, console, text, static_cast<int>(std::strlen(text)));
+  return writeToConsole(stream, console, text, static_cast<int>(std::strlen(text)), false);
 }
 
 bool writeByte(FILE* stream, char c) {
   HANDLE console = consoleOf(stream);
   if (console == nullptr) return fputc(static_cast<unsigned char>(c), stream) != EOF;
-  return writeToConsole(stream, console, &c, 1);
+  // The editor draws a line a byte at a time: held, they go out together.
+  return writeToConsole(stream, console, &c, 1, true);
 }
 
 namespace detail {
@@ -317,7 +342,7 @@ int wholeCharacters(const char* bytes, int count, unsigned codePage) {
 }
 
 bool ConsoleRuns::write(const char* bytes, int count, unsigned codePage, bool actOnSequences,
-                        ConsoleSink& sink) {
+                        ConsoleSink& sink, bool holdText) {
   std::string joined;
   if (!held_.empty()) {
     joined = held_;
@@ -339,17 +364,36 @@ bool ConsoleRuns::write(const char* bytes, int count, unsigned codePage, bool ac
     }
   }
   if (state_ != State::Text || run == count) return written;
+  if (holdText && count - run < HeldMost && bytes[count - 1] != '\n') {
+    held_.assign(bytes + run, static_cast<size_t>(count - run));
+    return written;
+  }
   int whole = wholeCharacters(bytes + run, count - run, codePage);
   if (whole > 0) written = sink.text(bytes + run, whole) && written;
   held_.assign(bytes + run + whole, static_cast<size_t>(count - run - whole));
   return written;
 }
 
+bool ConsoleRuns::flush(unsigned codePage, bool actOnSequences, ConsoleSink& sink) {
+  if (held_.empty()) return true;
+  std::string text;
+  text.swap(held_);
+  return write(text.data(), static_cast<int>(text.size()), codePage, actOnSequences, sink);
+}
+
 void ConsoleRuns::sequenceByte(char c, ConsoleSink& sink) {
   if (state_ == State::Escape) {
-    // A sequence other than a control sequence is left out whole.
-    state_ = c == '[' ? State::Parameters : State::Text;
+    // A sequence other than a control sequence or an operating system
+    // command is left out whole.
+    state_ = c == '[' ? State::Parameters : c == ']' ? State::Command : State::Text;
     parameters_.clear();
+  } else if (state_ == State::CommandEscape || (state_ == State::Command && c == '\x07')) {
+    // BEL or ESC "\\" ends the command; so does any other escape.
+    state_ = State::Text;
+    sink.command(parameters_.c_str());
+  } else if (state_ == State::Command) {
+    if (c == '\x1b') state_ = State::CommandEscape;
+    else if (parameters_.size() < 1023) parameters_ += c;
   } else if (c >= 0x40 && c <= 0x7E) {
     state_ = State::Text;
     sink.sequence(parameters_.c_str(), c);

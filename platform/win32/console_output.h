@@ -24,11 +24,15 @@ class ConsoleSink {
   virtual bool text(const char* bytes, int count) = 0;
   // A control sequence ESC "[" parameters final, to be carried out.
   virtual void sequence(const char* parameters, char final) = 0;
+  // An operating system command ESC "]" text BEL (or ESC "\\"), to be
+  // carried out: the text between.
+  virtual void command(const char* text) = 0;
 };
 
 // Cuts a stream's bytes into runs for a sink: text as long runs of whole
 // characters, and, where the host carries out the control sequences, each
-// sequence once it is whole (other escape sequences are left out). A
+// sequence and operating system command once it is whole (other escape
+// sequences are left out). A
 // character or a sequence cut off at the end of a write waits for the
 // next one.
 class ConsoleRuns {
@@ -36,10 +40,19 @@ class ConsoleRuns {
   // `actOnSequences`: control sequences go to the sink's sequence();
   // otherwise they are text like any other bytes (a console that acts on
   // them itself).
-  bool write(const char* bytes, int count, unsigned codePage, bool actOnSequences, ConsoleSink& sink);
+  // `holdText`: the text after the last sequence waits for the next write
+  // or flush(), so that bytes written one at a time reach the console as
+  // one run; a line end, or HeldMost bytes, send it on.
+  bool write(const char* bytes, int count, unsigned codePage, bool actOnSequences, ConsoleSink& sink,
+             bool holdText = false);
+  // What is held goes to the sink (a character cut off still waits).
+  bool flush(unsigned codePage, bool actOnSequences, ConsoleSink& sink);
+  bool holding() const { return !held_.empty(); }
+
+  static const int HeldMost = 4096;
 
  private:
-  enum class State { Text, Escape, Parameters };
+  enum class State { Text, Escape, Parameters, Command, CommandEscape };
 
   // The sequence byte at `c`: kept, or the end of the sequence.
   void sequenceByte(char c, ConsoleSink& sink);

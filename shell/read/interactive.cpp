@@ -24,8 +24,14 @@ int InteractiveShell::readLine(String& line) {
   // The prompt and the echo go to the terminal, also while a command that
   // reads lines (a loop's body, say) has its output redirected.
   ConsoleHandles console;
-  // Before a new statement's prompt: what became of the jobs.
-  if (topPrompt() == nullptr) shellJobs().reportChanges(conErr);
+  // Before the prompt of the next command: what became of the jobs.
+  if (!running && topPrompt() == nullptr) shellJobs().reportChanges(conErr);
+  // The prompt for the next command, not one of a continuation or of the
+  // lines a running command reads, is marked for the terminal.
+  const bool commandPrompt = reports != nullptr && !running && topPrompt() == nullptr;
+  if (commandPrompt) reports->beforePrompt(exitStatus);
+  lineEditor.promptStart = commandPrompt ? reports->promptStart() : "";
+  lineEditor.promptEnd = commandPrompt ? reports->promptEnd() : "";
   lineEditor.prompt = promptTemplate(*this);
   line = nextLine;
   nextLine.release();
@@ -45,6 +51,11 @@ bool InteractiveShell::takeBack(const String& text, bool failed) {
   return true;
 }
 
+void InteractiveShell::statementBegins(const String& statement) {
+  if (reports != nullptr && !running) reports->commandStarts(statement);
+  running = true;
+}
+
 // The interrupt ends the work of the pasted lines still held too.
 bool InteractiveShell::stopRequested() {
   if (host::endRequested()) return true;
@@ -57,11 +68,13 @@ bool InteractiveShell::stopRequested() {
   return false;
 }
 
-int runInteractivePhase(bool sayGoodBye, bool promptAlways) {
+int runInteractivePhase(bool person, bool promptAlways) {
   host::watchInterrupts(true);
   host::watchEndSignals();
   InteractiveShell shell;
   shell.lineEditor.promptAlways = promptAlways;
+  TerminalReports reports(person);
+  if (person) shell.reports = &reports;
   HistoryFile historyFile;
   historyFile.load(*shell.history());
   if (host::keyboardIsTerminal()) host::startJobControl();
@@ -69,9 +82,10 @@ int runInteractivePhase(bool sayGoodBye, bool promptAlways) {
   do {
     runShell(shell);
   } while (!host::endRequested() && shellJobs().holdBackEnd(conErr));
+  reports.commandEnds(shell.exitStatus);
   // A hang-up reaches every job; a normal end leaves the running ones.
   if (host::endRequested()) host::hangUpJobs(true);
   historyFile.save(*shell.history());
-  if (sayGoodBye) conOut.write("\nGood bye!\n");
+  if (person) conOut.write("\nGood bye!\n");
   return shell.exitCode >= 0 ? shell.exitCode : 0;
 }

@@ -1,7 +1,9 @@
 // script_runner <zyxsh-binary> <case-file>
 // Runs the binary once in a fresh sandbox as the case file describes and
 // compares its output streams, exit code and files. Exit 0 on pass, 1 on fail.
+#include <grp.h>
 #include <poll.h>
+#include <pwd.h>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -112,9 +114,23 @@ struct Limit {
   rlim_t value;
 };
 
+// The user the shell runs as (a `user` section, when the runner is root);
+// uid -1 keeps the runner's own. `argv0`, when not empty, is the name the
+// shell is started by.
+struct RunAs {
+  uid_t uid = static_cast<uid_t>(-1);
+  gid_t gid = static_cast<gid_t>(-1);
+  std::string argv0;
+};
+
+void becomeUser(const RunAs& user) {
+  if (user.uid == static_cast<uid_t>(-1)) return;
+  if (setgroups(0, nullptr) != 0 || setgid(user.gid) != 0 || setuid(user.uid) != 0) _exit(126);
+}
+
 ProcessResult runProcess(const std::vector<std::string>& argv, const std::vector<std::string>& env,
                          const std::string& cwd, const std::string& input,
-                         const std::vector<Limit>& limits = {}) {
+                         const std::vector<Limit>& limits = {}, const RunAs& user = {}) {
   ProcessResult result;
   Pipes pipes;
   if (!openPipes(pipes)) throw CaseError("cannot create pipes");
@@ -129,7 +145,8 @@ ProcessResult runProcess(const std::vector<std::string>& argv, const std::vector
       rlimit value = {limit.value, limit.value};
       setrlimit(limit.resource, &value);
     }
-    execInSandbox(argv, env, cwd);
+    becomeUser(user);
+    execInSandbox(argv, env, cwd, user.argv0);
   }
   close(pipes.in[0]);
   close(pipes.out[1]);
@@ -144,7 +161,7 @@ ProcessResult runProcess(const std::vector<std::string>& argv, const std::vector
 
 // ---- the case -------------------------------------------------------------
 
-const std::set<std::string> kSingleKinds = {"args", "env", "setup", "stdin", "stdout", "stderr", "exit"};
+const std::set<std::string> kSingleKinds = {"args", "env", "setup", "stdin", "stdout", "stderr", "exit", "user", "argv0"};
 const std::set<std::string> kPathKinds = {"file", "expect-file", "no-file", "limit"};
 
 // The limits a `limit` section may name: fsize, the largest file the shell
@@ -327,14 +344,37 @@ std::string setupFailure(const Case& c, const Sandbox& box, const std::vector<st
          showLines("stderr", run.err, -1);
 }
 
+// A `user` section: run as root, the runner gives the user HOME and TEMP
+// and lets anyone write in work/ (a scratch tree that someone else may
+// have filled: the setup's files stay root's); run as anyone else, the
+// shell runs as that user, who is unprivileged already.
+RunAs prepareUser(const Case& c, const Sandbox& box) {
+  RunAs user;
+  if (const Section* argv0 = find(c, "argv0"))
+    user.argv0 = box.substitute(argv0->content.substr(0, argv0->content.find('\n')));
+  const Section* section = find(c, "user");
+  if (section == nullptr || geteuid() != 0) return user;
+  std::string name = section->content.substr(0, section->content.find('\n'));
+  const passwd* entry = getpwnam(name.c_str());
+  if (entry == nullptr) throw CaseError(atLine(section->line, "no user '" + name + "'"));
+  user.uid = entry->pw_uid;
+  user.gid = entry->pw_gid;
+  bool ready = chmod(box.root().c_str(), 0755) == 0 && chmod(box.work().c_str(), 0777) == 0;
+  for (const std::string& own : {box.home(), box.temp()})
+    ready = ready && chown(own.c_str(), user.uid, user.gid) == 0;
+  if (!ready) throw CaseError("cannot prepare the sandbox for user " + name);
+  return user;
+}
+
 int runInSandbox(const Case& c, Sandbox& box, const std::string& casePath) {
   for (const Section* file : c.files) box.writeFixture(*file);
   std::string setup = setupFailure(c, box, box.environment(find(c, "env"), {}, true));
   if (!setup.empty()) return failCase(casePath, {setup}, &box);
+  RunAs user = prepareUser(c, box);
   std::vector<std::string> env = box.environment(find(c, "env"));
   std::vector<std::string> argv = wrapped(box.arguments(find(c, "args")));
   TargetHost::current().launch(argv, env);
-  ProcessResult run = runProcess(argv, env, box.work(), box.substitute(contentOf(c, "stdin")), c.limits);
+  ProcessResult run = runProcess(argv, env, box.work(), box.substitute(contentOf(c, "stdin")), c.limits, user);
   std::vector<std::string> failures = compareRun(c, box, run);
   if (failures.empty()) {
     box.remove();

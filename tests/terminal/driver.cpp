@@ -16,6 +16,7 @@
 #include <functional>
 #include <iostream>
 #include <set>
+#include <sstream>
 
 #include "../common/sandbox.h"
 #include "screen.h"
@@ -156,6 +157,9 @@ class Terminal {
     std::string bytes(buffer, n);
     screen.feed(bytes);
     output_ += bytes;
+    // A terminal answers what it is asked (where its cursor stands).
+    const std::string answers = screen.takeAnswers();
+    if (!answers.empty() && write(master_, answers.data(), answers.size()) < 0) hungUp_ = true;
     return true;
   }
 
@@ -185,12 +189,12 @@ class Terminal {
   }
 
   // A new window size; the shell gets SIGWINCH from the terminal.
-  void resize(int rows, int cols) {
+  void resize(int rows, int cols, bool reflow) {
+    screen.resize(rows, cols, reflow);
     winsize size = {};
     size.ws_row = static_cast<unsigned short>(rows);
     size.ws_col = static_cast<unsigned short>(cols);
     if (master_ >= 0) ioctl(master_, TIOCSWINSZ, &size);
-    screen.resize(rows, cols);
   }
 
   // The terminal is still open: the case did not hang it up, nor did the
@@ -314,7 +318,8 @@ std::string lastOutput(const std::string& output) {
 
 const std::set<std::string> kSetupKinds = {"size", "argv0", "args", "env", "file", "job"};
 const std::set<std::string> kStepKinds = {"send",   "screen", "contains", "colour", "hangup",
-                                          "signal", "parent", "resize", "marks",  "exit"};
+                                          "signal", "parent", "resize", "marks",  "output", "no-output",
+                                          "exit"};
 // Kinds that take an argument after their name (and must have one).
 const std::set<std::string> kKindsWithArgument = {"file", "colour"};
 
@@ -355,7 +360,9 @@ Case classify(const std::vector<Section>& sections) {
     const std::string& kind = section.kind;
     if (!kSetupKinds.count(kind) && !kStepKinds.count(kind))
       throw CaseError(atLine(section.line, "unknown section '" + kind + "'"));
-    if (kKindsWithArgument.count(kind) == section.arg.empty())
+    // A resize may say "reflow".
+    const bool optional = kind == "resize" && (section.arg.empty() || section.arg == "reflow");
+    if (!optional && kKindsWithArgument.count(kind) == section.arg.empty())
       throw CaseError(atLine(section.line, "'" + kind + (section.arg.empty() ? "' needs an argument" : "' takes no argument")));
     if (c.exit) throw CaseError(atLine(section.line, "'exit' must be the last section"));
     if (kind == "size") setOnce(size, section), parseSize(section, c);
@@ -366,9 +373,7 @@ Case classify(const std::vector<Section>& sections) {
     if (kind == "file") c.files.push_back(&section);
     if (kind == "exit") c.exit = &section;
     if (kind == "resize") parseRowsAndCols(section);
-    if (kind == "send" || kind == "screen" || kind == "contains" || kind == "colour" ||
-        kind == "hangup" || kind == "signal" || kind == "parent" || kind == "resize" || kind == "marks")
-      c.steps.push_back(&section);
+    if (kStepKinds.count(kind) && kind != "exit") c.steps.push_back(&section);
   }
   return c;
 }
@@ -385,8 +390,58 @@ int signalNumber(const std::string& name, int line) {
   return number;
 }
 
-// An empty text when the step passed, else what went wrong.
-std::string runStep(const Section& step, Terminal& terminal, const Sandbox& box) {
+// The non-empty lines of `content`, each looked for in `output` from `from`
+// on, after the match of the line before: the end of the last match, or
+// npos with `missing` set to the first line not found.
+size_t findInOrder(const std::string& output, size_t from, const std::string& content, std::string& missing) {
+  std::istringstream lines(content);
+  std::string line;
+  while (std::getline(lines, line)) {
+    if (line.empty()) continue;
+    size_t at = output.find(line, from);
+    if (at == std::string::npos) {
+      missing = line;
+      return std::string::npos;
+    }
+    from = at + line.size();
+  }
+  return from;
+}
+
+// An `output` step: its lines in the raw bytes the shell wrote since the
+// last output step, in order; the bytes up to the last match are then
+// seen. A `no-output` step: none of its lines in the bytes not yet seen
+// (the output has settled after the step before), which are then seen.
+std::string outputStep(const Section& step, const std::string& content, Terminal& terminal, size_t& seen) {
+  std::string where = "step at line " + std::to_string(step.line) + " (" + step.kind + ")";
+  std::string missing;
+  if (step.kind == "output") {
+    size_t end = std::string::npos;
+    if (terminal.awaitCondition([&] {
+          end = findInOrder(terminal.output(), seen, content, missing);
+          return end != std::string::npos;
+        })) {
+      seen = end;
+      return "";
+    }
+    return where + ": not in the output since the last output step, in this order:\n    " + visible(missing) + "\n" +
+           "  the output since then:\n    " + visible(terminal.output().substr(seen)) + "\n";
+  }
+  const std::string unseen = terminal.output().substr(seen);
+  seen = terminal.output().size();
+  std::istringstream lines(content);
+  std::string line;
+  while (std::getline(lines, line)) {
+    if (!line.empty() && unseen.find(line) != std::string::npos)
+      return where + ": in the output, which must not hold it:\n    " + visible(line) + "\n  the output:\n    " +
+             visible(unseen) + "\n";
+  }
+  return "";
+}
+
+// An empty text when the step passed, else what went wrong. `seen` is the
+// part of the raw output that output steps have looked at.
+std::string runStep(const Section& step, Terminal& terminal, const Sandbox& box, size_t& seen) {
   std::string content = box.substitute(step.content);
   std::string where = "step at line " + std::to_string(step.line) + " (" + step.kind + ")";
   if (step.kind == "send") {
@@ -409,10 +464,11 @@ std::string runStep(const Section& step, Terminal& terminal, const Sandbox& box)
   }
   if (step.kind == "resize") {
     std::pair<int, int> size = parseRowsAndCols(step);
-    terminal.resize(size.first, size.second);
+    terminal.resize(size.first, size.second, step.arg == "reflow");
     terminal.settle();
     return "";
   }
+  if (step.kind == "output" || step.kind == "no-output") return outputStep(step, content, terminal, seen);
   if (step.kind == "screen") {
     std::vector<std::string> expected = expectedRows(content);
     if (terminal.awaitCondition([&] { return terminal.screen.visibleRows() == expected; })) return "";
@@ -477,8 +533,9 @@ int runInSandbox(const Case& c, Sandbox& box, const std::string& casePath) {
   terminal.start(argv, env, box.work(), c.job ? &job : nullptr, argv0);
   terminal.awaitStart();
   std::vector<std::string> failures;
+  size_t seen = 0;
   for (const Section* step : c.steps) {
-    std::string failure = runStep(*step, terminal, box);
+    std::string failure = runStep(*step, terminal, box, seen);
     if (failure.empty()) continue;
     failures.push_back(failure);
     break;  // later steps build on this one
@@ -555,6 +612,7 @@ struct ResizeCase {
   const char* after;
   std::vector<std::string> visible;
   int cursorRow, cursorCol;
+  bool reflow = false;
 };
 
 const ResizeCase kResizeCases[] = {
@@ -562,6 +620,13 @@ const ResizeCase kResizeCases[] = {
     {"the cursor's column is kept inside", "abcdefgh", 3, 4, "z", {"abcz"}, 0, 3},
     {"fewer rows drop the top", "1\r\n2\r\n3", 2, 10, "!", {"2", "3!"}, 1, 2},
     {"more rows and columns", "ab", 4, 20, "\x1b[4;20Hz", {"ab", "", "", "                   z"}, 3, 19},
+    {"reflow splits a row, the cursor going with it", "x\r\n>abcdefg", 4, 4, "Z", {"x", ">abc", "defg", "Z"},
+     3, 1, true},
+    {"reflow joins the rows the terminal wrapped", "0123456789ab", 3, 20, "!", {"0123456789ab!"}, 0, 13, true},
+    {"a line ended by the program is not joined", "0123456789\r\nab", 3, 20, "!", {"0123456789", "ab!"}, 1, 3,
+     true},
+    {"reflow into more rows than the screen drops the top", "1\r\n2\r\nabcdef", 3, 3, "!",
+     {"abc", "def", "!"}, 2, 1, true},
 };
 
 int selfTest() {
@@ -581,7 +646,7 @@ int selfTest() {
   for (const ResizeCase& c : kResizeCases) {
     Screen screen(3, 10);
     screen.feed(c.before);
-    screen.resize(c.rows, c.cols);
+    screen.resize(c.rows, c.cols, c.reflow);
     screen.feed(c.after);
     expect(c.name, screen, c.visible, c.cursorRow, c.cursorCol);
   }
@@ -611,6 +676,9 @@ int selfTest() {
   check(uncoloredLines(wide, "31", "\xe3\x81\x84\n").empty() && wide.colorAt(0, 3) == "31",
         "a wide character's colour in both its cells");
   check(uncoloredLines(wide, "31", "\xe3\x81\x82\n").size() == 1, "the colour of the character before");
+  Screen asked(3, 10);
+  asked.feed("\r\nab\x1b[6n");
+  check(asked.takeAnswers() == "\x1b[2;3R" && asked.takeAnswers().empty(), "the cursor position is answered once");
   if (failures) return 1;
   std::cout << "self-test passed (" << std::size(kModelCases) + std::size(kResizeCases) << " model cases)\n";
   return 0;

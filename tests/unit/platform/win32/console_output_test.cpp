@@ -57,6 +57,7 @@ class RecordingSink : public host::detail::ConsoleSink {
   void sequence(const char* parameters, char final) override {
     calls.push_back("S:" + std::string(parameters) + final);
   }
+  void command(const char* text) override { calls.push_back("C:" + std::string(text)); }
 };
 
 using Calls = std::vector<std::string>;
@@ -89,10 +90,38 @@ TEST(ConsoleText, TextGoesOutInRunsOfWholeCharacters) {
        {"T:ab", "S:2K", "T:cd", "S:31;1m"}},
       {"a sequence cut between writes", {"\x1b[3", "1", "mx"}, CP_UTF8, true, {"S:31m", "T:x"}},
       {"other escapes are left out", {"a\x1b" "7b"}, CP_UTF8, true, {"T:a", "T:b"}},
+      {"operating system commands end at BEL or ESC \\", {"\x1b]2;title\x07" "a\x1b]133;A\x1b\\" "b"}, CP_UTF8, true,
+       {"C:2;title", "T:a", "C:133;A", "T:b"}},
+      {"a command cut between writes", {"\x1b]9;9;\"C:\\", "w\"", "\x07x"}, CP_UTF8, true, {"C:9;9;\"C:\\w\"", "T:x"}},
       {"a console that acts on sequences gets them as text", {"ab\x1b[2Kcd"}, CP_UTF8, false,
        {"T:ab\x1b[2Kcd"}},
   };
   for (const auto& c : cases) EXPECT_EQ(runsOf(c.pieces, c.page, c.act), c.calls) << c.name;
+}
+
+// The editor draws a line a byte at a time: the bytes are held and reach
+// the console as one run at the next write, line end or flush.
+TEST(ConsoleText, BytesWrittenOneAtATimeAreHeldForOneRun) {
+  ConsoleRuns runs;
+  RecordingSink sink;
+  auto holdEach = [&](const std::string& bytes) {
+    for (char c : bytes) EXPECT_TRUE(runs.write(&c, 1, CP_UTF8, true, sink, true));
+  };
+  holdEach("ab\xc3\xa9");
+  EXPECT_TRUE(sink.calls.empty());
+  EXPECT_TRUE(runs.write("\x1b[K", 3, CP_UTF8, true, sink));
+  EXPECT_EQ(sink.calls, Calls({"T:ab\xc3\xa9", "S:K"}));
+  sink.calls.clear();
+  holdEach("x\n");
+  EXPECT_EQ(sink.calls, Calls({"T:x\n"}));
+  sink.calls.clear();
+  holdEach("y\xe6");
+  EXPECT_TRUE(runs.flush(CP_UTF8, true, sink));
+  EXPECT_EQ(sink.calls, Calls({"T:y"}));
+  EXPECT_TRUE(runs.holding());  // the first byte of a character waits
+  EXPECT_TRUE(runs.write("\x97\xa5", 2, CP_UTF8, true, sink));
+  EXPECT_EQ(sink.calls, Calls({"T:y", "T:\xe6\x97\xa5"}));
+  EXPECT_FALSE(runs.holding());
 }
 
 // The code page and the walk, as the shell had them, come back.

@@ -1,6 +1,8 @@
 // Turns the bytes a terminal sends into DOS key codes: the byte itself for
 // an ordinary key, 0x100 + the BIOS scan code for an extended key. It knows
 // nothing of the terminal device, so every sequence can be tested as bytes.
+// Both hosts use it: the POSIX host for the terminal's bytes, the Windows
+// host for the sequences a console with virtual terminal input sends.
 #pragma once
 
 #include <deque>
@@ -51,6 +53,13 @@ class KeyDecoder {
   // expire() with what came.
   std::string takePaste();
 
+  // The terminal was asked where its cursor stands (ESC [ 6 n): its answer,
+  // ESC [ row ; column R, is no key (F3 with modifiers has that form too).
+  // Every answer asked for is taken so, one that comes late too.
+  void expectCursorReport() { ++reportsAsked_; }
+  // The column (from 1) of the last answer, or -1 before one came; taken.
+  int takeCursorReport();
+
  private:
   enum class State {
     Ground, Escape, EscapeEscape, Csi, LinuxFunction, Ss3,
@@ -79,6 +88,9 @@ class KeyDecoder {
   std::string paste_;      // the text of the paste in progress
   bool afterReturn_ = false;  // its last byte was a CR
   std::deque<std::string> pastes_;  // ended, not yet taken
+  int reportsAsked_ = 0;   // cursor reports still to come
+  int reportColumn_ = -1;  // of the last one, until taken
+  bool takeReport(int final);
 };
 
 }  // namespace detail
