@@ -149,11 +149,10 @@ int pipeToNextStage(HandleSave& out) {
 }  // namespace
 
 // Programs on the right of a built-in share the shell's group: the
-// built-in is the shell's own stage. Under job control a program alone is
-// a job too.
+// built-in is the shell's own stage.
 static host::Grouping groupingOf(size_t stages, int input) {
   if (input >= 0) return host::Grouping::Shell;
-  return stages > 1 || host::jobControl() ? host::Grouping::Own : host::Grouping::Shell;
+  return stages > 1 ? host::Grouping::Own : host::Grouping::Alone;
 }
 
 PipelineRun::PipelineRun(const std::vector<Stage>& stages, ProgramStart start, int input)

@@ -256,10 +256,14 @@ int runDirect(const std::vector<std::string>& words);
 // group, as a program that runs alone and those on the right of a
 // built-in's pipe (whose left stage is the shell itself) go, so that the
 // terminal's keys reach the shell, them and what the built-in runs; Own,
-// a process group of their own, for a pipeline of two or more programs
-// (and for one alone under job control); Background, a group of its own
-// that never holds the terminal, for a job started in the background.
-enum class Grouping { Shell, Own, Background };
+// a process group of their own, for a pipeline of two or more programs;
+// Alone, for a program that runs alone: a group of its own (a job) under
+// job control, unless programs of the shell's group run meanwhile (the
+// built-in it runs in feeds them), else the shell's group; Background, a
+// group of its own that never holds the terminal, for a job started in
+// the background. Only the programs of a run that began under job control
+// and outside such a pipe are a job that the stop key stops.
+enum class Grouping { Shell, Own, Alone, Background };
 
 // The programs of one pipeline, running together. Each start takes the
 // standard handles as they are at the call: the caller points them at the

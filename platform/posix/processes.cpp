@@ -158,8 +158,32 @@ ProgramRun::Watch::Flushed::Flushed() {
   std::fflush(stderr);
 }
 
+namespace {
+
+// Runs of programs in the shell's group that have not ended (those on the
+// right of a built-in's pipe): while one lasts, what the built-in runs
+// shares the terminal's keys with them and is no job.
+int shellGroupRuns = 0;
+
+bool ownGroup(Grouping grouping) {
+  if (grouping == Grouping::Alone) return jobControl() && shellGroupRuns == 0;
+  return grouping != Grouping::Shell;
+}
+
+}  // namespace
+
 ProgramRun::ProgramRun(Grouping grouping)
-    : watch_(new Watch), group_(grouping != Grouping::Shell, grouping != Grouping::Background) {}
+    : watch_(new Watch),
+      group_(ownGroup(grouping), grouping != Grouping::Background),
+      job_(jobControl() && shellGroupRuns == 0),
+      inShellGroup_(!group_.own()) {
+  if (inShellGroup_) ++shellGroupRuns;
+}
+
+ProgramRun::~ProgramRun() {
+  waitAll();
+  if (inShellGroup_) --shellGroupRuns;
+}
 
 int ProgramRun::start(const ChildStart& start) {
   pid_t child = 0;
@@ -197,6 +221,8 @@ void ProgramRun::finishWait(bool held) {
   if (stopped_) watch_->normalMode.programStopped();
   watch_->signals.ended(statuses, held);
   watch_.reset();
+  if (inShellGroup_) --shellGroupRuns;
+  inShellGroup_ = false;
 }
 
 // Any program of the group is waited for, so that one stopped while
@@ -213,7 +239,7 @@ void ProgramRun::reap() {
 // otherwise, and for a stop sent to one program (SIGSTOP), the shell
 // continues what stopped, since it has no way to resume it later.
 bool ProgramRun::stopsJob(int stopSignal) const {
-  return jobControl() && group_.holdsTerminal() && isJobStop(stopSignal);
+  return job_ && group_.holdsTerminal() && isJobStop(stopSignal);
 }
 
 // Waits for `target` (a child, or minus the group) until nothing of it

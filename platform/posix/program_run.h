@@ -34,7 +34,7 @@ class ProgramRun {
   explicit ProgramRun(Grouping grouping);
   ProgramRun(const ProgramRun&) = delete;
   ProgramRun& operator=(const ProgramRun&) = delete;
-  virtual ~ProgramRun() { waitAll(); }
+  virtual ~ProgramRun();
 
   // 0 when the program started, else the error of its start.
   int start(const ChildStart& start);
@@ -90,6 +90,10 @@ class ProgramRun {
   // After the watch: the terminal is the shell's again before its mode is
   // put back (finishWait releases it first).
   detail::ProcessGroup group_;
+  // Stopped by the stop key, its programs become a job.
+  bool job_;
+  // It counts among the runs in the shell's group until it ended.
+  bool inShellGroup_;
   std::vector<Child> children_;
   bool waited_ = false;
   bool stopped_ = false;

@@ -36,8 +36,8 @@ void JobTable::addStopped(int hostJob, const String& line, Writer& err) {
 
 void JobTable::addRunning(int hostJob, const String& line, Writer& err) {
   Job& job = add(hostJob, line, host::JobState::Running);
-  std::string notice = "[" + std::to_string(job.number) + "] " + std::to_string(host::jobProcess(hostJob));
-  err.write(notice.c_str()).write("\n");
+  std::string notice = "[" + std::to_string(job.number) + "] " + std::to_string(host::jobProcess(hostJob)) + "\n";
+  err.write(notice.c_str());
 }
 
 void JobTable::makeCurrent(int number) {
@@ -57,9 +57,11 @@ char JobTable::markOf(int number) const {
   return ' ';
 }
 
+// In one write: nothing typed meanwhile lands inside the line.
 void JobTable::writeLine(Writer& writer, const Job& job, const char* state) {
-  std::string head = "[" + std::to_string(job.number) + "]" + markOf(job.number) + " " + state + "  ";
-  writer.write(head.c_str()).write(job.line.text()).write("\n");
+  std::string line = "[" + std::to_string(job.number) + "]" + markOf(job.number) + " " + state + "  ";
+  line.append(job.line.text()).append("\n");
+  writer.write(line.c_str());
 }
 
 Job* JobTable::find(const String& name) {
