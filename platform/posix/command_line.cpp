@@ -200,7 +200,9 @@ std::vector<CommandWord> readCommandWords(const char* dosLine) {
 bool readUnquotedWords(const char* dosLine, std::vector<std::string>& words) {
   words.clear();
   if (dosLine == nullptr || std::strpbrk(dosLine, "\"'*?") != nullptr) return false;
-  // Without those bytes every word is one plain run, as readWord reads it.
+  // Without those bytes every word is one plain run, as readWord reads it,
+  // and only a blank ends it.
+  words.reserve(8);
   for (const char* p = dosLine; *p != '\0';) {
     if (isBlank(*p)) {
       ++p;
@@ -208,7 +210,7 @@ bool readUnquotedWords(const char* dosLine, std::vector<std::string>& words) {
     }
     if (driveBeforeSeparator(p)) p += 2;
     words.emplace_back();
-    appendSpan(words.back(), p, true, endsPlainRun);
+    appendSpan(words.back(), p, true, [](const char* c, int) { return isBlank(*c); });
   }
   return true;
 }
