@@ -515,6 +515,11 @@ void LineEditor::wordBeforeCursor(String& out, int& start, int& count) {
   while (i < pos) {
     while (i < pos && delimiters.at(buffer, i)) ++i;
     start = i;
+    // A "'" that opens a word and has no partner yet opens a span that
+    // the cursor is in: the word runs to the cursor.
+    if (i < pos && singleQuotesGroup() && buffer.chars[i] == '\'' && quotes.outside() &&
+        !singleQuoteCloses(buffer.chars + i))
+      break;
     while (i < pos) {
       if (!quotes.isQuote(buffer.chars + i) && quotes.outside() && delimiters.at(buffer, i)) break;
       quotes.pass(buffer.chars + i);

@@ -196,7 +196,8 @@ class LineEditor : public Object {
   // of its kind.
   CommandKindHook commandKindOf = nullptr;
   // The word that ends at the cursor: its logical text, buffer index and
-  // length in bytes.
+  // length in bytes. A word begun with a "'" that has no partner yet runs
+  // from that quote to the cursor (a span being typed).
   void wordBeforeCursor(String& out, int& start, int& count);
 
   // The prompt and the line again, after the screen was cleared or written
