@@ -234,12 +234,12 @@ int startSearched(ProgramRun& run, const std::vector<std::string>& words) {
 // (missing, not executable, a script without "#!") is left to the
 // interpreter, so that its message and status stay the interpreter's, and
 // is looked for afresh next time.
-bool startWithoutInterpreter(ProgramRun& run, const char* dosLine) {
+bool startWithoutInterpreter(ProgramRun& run, const char* dosLine, char* const* environment) {
   std::vector<std::string> words;
   std::string program;
   if (!detail::plainLineWords(dosLine, words) || !detail::findProgramOnPath(words[0], program))
     return false;
-  ChildStart start{{program}, argumentVector(words), detail::programEnvironment()};
+  ChildStart start{{program}, argumentVector(words), environment};
   if (run.start(start) == 0) return true;
   detail::forgetProgram(words[0]);
   return false;
@@ -275,8 +275,10 @@ ProgramGroup::ProgramGroup(Grouping grouping) : running_(new Running(grouping)) 
 ProgramGroup::~ProgramGroup() { delete running_; }
 
 int ProgramGroup::startInterpreter(const char* dosLine) {
-  const char* comspec = getEnv("COMSPEC");
-  if (comspec == nullptr && startWithoutInterpreter(*running_, dosLine)) return 0;
+  // COMSPEC as the environment holds it now, without a search of its own.
+  char* const* environment = detail::programEnvironment();
+  const char* comspec = detail::interpreterSetting();
+  if (comspec == nullptr && startWithoutInterpreter(*running_, dosLine, environment)) return 0;
   std::string program = comspec != nullptr ? hostWord(comspec) : std::string("/bin/sh");
   const std::string line = detail::interpreterLine(detail::readCommandWords(dosLine));
   return startedOrError(startSearched(*running_, {program, "-c", line}));
