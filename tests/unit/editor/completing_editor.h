@@ -22,12 +22,12 @@ class CompletingEditor : public ScreenEditor, public CandidateSource {
 
   // Every name that begins with the word (quotes left out, ASCII case
   // ignored), as a file source does; a word with a "*" matches every name.
-  int listFiles(const String& word, Vector& candidates) override { return offer(files, word, candidates); }
+  int listFiles(const String& word, Vector& out) override { return offer(files, word, out); }
   // The commands, and the programs of the current directory (`here`).
-  int listCommands(const String& word, Vector& candidates) override {
-    offer(here, word, candidates, true);
-    offer(commands, word, candidates);
-    return candidates.count();
+  int listCommands(const String& word, Vector& out) override {
+    offer(here, word, out, true);
+    offer(commands, word, out);
+    return out.count();
   }
 
   // While a menu is shown the row differs from the buffer on purpose, so
