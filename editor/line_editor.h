@@ -149,6 +149,7 @@ class LineEditor : public Object {
   // search shows itself so.
   void showInstead(const String& text, int cursorAt);
   void showLine();
+  bool showsInstead() const { return showingInstead; }
   // The cursor and the window, to be given back after a command moved the
   // cursor for a while (the completion menu shows the line again as the
   // user last saw it). The buffer must not change in between.
