@@ -13,6 +13,11 @@ Writer& writeNumber(Writer& writer, int16_t n) {
   return writer.write(digits.text());
 }
 
+Writer& writeName(Writer& writer, const char* name) {
+  if (!writer.isTerminal()) return writer.write(name);
+  return writer.write(caretName(name).text());
+}
+
 // ---- Output order ------------------------------------------------------------
 
 namespace {
@@ -62,7 +67,7 @@ void noteStandardOutputFailure() {
 namespace {
 
 void reportError(Writer& messages, const char* name, int number) {
-  if (name != nullptr && *name != '\0') messages.write(name).write(": ");
+  if (name != nullptr && *name != '\0') writeName(messages, name).write(": ");
   messages.write(std::strerror(number)).put('\n');
 }
 

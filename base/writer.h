@@ -20,6 +20,9 @@ const char ClearScreen[] = "\x1b[2J\x1b[H";
 
 // Writes the decimal form of n (16-bit, as appendNumber).
 Writer& writeNumber(Writer& writer, int16_t n);
+// Writes a file or directory name: with its control bytes as ^X when the
+// writer goes to a terminal (see caretName), as it is elsewhere.
+Writer& writeName(Writer& writer, const char* name);
 
 // A C library stream, not owned.
 class StdioWriter : public Writer {

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <iostream>
 #include <string>
 #include <sys/resource.h>
@@ -22,6 +23,13 @@
 #include "target_host.h"
 
 namespace cases {
+
+// The users of a case that needs two (a `user unprivileged` section): the
+// shell runs as the first, the setup (run as root) makes the second own
+// what the case plants. Neither has an account, so nothing outside the
+// sandbox belongs to them.
+const uid_t CaseUser = 61001;
+const uid_t OtherUser = 61002;
 
 inline std::string dosForm(const std::string& hostPath) {
   std::string out = "C:";
@@ -96,6 +104,13 @@ class Sandbox {
 
   void remove() { removeTree(root_); }
 
+  // Gives work/, home/ and tmp/ with everything in them to `user`, and
+  // lets every user through the sandbox's root.
+  void handOver(uid_t user) const {
+    chmod(root_.c_str(), 0755);
+    for (const char* dir : {"/work", "/home", "/tmp"}) chownTree(root_ + dir, user);
+  }
+
   const std::string& root() const { return root_; }
   std::string work() const { return root_ + "/work"; }
   std::string home() const { return root_ + "/home"; }
@@ -169,6 +184,8 @@ class Sandbox {
     replaceAll(text, "@HOME@", host.hostPath(home()));
     replaceAll(text, "@TEMP@", host.hostPath(temp()));
     replaceAll(text, "@ZYXSH@", host.hostPath(binary_));
+    replaceAll(text, "@USER@", std::to_string(CaseUser));
+    replaceAll(text, "@OTHER@", std::to_string(OtherUser));
     // The directory of the test programs built with the binary, where the
     // test run names one (the Windows build's: print_args, console_resize).
     if (const char* testPrograms = std::getenv("ZYXSH_CASE_TESTBIN"))
@@ -186,9 +203,45 @@ class Sandbox {
     if (!value.empty()) env.push_back(prefix + value);
   }
 
+  static void chownTree(const std::string& path, uid_t user) {
+    if (lchown(path.c_str(), user, user) != 0) throw CaseError("cannot give " + path + " to the case's user");
+    DIR* dir = opendir(path.c_str());
+    if (dir == nullptr) return;
+    while (dirent* entry = readdir(dir)) {
+      std::string name = entry->d_name;
+      if (name != "." && name != "..") chownTree(path + "/" + name, user);
+    }
+    closedir(dir);
+  }
+
   std::string binary_;
   std::string root_;
 };
+
+// In the child: drops to `user` (its own group, no others) when it is not
+// -1; exits with 127 when that fails.
+inline void becomeUser(long user) {
+  if (user < 0) return;
+  gid_t group = static_cast<gid_t>(user);
+  if (setgroups(0, nullptr) != 0 || setgid(group) != 0 || setuid(static_cast<uid_t>(user)) != 0) _exit(127);
+}
+
+// What a case's `user` section asks for: "root" (a case that needs root's
+// powers, such as making a device node) or "unprivileged" (the shell as
+// CaseUser beside OtherUser). Either needs the runner to be root; the
+// case is skipped otherwise. -1 without the section, else the user the
+// shell runs as (0 for root).
+inline long caseUser(const Section* section, const std::string& casePath) {
+  if (section == nullptr) return -1;
+  std::string which = trim(section->content);
+  if (which != "root" && which != "unprivileged")
+    throw CaseError(atLine(section->line, "user is 'root' or 'unprivileged'"));
+  if (geteuid() != 0) {
+    std::cout << "SKIP " << casePath << ": a case for root to run\n";
+    std::exit(77);
+  }
+  return which == "root" ? 0 : static_cast<long>(CaseUser);
+}
 
 // In the child after fork: default signal handling, an empty signal mask,
 // the sandbox directory, then the program argv[0]. A non-empty `argv0` is

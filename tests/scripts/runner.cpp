@@ -114,7 +114,7 @@ struct Limit {
 
 ProcessResult runProcess(const std::vector<std::string>& argv, const std::vector<std::string>& env,
                          const std::string& cwd, const std::string& input,
-                         const std::vector<Limit>& limits = {}) {
+                         const std::vector<Limit>& limits = {}, long user = -1) {
   ProcessResult result;
   Pipes pipes;
   if (!openPipes(pipes)) throw CaseError("cannot create pipes");
@@ -129,6 +129,7 @@ ProcessResult runProcess(const std::vector<std::string>& argv, const std::vector
       rlimit value = {limit.value, limit.value};
       setrlimit(limit.resource, &value);
     }
+    becomeUser(user);
     execInSandbox(argv, env, cwd);
   }
   close(pipes.in[0]);
@@ -144,7 +145,7 @@ ProcessResult runProcess(const std::vector<std::string>& argv, const std::vector
 
 // ---- the case -------------------------------------------------------------
 
-const std::set<std::string> kSingleKinds = {"args", "env", "setup", "stdin", "stdout", "stderr", "exit"};
+const std::set<std::string> kSingleKinds = {"args", "env", "setup", "stdin", "stdout", "stderr", "exit", "user"};
 const std::set<std::string> kPathKinds = {"file", "expect-file", "no-file", "limit"};
 
 // The limits a `limit` section may name: fsize, the largest file the shell
@@ -328,13 +329,15 @@ std::string setupFailure(const Case& c, const Sandbox& box, const std::vector<st
 }
 
 int runInSandbox(const Case& c, Sandbox& box, const std::string& casePath) {
+  long user = caseUser(find(c, "user"), casePath);
   for (const Section* file : c.files) box.writeFixture(*file);
+  if (user > 0) box.handOver(static_cast<uid_t>(user));
   std::string setup = setupFailure(c, box, box.environment(find(c, "env"), {}, true));
   if (!setup.empty()) return failCase(casePath, {setup}, &box);
   std::vector<std::string> env = box.environment(find(c, "env"));
   std::vector<std::string> argv = wrapped(box.arguments(find(c, "args")));
   TargetHost::current().launch(argv, env);
-  ProcessResult run = runProcess(argv, env, box.work(), box.substitute(contentOf(c, "stdin")), c.limits);
+  ProcessResult run = runProcess(argv, env, box.work(), box.substitute(contentOf(c, "stdin")), c.limits, user);
   std::vector<std::string> failures = compareRun(c, box, run);
   if (failures.empty()) {
     box.remove();
