@@ -2,6 +2,7 @@
 // calls the streams rely on.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 
 #include "base/string.h"
@@ -14,19 +15,31 @@ struct HandleSave {
   int active = 0;
 };
 
-void redirectTo(HandleSave& save, int handle);
+// Points the standard handle at `handle`, keeping what it was for restore:
+// 0, or -1 when no handle is left to keep it in (nothing changed then).
+int redirectTo(HandleSave& save, int handle);
 void restore(HandleSave& save);
 // Mode "r..." reads, anything else writes ("w", "a"). 0, or -1 after
 // writing the name and ": can't open temporary file.\n" to conErr.
 int redirectFile(const String& name, const char* mode, HandleSave& save);
 
-// A new temporary file name in TEMP (or TMP); the file has been created,
-// exclusively and private to the user. Each call overwrites the text. When
-// every number is taken the name is empty.
+// A new temporary file name in TEMP (or TMP): a random number; the file
+// has been created, exclusively and private to the user. Each call
+// overwrites the text.
 const String& temporaryFileName();
 // True when the last temporaryFileName call created its file; otherwise the
-// name must not be opened for writing (it may belong to someone else).
+// name must not be opened for writing (it may belong to someone else), and
+// what needed the file must not run: reportTemporaryFailure says why.
 bool temporaryFileCreated();
+// "<name>: can't make temporary file: <the host's reason>\n" on conErr,
+// for the last temporaryFileName call that made no file.
+void reportTemporaryFailure(const String& name);
+// Where the numbers of the names come from (null: the host's random
+// source), so that a test can make them collide.
+void setTemporaryNumberSource(uint32_t (*source)());
+// What a command gives when a temporary file it needs cannot be made: it
+// has said so, and nothing of its statement may run.
+const int NoTemporaryFile = -2;
 // "<name>: can't open temporary file.\n" and "<name>: can't write temporary
 // file.\n" (part of what was written did not reach it: a full disk, a
 // file-size limit) on conErr.

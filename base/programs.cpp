@@ -130,23 +130,39 @@ bool onlyBlanks(const String& text) {
   return true;
 }
 
-// The temporary file the next stage will read. When it cannot be opened the
-// stage writes where output went before, and the next stage reads nothing
-// of it (so the failure is reported once).
-void openStageOutput(String& output, HandleSave& out) {
-  output = temporaryFileName();
-  bool created = temporaryFileCreated();
-  if (redirectFile(output, "w", out) == 0) return;
-  if (created) host::removeFile(output.text());
-  output.release();
+// The temporary files between the stages, all made before any stage runs:
+// false after the message when one cannot be made; then none is left and
+// nothing of the pipeline may run.
+bool makeStageFiles(size_t stageCount, std::vector<String>& files) {
+  for (size_t i = 0; i + 1 < stageCount; ++i) {
+    String name(temporaryFileName());
+    if (!temporaryFileCreated()) {
+      reportTemporaryFailure(name);
+      for (const String& file : files) host::removeFile(file.text());
+      files.clear();
+      return false;
+    }
+    files.push_back(name);
+  }
+  return true;
+}
+
+// The stage's output into its temporary file: false after the message
+// when that cannot be opened; then the stage must not run, or its output
+// would reach the shell's own.
+bool openStageOutput(const String& output, HandleSave& out) {
+  return redirectFile(output, "w", out) == 0;
 }
 
 }  // namespace
 
 int runPipeline(const std::vector<Stage>& stages, const String* firstInput) {
+  std::vector<String> files;
+  if (!makeStageFiles(stages.size(), files)) return 1;
   int result = 0;
   String input;  // the temporary file the previous stage wrote
-  for (size_t i = 0; i < stages.size(); ++i) {
+  size_t i = 0;
+  for (; i < stages.size(); ++i) {
     const Stage& stage = stages[i];
     bool last = i + 1 == stages.size();
     errno = 0;
@@ -155,7 +171,11 @@ int runPipeline(const std::vector<Stage>& stages, const String* firstInput) {
     if (i == 0 && firstInput != nullptr) redirectFile(*firstInput, "r", in);
     if (!input.empty()) redirectFile(input, "r", in);
     String output;
-    if (!last) openStageOutput(output, out);
+    if (!last) output = files[i];
+    if (!last && !openStageOutput(output, out)) {
+      result = 1;
+      break;
+    }
     result = runSimple(0, stage);
     restore(out);
     restore(in);
@@ -168,6 +188,9 @@ int runPipeline(const std::vector<Stage>& stages, const String* firstInput) {
       break;
     }
   }
+  // The files of the stages that did not run (a failed start, an output
+  // that could not be opened).
+  for (size_t rest = i; rest < files.size(); ++rest) host::removeFile(files[rest].text());
   return result;
 }
 

@@ -23,7 +23,8 @@ const int NotStarted = 127;
 // wrote into a temporary file; with `input`, the first stage reads that
 // file (which stays). The result of the last stage run: its exit code, or
 // NotStarted after the message when it did not start (the stages after it
-// do not run).
+// do not run). The temporary files are all made first: when one cannot be,
+// no stage runs and the result is 1 after the message.
 int runPipeline(const std::vector<Stage>& stages, const String* input = nullptr);
 // A DOS command line as written: cut at "|" into stages up to the first
 // empty one, each with its redirections taken out and their targets read

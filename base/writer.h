@@ -126,6 +126,9 @@ class PipeWriter : public StdioWriter {
   ~PipeWriter() override;
   // False when the temporary file could not be created, and after close().
   bool isOpen() const { return stream != nullptr; }
+  // False when the temporary file could not be made (reportTemporaryFailure
+  // tells why).
+  bool fileMade() const { return made; }
   // The file's host handle while it is open (standard output can be
   // pointed at the same file), else -1.
   int handle() const;

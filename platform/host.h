@@ -150,8 +150,12 @@ int readTextByte(FILE* stream);
 int readTextLine(FILE* stream, const char*& bytes, int& count);
 
 // Creates the file with O_CREAT | O_EXCL and mode 0600 and closes it again.
-// 0 when created, 1 when the name is taken, -1 on any other failure.
+// 0 when created, 1 when the name is taken, -1 on any other failure (errno
+// tells why).
 int createExclusive(const char* dosName);
+// A number from the system's source of random bytes, which nobody else
+// can predict.
+uint32_t randomNumber();
 
 // ---- Replacing a file whole ------------------------------------------------
 

@@ -58,8 +58,12 @@ bool runIntoFile(Shell& shell, const String& command, const String& name) {
     return false;
   }
   HandleSave output(1);
-  redirectTo(output, handle);
+  int redirected = redirectTo(output, handle);
   closeHandle(handle);
+  if (redirected != 0) {
+    reportTemporaryOpenFailure(name);
+    return false;
+  }
   clearerr(stdout);
   runCaptured(shell, command);
   bool lost = fflush(stdout) != 0 || ferror(stdout) != 0;
@@ -140,8 +144,8 @@ int substituteCommand(Shell& shell, int limit, String& out, const char*& cursor)
   String name(temporaryFileName());
   // A name whose file we did not create may be someone else's.
   if (!temporaryFileCreated()) {
-    reportTemporaryOpenFailure(name);
-    return 0;
+    reportTemporaryFailure(name);
+    return NoTemporaryFile;
   }
   int result = 0;
   if (runIntoFile(shell, command, name)) result = appendWords(name, limit, out);
@@ -161,7 +165,8 @@ int substitutePiece(Shell& shell, const String& written, String& out, const char
     return 0;
   }
   const char* cursor = written.text() + 1;
-  if (substituteCommand(shell, limit, out, cursor) == 0) return 0;
+  int result = substituteCommand(shell, limit, out, cursor);
+  if (result == 0 || result == NoTemporaryFile) return result;
   conErr.write(overflow);
   return -1;
 }
@@ -179,21 +184,23 @@ void trimEnd(const ExpandedSegment& segment, bool last, String& args) {
 }
 
 // A here-document's file: the program's input for "<<", an argument for
-// "<=".
-void appendDocument(Shell& shell, const SegmentPiece& document, Stage& stage) {
-  String name = readHereDocument(shell, document);
-  if (name.empty()) return;
+// "<=". 0, or NoTemporaryFile when its file could not be made.
+int appendDocument(Shell& shell, const SegmentPiece& document, Stage& stage) {
+  String name;
+  int result = readHereDocument(shell, document, name);
+  if (name.empty()) return result;
   if (document.separator == '<') {
     Redirection input;
     input.handle = 0;
     input.mode = RedirectMode::Read;
     input.target = name;
     stage.redirections.push_back(input);
-    return;
+    return 0;
   }
   stage.command.append(' ');
   // A TEMP with a blank in it must not split the name.
   appendCommandWord(stage.command, name);
+  return 0;
 }
 
 }  // namespace
@@ -230,7 +237,8 @@ int builtinArguments(Shell& shell, const ExpandedSegment& segment, bool last, St
   for (size_t i = cut.piece; i < segment.pieces.size(); ++i) {
     const ExpandedPiece& piece = segment.pieces[i];
     if (piece.kind() == PieceKind::Command) {
-      if (substitutePiece(shell, piece.text, args, "over flow commandline.\n") != 0) return -1;
+      int failed = substitutePiece(shell, piece.text, args, "over flow commandline.\n");
+      if (failed != 0) return failed;
     } else if (piece.isText()) {
       appendSpecialWords(piece.text.text() + offsetIn(cut, i), quotes, args);
     }
@@ -259,8 +267,8 @@ int expandWords(Shell& shell, const String& written, String& out) {
   for (const ExpandedPiece& piece : segment.pieces) {
     if (piece.kind() != PieceKind::Command) {
       appendSpecialWords(piece.text.text(), quotes, out);
-    } else if (substitutePiece(shell, piece.text, out, "over flow commandline.\n") != 0) {
-      return -1;
+    } else if (int failed = substitutePiece(shell, piece.text, out, "over flow commandline.\n")) {
+      return failed;
     }
   }
   return 0;
@@ -280,32 +288,38 @@ int buildStage(Shell& shell, const ExpandedSegment& segment, Stage& stage) {
         appendSpecialWords(piece.text.text() + offsetIn(cut, i), quotes, stage.command);
         break;
       case PieceKind::Command:
-        if (substitutePiece(shell, piece.text, stage.command, "Over flow commandline.\n") != 0)
-          return -1;
+        if (int failed = substitutePiece(shell, piece.text, stage.command, "Over flow commandline.\n"))
+          return failed;
         break;
       case PieceKind::Redirect:
         stage.redirections.push_back(piece.written->redirection);
         stage.redirections.back().target = piece.target;
         break;
       case PieceKind::HereDocument:
-        appendDocument(shell, *piece.written, stage);
+        if (appendDocument(shell, *piece.written, stage) != 0) return NoTemporaryFile;
         break;
     }
   }
   return 0;
 }
 
-String readHereDocument(Shell& shell, const SegmentPiece& document) {
-  String name(temporaryFileName());
+int readHereDocument(Shell& shell, const SegmentPiece& document, String& name) {
+  name = temporaryFileName();
+  bool made = temporaryFileCreated();
   FILE* file = openDocumentFile(shell, name);
-  if (file == nullptr) reportTemporaryOpenFailure(name);
+  if (!made) reportTemporaryFailure(name);
+  else if (file == nullptr) reportTemporaryOpenFailure(name);
   String prompt(document.endWord);
   prompt.append(">");
   shell.pushPrompt(prompt.text());
   writeDocumentLines(shell, file, document.endWord, document.literal);
   shell.popPrompt();
-  // A document that could not be stored whole is dropped, as when its
-  // file cannot be made.
-  if (file == nullptr || closeTemporaryFile(file, name) != 0) return String();
-  return name;
+  // A document that could not be stored whole is dropped; without its
+  // file nothing of the statement runs.
+  if (file == nullptr) {
+    name.release();
+    return NoTemporaryFile;
+  }
+  if (closeTemporaryFile(file, name) != 0) name.release();
+  return 0;
 }

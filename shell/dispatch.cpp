@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/env.h"
+#include "base/handles.h"
 #include "base/name_tables.h"
 #include "base/paths.h"
 #include "base/programs.h"
@@ -158,14 +159,15 @@ class CommandFiles {
 
 // The stages of the pipeline's segments from `first` on, up to the first
 // blank one; `head` is segment 0, already expanded. 0, or -1 when a
-// backquote substitution overflowed (then nothing may run).
+// backquote substitution overflowed, or NoTemporaryFile (then nothing may
+// run).
 int buildStages(Shell& shell, const Pipeline& pipeline, size_t first, const ExpandedSegment& head,
                 std::vector<Stage>& stages) {
   for (size_t i = first; i < pipeline.segments.size(); ++i) {
     ExpandedSegment expanded = i == 0 ? head : ExpandedSegment(shell, pipeline.segments[i]);
     if (expanded.blank()) break;
     stages.emplace_back();
-    if (buildStage(shell, expanded, stages.back()) != 0) return -1;
+    if (int failed = buildStage(shell, expanded, stages.back())) return failed;
   }
   return 0;
 }
@@ -177,11 +179,16 @@ void finishPipe(Shell& shell, PipeWriter& pipe, const std::vector<Stage>& stages
   shell.exitStatus = static_cast<int16_t>(runPipeline(stages, &pipe.fileName()));
 }
 
-// The pipe's file, or null after the C library's message naming the
-// command on the right (nothing may run then).
+// The pipe's file, or null after the message: a temporary file that could
+// not be made is named with the reason, a stream that could not be opened
+// on it by the command on the right. Nothing may run then.
 std::unique_ptr<PipeWriter> openPipe(const std::vector<Stage>& stages) {
   std::unique_ptr<PipeWriter> pipe(new PipeWriter);
   if (pipe->isOpen()) return pipe;
+  if (!pipe->fileMade()) {
+    reportTemporaryFailure(pipe->fileName());
+    return nullptr;
+  }
   String command(stages.front().command);
   reportSystemError(command.trim().text());
   return nullptr;
@@ -200,6 +207,13 @@ int argumentsOf(Shell& shell, const ExpandedSegment& head, bool last, const Buil
   return builtinArguments(shell, head, last, args);
 }
 
+// A statement stopped because a temporary file it needed could not be
+// made ends with a failure.
+int stopped(Shell& shell, int failure) {
+  if (failure == NoTemporaryFile) shell.exitStatus = 1;
+  return 0;
+}
+
 template <typename Body>
 int runInShell(Shell& shell, const Pipeline& pipeline, const ExpandedSegment& head,
                const BuiltinCommand& command, Body body) {
@@ -207,10 +221,11 @@ int runInShell(Shell& shell, const Pipeline& pipeline, const ExpandedSegment& he
   // Without a redirection or a pipe the streams stay as they are.
   if (last && !head.redirects()) {
     String args;
-    return argumentsOf(shell, head, last, command, args) != 0 ? 0 : body(args);
+    int failed = argumentsOf(shell, head, last, command, args);
+    return failed != 0 ? stopped(shell, failed) : body(args);
   }
   std::vector<Stage> rightSide;
-  if (buildStages(shell, pipeline, 1, head, rightSide) != 0) return 0;
+  if (int failed = buildStages(shell, pipeline, 1, head, rightSide)) return stopped(shell, failed);
   std::unique_ptr<PipeWriter> pipe;
   int result = 0;
   {
@@ -218,12 +233,12 @@ int runInShell(Shell& shell, const Pipeline& pipeline, const ExpandedSegment& he
     if (streams.redirect(head, !rightSide.empty()) != 0) return 0;
     if (!rightSide.empty()) {
       pipe = openPipe(rightSide);
-      if (pipe == nullptr) return 0;
+      if (pipe == nullptr) return stopped(shell, NoTemporaryFile);
       streams.pipeInto(*pipe);
     }
     if (command.handles == StandardHandles::Follow || head.runsCommands()) streams.forceHandles();
     String args;
-    if (argumentsOf(shell, head, last, command, args) != 0) return 0;
+    if (int failed = argumentsOf(shell, head, last, command, args)) return stopped(shell, failed);
     result = body(args);
   }
   if (pipe != nullptr) finishPipe(shell, *pipe, rightSide);
@@ -235,7 +250,10 @@ const BuiltinCommand SubCall = {"", nullptr};
 
 void runExternal(Shell& shell, const Pipeline& pipeline, const ExpandedSegment& head) {
   std::vector<Stage> stages;
-  if (buildStages(shell, pipeline, 0, head, stages) != 0) return;
+  if (int failed = buildStages(shell, pipeline, 0, head, stages)) {
+    stopped(shell, failed);
+    return;
+  }
   // The runner flushes what the shell wrote before the program starts.
   shell.exitStatus = static_cast<int16_t>(runPipeline(stages));
 }

@@ -2,6 +2,7 @@
 // itself is close-on-exec; only 0, 1 and 2 (set with forceHandle) reach a
 // child program.
 #include <fcntl.h>
+#include <sys/random.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -91,6 +92,13 @@ long readRawLine(FILE* stream, char*& line, size_t& capacity) {
 }
 
 }  // namespace detail
+
+uint32_t randomNumber() {
+  uint32_t number = 0;
+  while (getrandom(&number, sizeof number, 0) != static_cast<ssize_t>(sizeof number) && errno == EINTR) {
+  }
+  return number;
+}
 
 int createExclusive(const char* dosName) {
   std::string path;

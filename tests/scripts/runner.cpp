@@ -149,8 +149,9 @@ const std::set<std::string> kSingleKinds = {"args", "env", "setup", "stdin", "st
 const std::set<std::string> kPathKinds = {"file", "expect-file", "no-file", "limit"};
 
 // The limits a `limit` section may name: fsize, the largest file the shell
-// and its children may write, in bytes.
-const std::map<std::string, int> kLimitNames = {{"fsize", RLIMIT_FSIZE}};
+// and its children may write, in bytes; nofile, the number of file
+// handles each may hold.
+const std::map<std::string, int> kLimitNames = {{"fsize", RLIMIT_FSIZE}, {"nofile", RLIMIT_NOFILE}};
 
 struct Case {
   std::map<std::string, const Section*> single;
@@ -163,7 +164,7 @@ Limit parseLimit(const Section& section) {
   std::vector<std::string> words = splitShellWords(section.arg, section.line);
   auto known = words.empty() ? kLimitNames.end() : kLimitNames.find(words[0]);
   if (known == kLimitNames.end() || words.size() != 2)
-    throw CaseError(atLine(section.line, "limit needs a name (fsize) and a number"));
+    throw CaseError(atLine(section.line, "limit needs a name (fsize, nofile) and a number"));
   int value = parseInt(words[1], section.line);
   if (value < 0) throw CaseError(atLine(section.line, "a limit cannot be negative"));
   return {known->second, static_cast<rlim_t>(value)};

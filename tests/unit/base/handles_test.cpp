@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <set>
+#include <vector>
 
 #include "base/writer.h"
 #include "tests/unit/base/stream_fixtures.h"
@@ -158,7 +159,7 @@ TEST(TemporaryFileName, NamesAreNewPrivateFilesInTemp) {
     EXPECT_TRUE(temporaryFileCreated());
     int number = numberOf(name, temp.path());
     EXPECT_GE(number, 1) << name;
-    EXPECT_LE(number, 32767) << name;
+    EXPECT_LE(number, 100000000) << name;
     struct stat st {};
     ASSERT_EQ(stat(hostName(name).c_str(), &st), 0) << name;
     EXPECT_EQ(st.st_mode & 0777, 0600u);
@@ -179,21 +180,47 @@ TEST(TemporaryFileName, TmpServesWhenTempIsUnsetOrEmpty) {
   }
 }
 
+// The numbers a test hands out in place of the random ones.
+std::vector<uint32_t> scriptedNumbers;
+size_t nextScripted = 0;
+uint32_t scriptedNumber() {
+  return nextScripted < scriptedNumbers.size() ? scriptedNumbers[nextScripted++] : scriptedNumbers.back();
+}
+
+// Hands out `numbers` (the last one for ever after) until destroyed.
+struct ScriptedNumbers {
+  explicit ScriptedNumbers(std::vector<uint32_t> numbers) {
+    scriptedNumbers = std::move(numbers);
+    nextScripted = 0;
+    setTemporaryNumberSource(scriptedNumber);
+  }
+  ~ScriptedNumbers() { setTemporaryNumberSource(nullptr); }
+};
+
+TEST(TemporaryFileName, NamesAreNotOneAfterAnother) {
+  TempDir temp;
+  ScopedEnv env;
+  env.set("TEMP", temp.path().c_str());
+  int first = numberOf(temporaryFileName().text(), temp.path());
+  int second = numberOf(temporaryFileName().text(), temp.path());
+  int third = numberOf(temporaryFileName().text(), temp.path());
+  // Three random numbers in a row of one: one chance in 10^16.
+  EXPECT_FALSE(second == first + 1 && third == second + 1) << first << " " << second << " " << third;
+}
+
 TEST(TemporaryFileName, PlantedNameIsSkippedAndLeftAlone) {
   TempDir temp, elsewhere;
   ScopedEnv env;
   env.set("TEMP", temp.path().c_str());
-  int last = numberOf(temporaryFileName().text(), temp.path());
-  ASSERT_GE(last, 1);
-  int next = last == 32767 ? 1 : last + 1;
-  std::string planted = temp.file(std::to_string(next));
+  // The number n gives the name n + 1.
+  ScriptedNumbers numbers({41, 42});
+  std::string planted = temp.file("42");
   elsewhere.write("target", "precious");
   ASSERT_EQ(symlink(elsewhere.file("target").c_str(), planted.c_str()), 0);
 
   std::string name = temporaryFileName().text();
   EXPECT_TRUE(temporaryFileCreated());
-  EXPECT_NE(hostName(name), planted);
-  EXPECT_EQ(numberOf(name, temp.path()), next == 32767 ? 1 : next + 1);
+  EXPECT_EQ(numberOf(name, temp.path()), 43);
   EXPECT_EQ(elsewhere.read("target"), "precious");
 }
 
@@ -216,19 +243,23 @@ TEST(TemporaryFileName, WithoutTempOrTmpTheRootIsUsed) {
   if (temporaryFileCreated()) unlink(hostName(name).c_str());
 }
 
-// Someone who fills every number must not get the shell to write to one of
-// the planted names.
-TEST(TemporaryFileName, EveryNumberTakenGivesNoName) {
+// Someone who takes every name the shell tries must not get it to write
+// to one of the planted names; the reason is the name being taken.
+TEST(TemporaryFileName, EveryNameTakenGivesNoFile) {
   TempDir temp;
   ScopedEnv env;
   env.set("TEMP", temp.path().c_str());
-  for (int number = 1; number <= 32767; ++number)
-    ASSERT_EQ(symlink("planted-target", temp.file(std::to_string(number)).c_str()), 0);
-  EXPECT_STREQ(temporaryFileName().text(), "");
+  ScriptedNumbers numbers({6});
+  ASSERT_EQ(symlink("planted-target", temp.file("7").c_str()), 0);
+  String name(temporaryFileName());
   EXPECT_FALSE(temporaryFileCreated());
+  ::testing::internal::CaptureStderr();
+  reportTemporaryFailure(name);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), std::string(name.text()) + ": can't make temporary file: File exists\n");
   {
     PipeWriter pipe;
     EXPECT_FALSE(pipe.isOpen());
+    EXPECT_FALSE(pipe.fileMade());
   }
   EXPECT_EQ(fileSize(temp.file("planted-target")), -1);
 }

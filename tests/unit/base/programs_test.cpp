@@ -227,16 +227,17 @@ TEST_F(ProgramsTest, FirstStageReadsTheGivenFileWhichStays) {
   EXPECT_TRUE(directoryEmpty(temp.path()));
 }
 
-TEST_F(ProgramsTest, PipeFileThatCannotBeMadeIsReportedOnce) {
-  // The first stage writes where output went before; the second reads its
-  // own input rather than a file that was never made.
+TEST_F(ProgramsTest, PipeFileThatCannotBeMadeStopsThePipelineWithOneMessage) {
+  // No stage runs: the first would write into the shell's own output, the
+  // second would read the shell's own input.
   env.set("TEMP", work.file("missing").c_str());
   Outcome outcome = run("echo a | tr a-z A-Z", "from stdin\n");
-  EXPECT_EQ("a\nFROM STDIN\n", outcome.out);
-  const std::string message = ": can't open temporary file.\n";
+  EXPECT_EQ("", outcome.out);
+  EXPECT_EQ(1, outcome.result);
+  const std::string message = ": can't make temporary file: No such file or directory\n";
   size_t first = outcome.err.find(message);
   ASSERT_NE(std::string::npos, first) << outcome.err;
-  EXPECT_EQ(std::string::npos, outcome.err.find(message, first + 1)) << outcome.err;
+  EXPECT_EQ(first + message.size(), outcome.err.size()) << outcome.err;
 }
 
 TEST_F(ProgramsTest, FailedStartIsReportedByLength) {
