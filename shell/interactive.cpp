@@ -94,9 +94,9 @@ int InteractiveShell::readLine(String& line) {
 }
 
 // Only somebody at the keyboard can read the line; piped lines run.
-bool InteractiveShell::takeBack(const String& expanded) {
-  if (!optionSet("histverify") || !host::keyboardIsTerminal()) return false;
-  nextLine = expanded;
+bool InteractiveShell::takeBack(const String& text, bool failed) {
+  if (!(failed || optionSet("histverify")) || !host::keyboardIsTerminal()) return false;
+  nextLine = text;
   return true;
 }
 

@@ -16,8 +16,9 @@ class InteractiveShell : public Shell {
   // An interrupt stops what runs (the rest of the line included) and is
   // reported; the prompt comes back.
   bool stopRequested() override;
-  // With "histverify", the expanded line is the next line's start.
-  bool takeBack(const String& expanded) override;
+  // A line whose reference failed, and with "histverify" an expanded
+  // line, is the next line's start.
+  bool takeBack(const String& text, bool failed) override;
 
   ConsoleLineEditor lineEditor;
 

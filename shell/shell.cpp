@@ -202,7 +202,8 @@ static int readFirstLine(Shell& shell) {
 // for a shell without one (eval at the prompt), its parent's. Only the own
 // history records the result, as the entry of the line just read. False
 // when the line is to be dropped (or, the first line of a statement, was
-// taken back to be read first).
+// taken back to be read first: corrected after a failed reference, read
+// over after an expansion).
 [[nodiscard]] static bool expandHistoryReferences(Shell& shell, String& line, bool firstLine) {
   if (!switchSet(Switch::History)) return true;
   History* own = shell.history();
@@ -213,11 +214,12 @@ static int readFirstLine(Shell& shell) {
   if (expandHistory(*history, line, expanded) != 0) {
     conErr.write(expanded.text());
     if (own != nullptr) own->dropNewest();
+    if (firstLine) shell.takeBack(line, true);
     return false;
   }
   if (own != nullptr) {
     // The line typed is not kept: the one it comes back as is, once run.
-    if (firstLine && expanded != line && shell.takeBack(expanded)) {
+    if (firstLine && expanded != line && shell.takeBack(expanded, false)) {
       own->dropNewest();
       return false;
     }

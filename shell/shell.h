@@ -44,9 +44,11 @@ class Shell : public Object {
   // shell takes an interrupt and goes on.
   virtual bool stopRequested();
   // A line that its history references changed, as expanded, before it
-  // runs: true when the shell takes it back to be read and edited as its
-  // next line instead (the option "histverify" at the prompt).
-  virtual bool takeBack(const String&) { return false; }
+  // runs (`failed` false), or the line as typed when a reference in it
+  // failed (`failed` true): true when the shell takes it back to be read
+  // and edited as its next line (at the prompt: a failed line always, an
+  // expanded one with the option "histverify").
+  virtual bool takeBack(const String&, bool /*failed*/) { return false; }
 
   // Replace out or err, deleting what they held.
   void replaceOut(Writer* w);
