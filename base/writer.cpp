@@ -78,7 +78,9 @@ void reportSystemError(const char* name) { reportError(conErr, name, errno); }
 void finishStandardStreams() {
   flushPendingOutput();
   if (fflush(stdout) != 0 || ferror(stdout)) noteStandardOutputFailure();
-  if (standardOutputFailure != 0 && standardOutputFailure != EPIPE)
+  // A shell asked to end (a signal, a hang-up) may have had a write cut
+  // short on the way: that is no fault of the output.
+  if (standardOutputFailure != 0 && standardOutputFailure != EPIPE && !host::endRequested())
     reportError(conErr, "standard output", standardOutputFailure);
   fflush(stderr);
 }

@@ -63,7 +63,7 @@ void noteStandardOutputFailure();
 // failed write to standard output (a full device, a file-size limit) once,
 // "standard output: reason", on standard error. A reader that went away
 // (a broken pipe) is not reported: output into `| head` is cut short by
-// design.
+// design; nor is a write cut short because the shell was asked to end.
 void finishStandardStreams();
 
 // A buffered writer on a DOS handle; LF goes out as CR LF. The destructor

@@ -140,7 +140,8 @@ int lockFile(const char* dosName, bool& created) {
       return -1;
     }
     int locked;
-    while ((locked = flock(handle, LOCK_EX)) != 0 && errno == EINTR) {
+    // An end signal stops the wait for another shell's save.
+    while ((locked = flock(handle, LOCK_EX)) != 0 && errno == EINTR && !endRequested()) {
     }
     struct stat held, named;
     if (locked == 0 && fstat(handle, &held) == 0 && stat(path.c_str(), &named) == 0 &&

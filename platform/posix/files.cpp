@@ -51,7 +51,8 @@ int writeHandle(int handle, const void* bytes, int count) {
   int written = 0;
   while (written < count) {
     ssize_t n = write(handle, next + written, static_cast<size_t>(count - written));
-    if (n < 0 && errno == EINTR) continue;
+    // An end signal stops a write that waits for a reader.
+    if (n < 0 && errno == EINTR && !endRequested()) continue;
     if (n <= 0) return written > 0 ? written : -1;
     written += static_cast<int>(n);
   }

@@ -329,7 +329,19 @@ std::string setupFailure(const Case& c, const Sandbox& box, const std::vector<st
          showLines("stderr", run.err, -1);
 }
 
+// Limits on handles and memory measure the shell alone: a sanitizer's or
+// a wrapper's run time, which needs its own, would fail them.
+bool limitsTheHost(const Case& c) {
+  for (const Limit& limit : c.limits)
+    if (limit.resource != RLIMIT_FSIZE) return true;
+  return false;
+}
+
 int runInSandbox(const Case& c, Sandbox& box, const std::string& casePath) {
+  if (limitsTheHost(c) && (wrapper() || std::getenv("ZYXSH_CASE_SANITIZED") != nullptr)) {
+    std::cout << "SKIP " << casePath << ": its limits are for the shell alone, not for a sanitizer or wrapper\n";
+    return SkippedCase;
+  }
   long user = caseUser(find(c, "user"), casePath);
   for (const Section* file : c.files) box.writeFixture(*file);
   if (user > 0) box.handOver(static_cast<uid_t>(user));
