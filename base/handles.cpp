@@ -121,7 +121,7 @@ void reportTemporaryOpenFailure(const String& name) {
 }
 
 void reportTemporaryWriteFailure(const String& name) {
-  conErr.write(name.text()).write(": can't write temporary file.\n");
+  writeName(conErr, name.text()).write(": can't write temporary file.\n");
 }
 
 int closeTemporaryFile(FILE* file, const String& name) {

@@ -83,7 +83,7 @@ void cutStages(const char* line, std::vector<Stage>& stages) {
 // twice, the second time by the runner.
 int redirectToFile(const String& name, const char* mode, HandleSave& save) {
   if (redirectFile(name, mode, save) == 0) return 0;
-  conErr.write(name.text()).write(": can't open.\n");
+  writeName(conErr, name.text()).write(": can't open.\n");
   return -1;
 }
 

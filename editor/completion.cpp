@@ -319,11 +319,15 @@ bool needsQuotes(const Candidate& candidate, const String& text) {
 }
 
 // The text a candidate puts in the line: `full` up to a double quote it
-// holds, which DOS quoting cannot write; `whole` says whether it was cut.
+// holds, which DOS quoting cannot write, or up to a backquote while the
+// option "backquote" is set, which would run what follows it as a command
+// (a backquote acts inside double quotes too); `whole` says whether it was
+// cut.
 String lineText(const Candidate& candidate, bool& whole) {
   const char* full = candidate.full->text();
+  const char* stops = switchSet(Switch::Backquote) ? "\"`" : "\"";
   int end = 0;
-  while (full[end] != '\0' && full[end] != '"') end += characterSize(full + end);
+  while (full[end] != '\0' && std::strchr(stops, full[end]) == nullptr) end += characterSize(full + end);
   whole = full[end] == '\0';
   return String(full, end);
 }
