@@ -1,5 +1,8 @@
 // The String-keyed hash table: 256 buckets chosen by the 16-bit hash of the
 // key, chains kept in insertion order so that every listing is repeatable.
+// Beside the buckets an index of full width (a 32-bit hash, open addressing)
+// finds an entry, so a lookup, an insertion and a removal cost the same
+// whatever the table holds; the buckets only fix the listing order.
 #pragma once
 
 #include "base/string.h"
@@ -8,12 +11,14 @@
 class DictionaryEntry : public Object {
  public:
   // The key shares the given key's text and is always a plain String.
-  DictionaryEntry(const String& k, Object* v) : key(k), value(v) {}
+  DictionaryEntry(const String& k, Object* v, uint32_t h) : key(k), value(v), fullHash(h) {}
   ~DictionaryEntry() override { delete value; }
 
   DictionaryEntry* next = nullptr;
+  DictionaryEntry* previous = nullptr;
   String key;
   Object* value;
+  uint32_t fullHash;
 };
 
 class Dictionary : public Object {
@@ -32,8 +37,8 @@ class Dictionary : public Object {
   Object* take(const String& key);
   // Case-sensitive lookup by a C string.
   Object* get(const char* key) const;
-  // Lookup with the key's own hash and comparison.
-  Object* find(const String& key) const;
+  // Lookup by the key's text (keys are compared byte for byte).
+  Object* find(const String& key) const { return get(key.text()); }
   // The value as a String, for the tables that hold texts.
   String* getString(const char* key) const {
     return static_cast<String*>(get(key));
@@ -42,14 +47,27 @@ class Dictionary : public Object {
   // Counts the changes: every put and take adds one, so a value derived
   // from the table stays good while the count is what it was.
   uint32_t generation() const { return changes; }
+  int size() const { return entries; }
 
   int bucketCount() const { return bucketCount_; }
-  DictionaryEntry* bucket(int i) const { return buckets ? buckets[i] : nullptr; }
+  DictionaryEntry* bucket(int i) const { return buckets ? buckets[i].head : nullptr; }
   bool hasBuckets() const { return buckets != nullptr; }
 
  private:
+  struct Chain {
+    DictionaryEntry* head;
+    DictionaryEntry* tail;
+  };
   int bucketOf(uint16_t hash) const { return hash % bucketCount_; }
-  DictionaryEntry** buckets = nullptr;
+  // The index slot that holds the key, or the empty slot where it would go.
+  int slotOf(const char* key, uint32_t hash) const;
+  bool indexHasRoomForOneMore();
+  void unlink(DictionaryEntry* e);
+  void removeFromIndex(int slot);
+  Chain* buckets = nullptr;
+  DictionaryEntry** index = nullptr;
+  int indexMask = -1;  // slots - 1, a power of two less one
+  int entries = 0;
   int bucketCount_;
   uint32_t changes = 0;
 };

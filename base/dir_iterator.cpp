@@ -1,5 +1,6 @@
 #include "base/dir_iterator.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "base/paths.h"
@@ -31,6 +32,18 @@ void fromTimeValue(DateTime& out, time_t t) {
   out.year = local->tm_year + 1900;
 }
 
+void appendDate(String& out, const DateTime& t) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%d-%02d-%02d", t.year, t.month, t.day);
+  out.append(text);
+}
+
+void appendTime(String& out, const DateTime& t) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%02d:%02d:%02d", t.hour, t.minute, t.second);
+  out.append(text);
+}
+
 int compare(const DateTime& a, const DateTime& b) {
   const int DateTime::*order[] = {&DateTime::year, &DateTime::month,  &DateTime::day,
                                   &DateTime::hour, &DateTime::minute, &DateTime::second};
@@ -41,12 +54,14 @@ int compare(const DateTime& a, const DateTime& b) {
 
 // ---- DirIterator -------------------------------------------------------------
 
-static int takeEntry(DirIterator& iterator, const host::FileInfo& info) {
+static int takeEntry(DirIterator& iterator, const host::FileInfo& info, bool withStatus) {
   iterator.name.assign(info.name.c_str());
   iterator.attributes = info.attributes;
   iterator.size = info.size;
   iterator.executable = info.executable;
-  fromTimeValue(iterator.modified, info.modified);
+  // A search for names alone has no time to convert (the local time is a
+  // call of its own per entry).
+  if (withStatus) fromTimeValue(iterator.modified, info.modified);
   iterator.device = info.device;
   iterator.inode = info.inode;
   return 0;
@@ -67,18 +82,19 @@ int DirIterator::findNames(const char* pattern) { return start(pattern, 0, false
 
 int DirIterator::start(const char* pattern, int attributeMask, bool withStatus) {
   close();
+  withStatus_ = withStatus;
   String expanded;
   expandPath(expanded, pattern);
   host::FileInfo info;
   search = withStatus ? host::findFirst(expanded.text(), attributeMask, info)
                       : host::findNames(expanded.text(), info);
-  status = search != nullptr ? takeEntry(*this, info) : 1;
+  status = search != nullptr ? takeEntry(*this, info, withStatus_) : 1;
   return status;
 }
 
 int DirIterator::findNext() {
   host::FileInfo info;
-  status = host::findNext(search, info) == 0 ? takeEntry(*this, info) : 1;
+  status = host::findNext(search, info) == 0 ? takeEntry(*this, info, withStatus_) : 1;
   return status;
 }
 

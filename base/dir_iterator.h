@@ -19,6 +19,10 @@ struct DateTime {
 
 void fromDosStamp(DateTime& out, uint16_t time, uint16_t date);
 void fromTimeValue(DateTime& out, time_t t);
+class String;
+// The date as "2024-03-05" and the time of day as "09:05:07", appended.
+void appendDate(String& out, const DateTime& t);
+void appendTime(String& out, const DateTime& t);
 // b's value minus a's in the first differing field (year first).
 int compare(const DateTime& a, const DateTime& b);
 
@@ -55,6 +59,7 @@ class DirIterator : public Iterator {
   void close();
   int start(const char* pattern, int attributeMask, bool withStatus);
   host::DirSearch* search = nullptr;
+  bool withStatus_ = true;
 };
 
 class FileStatus : public Comparable {

@@ -49,10 +49,45 @@ int expandWildcard(const char* pattern, Vector& out) {
   return 0;
 }
 
+namespace {
+
+// True when the list is in strictly ascending order (so without a name
+// twice): the host hands a search's entries out in this order, so one
+// pattern's matches need no second sort.
+bool strictlyAscending(Vector& list) {
+  for (int i = 1; i < list.count(); ++i)
+    if (static_cast<Comparable*>(list.at(i - 1))->compare(*static_cast<Comparable*>(list.at(i))) >= 0) return false;
+  return true;
+}
+
+}  // namespace
+
 int expandWildcardSorted(const char* pattern, Vector& out) {
-  if (expandWildcard(pattern, out) == 0) {
+  if (expandWildcard(pattern, out) == 0 && !strictlyAscending(out)) {
     out.sort();
     out.unique();
   }
   return 0;
+}
+
+bool NameList::add(const char* prefix, int prefixLength, const char* name) {
+  try {
+    starts.push_back(static_cast<uint32_t>(text.size()));
+    text.append(prefix, static_cast<size_t>(prefixLength)).append(name).push_back('\0');
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return true;
+}
+
+bool expandWildcardNames(const char* pattern, NameList& out) {
+  if (findFirstOf(pattern, "*?") < 0) return true;
+  const int separator = findLastOf(pattern, "/\\:");
+  if (separator >= 0 && pattern[separator + 1] == '\0')
+    return expandWildcardNames(String(pattern, separator).text(), out);
+  const bool dotNamesWanted = pattern[separator + 1] == '.';
+  DirIterator entry;
+  for (entry.findNames(pattern); entry.more(); entry.next())
+    if (listed(entry.name, dotNamesWanted) && !out.add(pattern, separator + 1, entry.name.text())) return false;
+  return true;
 }

@@ -1,6 +1,10 @@
 // The list of directory entries that a pattern with "*" or "?" names.
 #pragma once
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
 #include "base/vector.h"
 
 // Appends one FileStatus per match to `out`, in search order. Each name keeps
@@ -10,3 +14,26 @@ int expandWildcard(const char* pattern, Vector& out);
 // expandWildcard, then the whole of `out` sorted by name ignoring case with
 // duplicate names removed.
 int expandWildcardSorted(const char* pattern, Vector& out);
+// Names packed one after another, each with its NUL, found by their
+// starts: a few bytes a name, for lists of any length.
+class NameList {
+ public:
+  int count() const { return static_cast<int>(starts.size()); }
+  const char* at(int i) const { return text.data() + starts[static_cast<size_t>(i)]; }
+  int lengthAt(int i) const {
+    const size_t end = static_cast<size_t>(i) + 1 < starts.size() ? starts[static_cast<size_t>(i) + 1] : text.size();
+    return static_cast<int>(end - starts[static_cast<size_t>(i)]) - 1;
+  }
+  // False when out of memory.
+  bool add(const char* prefix, int prefixLength, const char* name);
+
+ private:
+  std::string text;
+  std::vector<uint32_t> starts;
+};
+
+// The names alone, with the pattern's directory part, in the order
+// expandWildcardSorted gives: no entry's status is read, for wildcards
+// whose matches become text. Adds nothing for a pattern without "*" or
+// "?". False when out of memory.
+bool expandWildcardNames(const char* pattern, NameList& out);

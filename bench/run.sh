@@ -210,3 +210,6 @@ if command -v valgrind >/dev/null 2>&1 && [ -n "${DIR_MATCH:-}" ] && [ -d "$WORK
   printf '%-22s %10s %10s %9s\n' workload zyxsh "C loop" /C
   printf '%-22s %10s %10s %9s\n' "match 20000 names" "$z" "$c" "$(ratio "$z" "$c")"
 fi
+
+# What grows with the input: name tables, a long script, a loop over many names.
+. "$(dirname "$0")/scale.sh"

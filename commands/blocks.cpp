@@ -45,16 +45,14 @@ String valueText(String text) {
 
 // The values when a word holds a wildcard: every word replaced by the
 // names it matches (when it has any). False when out of memory.
-bool expandValues(const String& text, Vector& values) {
+bool expandValues(const String& text, NameList& values) {
   Vector words;
   words.splitWords(text);
   for (int i = 0; i < words.count(); ++i) {
     const String& word = *words.stringAt(i);
-    Vector matches;
-    expandWildcardSorted(word.text(), matches);
-    if (matches.count() == 0 && appendText(values, word) != 0) return false;
-    for (int m = 0; m < matches.count(); ++m)
-      if (appendText(values, static_cast<FileStatus*>(matches.at(m))->name) != 0) return false;
+    const int before = values.count();
+    if (!expandWildcardNames(word.text(), values)) return false;
+    if (values.count() == before && !values.add("", 0, word.text())) return false;
   }
   return true;
 }
@@ -87,19 +85,18 @@ void bindLoopVariable(const String& name, const char* value, int length) {
 // list their wildcards expanded to.
 class LoopValues {
  public:
-  LoopValues(const String& text, const Vector* expanded) : words(text), list(expanded) {}
+  LoopValues(const String& text, const NameList* expanded) : words(text), list(expanded) {}
   bool next(const char*& value, int& length) {
     if (list == nullptr) return words.next(value, length);
-    const String* item = list->stringAt(index++);
-    if (item == nullptr) return false;
-    value = item->text();
-    length = item->length();
+    if (index >= list->count()) return false;
+    value = list->at(index);
+    length = list->lengthAt(index++);
     return true;
   }
 
  private:
   WordWalk words;
-  const Vector* list;
+  const NameList* list;
   int index = 0;
 };
 
@@ -116,7 +113,7 @@ int builtinForeach(Shell& shell, const String& args) {
   BufferedShell body;
   collectBlock(shell, body, "foreach>", "foreach", "end");
   String text = valueText(rest);
-  Vector expanded;
+  NameList expanded;
   // A wildcard can only stand in a word where its byte stands.
   const bool wild = hasWildcard(text);
   bool stored = !wild || expandValues(text, expanded);

@@ -4,6 +4,7 @@
 // to run is read and dropped right there by the command that starts the
 // skipping. The shell's prompt stack ties if, else and endif together, so
 // an interactive user sees which branch the next lines belong to.
+#include <cstdint>
 #include <cstring>
 
 #include "base/dir_iterator.h"
@@ -254,8 +255,29 @@ int builtinEval(Shell& shell, const String& args) {
   return 0;
 }
 
-// Stops the shell that runs it; the argument text is ignored.
-int builtinExit(Shell&, const String&) { return -1; }
+// The low 8 bits of a word that is a whole decimal number (a sign
+// allowed), as a POSIX shell's exit takes it; -1 for any other word.
+static int exitCodeOfWord(const String& word) {
+  const char* p = word.text();
+  const bool negative = *p == '-';
+  if (*p == '-' || *p == '+') ++p;
+  if (!isDecimalDigit(static_cast<unsigned char>(*p))) return -1;
+  uint8_t code = 0;
+  for (; isDecimalDigit(static_cast<unsigned char>(*p)); ++p) code = static_cast<uint8_t>(code * 10 + (*p - '0'));
+  if (*p != '\0') return -1;
+  return negative ? static_cast<uint8_t>(-code) : code;
+}
+
+// Stops the shell that runs it. A number as the first word is kept as the
+// shell's exit code; anything else leaves it as it was.
+int builtinExit(Shell& shell, const String& args) {
+  String word, rest, number;
+  args.splitWord(word, rest);
+  unquote(word.text(), number);
+  const int code = exitCodeOfWord(number);
+  if (code >= 0) shell.exitCode = code;
+  return -1;
+}
 
 int builtinSource(Shell& shell, const String& args) {
   String word, rest, name;

@@ -23,9 +23,23 @@ int ConsoleLineEditor::getKey() {
 // now, with what stood behind them cleared.
 void ConsoleLineEditor::redrawAfter(int consoleChanges) {
   if (!drawing || (consoleChanges & (host::ConsoleContinued | host::ConsoleResized)) == 0) return;
+  drawAgain();
+}
+
+void ConsoleLineEditor::drawAgain() {
   conOut.write("\r\x1b[J");
   redrawLine();
   refresh();
+}
+
+// The program may have written anything, or switched to a screen of its
+// own and back: the line is drawn again where the cursor stands now.
+int ConsoleLineEditor::runProgram(const String& dosLine) {
+  fflush(stdout);
+  const int status = host::runInterpreter(dosLine.text());
+  host::takeConsoleChanges();
+  if (drawing) drawAgain();
+  return status;
 }
 
 bool ConsoleLineEditor::keysAreTyped() const { return drawing; }

@@ -19,16 +19,23 @@ class ConsoleLineEditor : public LineEditor {
   void endLine() override;
   void clearScreen() override;
   int showPrompt() override;
+  int runProgram(const String& dosLine) override;
   // The first word: executables and directories, programs along PATH and
   // alias names.
   int listCommandCandidates(const String& word, Vector& candidates) override;
 
   // The template of the next line's prompt; empty for the default.
   String prompt;
+  // The prompt is written even when nobody types (no echo, no editing):
+  // a program that gives the shell a pipe for its input reads it.
+  bool promptAlways = false;
 
  private:
   // Draws the prompt and the line again after the terminal was continued
   // or resized (the bits of host::takeConsoleChanges).
   void redrawAfter(int consoleChanges);
+  // The prompt and the line drawn again from the start of the cursor's
+  // row, what stood behind them cleared.
+  void drawAgain();
   bool drawing = false;
 };

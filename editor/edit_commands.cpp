@@ -1,5 +1,10 @@
 #include "editor/edit_commands.h"
 
+#include "base/env.h"
+#include "base/handles.h"
+#include "base/reader.h"
+#include "editor/keymap.h"
+#include "platform/host.h"
 #include "editor/line_editor.h"
 
 namespace {
@@ -26,6 +31,86 @@ int nextWordStart(const EditBuffer& buffer, int pos) {
   return i;
 }
 
+// Behind the next word: the white space at `pos` and the word after it.
+int nextWordEnd(const EditBuffer& buffer, int pos) {
+  int i = pos;
+  while (i < buffer.length && spaceAt(buffer, i)) ++i;
+  while (i < buffer.length && !spaceAt(buffer, i)) i += buffer.unitSize(i);
+  return i;
+}
+
+// The letters from the cursor to the end of the next word change case, and
+// the cursor goes behind that word.
+void changeWordCase(LineEditor& editor, LetterCase to) {
+  const int pos = editor.cursor();
+  const int end = nextWordEnd(editor.line(), pos);
+  String text;
+  editor.line().copyOut(pos, end - pos, text);
+  const std::string changed = changeLetterCase(text.text(), text.length(), to);
+  int behind = end;
+  if (changed != text.text()) {
+    const int change = editor.replaceText(pos, end - pos, changed.c_str());
+    if (change != EditBuffer::NoRoom) behind += change;
+  }
+  editor.moveCursor(behind);
+}
+
+// A temporary file made for the user alone (empty when none could be
+// made), removed when this goes.
+class ScratchFile {
+ public:
+  ScratchFile() : name(temporaryFileName()) {
+    if (!temporaryFileCreated()) name.release();
+  }
+  ~ScratchFile() {
+    if (!name.empty()) host::removeFile(name.text());
+  }
+  ScratchFile(const ScratchFile&) = delete;
+  ScratchFile& operator=(const ScratchFile&) = delete;
+
+  String name;
+};
+
+bool writeLineTo(const String& name, const String& line) {
+  const int handle = openFile(name.text(), "w");
+  if (handle < 0) return false;
+  String text(line);
+  text.append('\n');
+  const bool written = writeHandle(handle, text.text(), text.length()) == text.length();
+  closeHandle(handle);
+  return written;
+}
+
+// The lines of the file as one line, joined as continuation lines are: each
+// trimmed, a "^" that ends one dropped, a blank between them; empty lines
+// left out. False when the file cannot be read.
+bool readLineFrom(const String& name, String& joined) {
+  FileReader reader;
+  if (reader.open(name) != 0) return false;
+  joined.release();
+  String line;
+  while (readLine(reader, line) >= 0) {
+    line.trim();
+    if (line.endsWithChar('^')) line.eraseLast();
+    line.trim();
+    if (line.empty()) continue;
+    if (!joined.empty()) joined.append(' ');
+    joined.append(line);
+  }
+  return true;
+}
+
+// VISUAL, else EDITOR, else the host's own, on the file (in double quotes,
+// for a TEMP with blanks).
+String editorCommand(const String& fileName) {
+  const char* program = getEnv("VISUAL");
+  if (program == nullptr) program = getEnv("EDITOR");
+  if (program == nullptr) program = host::defaultEditor();
+  String command(program);
+  command.append(" \"").append(fileName).append('"');
+  return command;
+}
+
 bool fewerThanTwoUnits(const EditBuffer& buffer) {
   return buffer.length == 0 || buffer.unitSize(0) == buffer.length;
 }
@@ -41,14 +126,29 @@ int continuationCount(int lead) {
 
 // Stores a key at the cursor; returns the bytes stored. In UTF-8 the bytes
 // of one character arrive as keys of their own: a lead byte takes the
-// continuation bytes that follow it, so the character goes in whole, and
-// the first key that does not continue it is held for the next command.
-// What arrived of a character cut short goes in as it is.
+// continuation bytes that follow it, so the character goes in whole.
 int storeKey(int key, LineEditor& editor) {
-  const int expected = textEncoding() == TextEncoding::Utf8 && key < 0x100 ? continuationCount(key) : 0;
-  if (expected == 0) return editor.typeKey(key);
-  char bytes[5] = {static_cast<char>(key)};
+  if (textEncoding() != TextEncoding::Utf8 || key >= 0x100 || continuationCount(key) == 0)
+    return editor.typeKey(key);
+  char bytes[CharacterKeyBytes];
+  characterOfKey(key, editor, bytes);
+  return editor.typeCharacter(bytes);
+}
+
+}  // namespace
+
+// The first key that does not continue the character is held for the next
+// command; what arrived of a character cut short is the character.
+int characterOfKey(int key, LineEditor& editor, char* bytes) {
+  if (key >= 0x200) {
+    bytes[0] = static_cast<char>(key >> 8);
+    bytes[1] = static_cast<char>(key & 0xFF);
+    bytes[2] = '\0';
+    return 2;
+  }
+  bytes[0] = static_cast<char>(key);
   int count = 1;
+  const int expected = textEncoding() == TextEncoding::Utf8 && key < 0x100 ? continuationCount(key) : 0;
   while (count <= expected) {
     const int next = editor.nextKey();
     if (next < 0x80 || next > 0xBF) {
@@ -58,10 +158,13 @@ int storeKey(int key, LineEditor& editor) {
     bytes[count++] = static_cast<char>(next);
   }
   bytes[count] = '\0';
-  return editor.typeCharacter(bytes);
+  return count;
 }
 
-}  // namespace
+bool isCharacterKey(int key) {
+  if (key >= KeyMapSize) return true;
+  return key >= 0x20 && key < 0x100 && key != 0x7F && commandFor(key) == edit::insertSelf;
+}
 
 namespace edit {
 
@@ -157,6 +260,44 @@ int unixWordRubout(int, LineEditor& editor) {
   const int start = previousWordStart(editor.line(), pos);
   editor.killToYank(start, pos);
   editor.removeText(start, pos);
+  return EditContinue;
+}
+
+// The white space before the next word goes with it.
+int killWord(int, LineEditor& editor) {
+  const int pos = editor.cursor();
+  const int end = nextWordEnd(editor.line(), pos);
+  if (end == pos) return EditContinue;
+  editor.killToYank(pos, end);
+  editor.removeText(pos, end);
+  return EditContinue;
+}
+
+int upcaseWord(int, LineEditor& editor) {
+  changeWordCase(editor, LetterCase::Upper);
+  return EditContinue;
+}
+
+int downcaseWord(int, LineEditor& editor) {
+  changeWordCase(editor, LetterCase::Lower);
+  return EditContinue;
+}
+
+int capitalizeWord(int, LineEditor& editor) {
+  changeWordCase(editor, LetterCase::Capitalized);
+  return EditContinue;
+}
+
+// A file the program leaves unreadable keeps the line as it was.
+int editCommandLine(int, LineEditor& editor) {
+  ScratchFile file;
+  if (file.name.empty()) return EditContinue;
+  String line;
+  editor.line().copyOut(0, editor.line().length, line);
+  if (!writeLineTo(file.name, line)) return EditContinue;
+  editor.runProgram(editorCommand(file.name));
+  String edited;
+  if (readLineFrom(file.name, edited)) editor.replaceLine(edited);
   return EditContinue;
 }
 

@@ -9,6 +9,16 @@ enum EditResult { EditContinue = 0, EditAccept = 1, EditEnd = 2 };
 
 typedef int (*EditCommand)(int key, LineEditor& editor);
 
+// The bytes of the character that `key` begins, NUL-terminated, into
+// `bytes` (room for CharacterKeyBytes); their number. In UTF-8 the
+// continuation bytes are the keys after it, read from the editor; a
+// double-byte key gives its two bytes.
+const int CharacterKeyBytes = 5;
+int characterOfKey(int key, LineEditor& editor, char* bytes);
+// A key that types a character: a printable byte bound to insert-self,
+// or a double-byte character.
+bool isCharacterKey(int key);
+
 namespace edit {
 
 int insertSelf(int key, LineEditor& editor);
@@ -27,6 +37,17 @@ int killLine(int key, LineEditor& editor);
 int killToBeginning(int key, LineEditor& editor);
 int unixWordRubout(int key, LineEditor& editor);
 int killWholeLine(int key, LineEditor& editor);
+// From the cursor to the end of the next word (the white space before it
+// included): cut into the yank buffer, or its letters changed in case with
+// the cursor behind it.
+int killWord(int key, LineEditor& editor);
+int upcaseWord(int key, LineEditor& editor);
+int downcaseWord(int key, LineEditor& editor);
+int capitalizeWord(int key, LineEditor& editor);
+// The line is written to a private temporary file, the program named by
+// VISUAL, else EDITOR, else the host's own is run on it, and what the
+// file then holds becomes the line.
+int editCommandLine(int key, LineEditor& editor);
 int yank(int key, LineEditor& editor);
 int swapChar(int key, LineEditor& editor);
 int clearScreen(int key, LineEditor& editor);
@@ -44,6 +65,12 @@ int vzPreviousHistory(int key, LineEditor& editor);
 int vzNextHistory(int key, LineEditor& editor);
 int historySearchBackward(int key, LineEditor& editor);
 int historySearchForward(int key, LineEditor& editor);
+// The incremental search, older entries first or newer ones first.
+int reverseSearchHistory(int key, LineEditor& editor);
+int forwardSearchHistory(int key, LineEditor& editor);
+// The last word of the line before at the cursor; pressed again, that of
+// the line before that instead.
+int yankLastArg(int key, LineEditor& editor);
 
 // Completion.
 int completeOrList(int key, LineEditor& editor);

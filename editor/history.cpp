@@ -1,6 +1,8 @@
 #include "editor/history.h"
 
+#include <algorithm>
 #include <cstring>
+#include <new>
 
 int History::slotOf(int i) const {
   int slot = i < 0 ? count() + i : i;
@@ -30,7 +32,10 @@ int History::copyEntry(int i, String& out) const {
 int History::setEntry(int i, const String& s) {
   int slot = slotOf(i);
   if (slot < 0) return -1;
+  const bool indexed = slot < prefixes.indexed;
+  if (indexed) indexEntry(slot, false);
   *stringAt(slot) = s;
+  if (indexed) indexEntry(slot, true);
   return 0;
 }
 
@@ -38,7 +43,14 @@ void History::dropDuplicate() {
   if (count() >= 2 && *stringAt(count() - 1) == *stringAt(count() - 2)) dropNewest();
 }
 
-void History::dropNewest() { delete removeAt(count() - 1); }
+void History::dropNewest() {
+  if (count() == 0) return;
+  if (count() - 1 < prefixes.indexed) {
+    indexEntry(count() - 1, false);
+    prefixes.indexed = count() - 1;
+  }
+  delete removeAt(count() - 1);
+}
 
 int History::loadFrom(Reader& reader) {
   int lines = 0;
@@ -67,8 +79,116 @@ int History::searchPrefix(const char* text, String& out) const {
   return 0;
 }
 
+namespace {
+
+// A history this short is walked whole: an index would gain nothing.
+constexpr int ShortHistory = 1024;
+
+uint64_t prefixKey(const String& text, int length) {
+  uint64_t key = 0;
+  for (int i = 0; i < length; ++i) key = key << 8 | static_cast<unsigned char>(text[i]);
+  return key << 32;
+}
+
+// Sorts by the key above the index bits, a byte at a time from the last
+// (each pass keeps the order of the one before, and the entries come in
+// ascending order of index).
+void sortByKey(std::vector<uint64_t>& keys, int bytes) {
+  std::vector<uint64_t> sorted(keys.size());
+  for (int b = 0; b < bytes; ++b) {
+    const int shift = 32 + 8 * b;
+    size_t counts[257] = {};
+    for (uint64_t k : keys) ++counts[((k >> shift) & 0xFF) + 1];
+    for (int c = 1; c <= 256; ++c) counts[c] += counts[c - 1];
+    for (uint64_t k : keys) sorted[counts[(k >> shift) & 0xFF]++] = k;
+    keys.swap(sorted);
+  }
+}
+
+}  // namespace
+
+// One walk over the entries (each text is read once: reading them is the
+// cost), then the sorts, over keys alone.
+void History::buildPrefixIndex() const {
+  const int indexed = count() - 1;
+  for (auto& keys : prefixes.byLength) {
+    keys.clear();
+    keys.reserve(static_cast<size_t>(indexed));
+  }
+  for (int slot = 0; slot < indexed; ++slot) {
+    const String& entry = *stringAt(slot);
+    for (int k = 1; k <= 3 && k <= entry.length(); ++k)
+      prefixes.byLength[k - 1].push_back(prefixKey(entry, k) | static_cast<uint32_t>(slot));
+  }
+  for (int k = 1; k <= 3; ++k) sortByKey(prefixes.byLength[k - 1], k);
+  prefixes.indexed = indexed;
+}
+
+// Adds or removes the keys of one entry, keeping each array sorted.
+void History::indexEntry(int slot, bool add) const {
+  const String& entry = *stringAt(slot);
+  for (int k = 1; k <= 3 && k <= entry.length(); ++k) {
+    std::vector<uint64_t>& keys = prefixes.byLength[k - 1];
+    const uint64_t key = prefixKey(entry, k) | static_cast<uint32_t>(slot);
+    auto at = std::lower_bound(keys.begin(), keys.end(), key);
+    if (add)
+      keys.insert(at, key);
+    else if (at != keys.end() && *at == key)
+      keys.erase(at);
+  }
+}
+
+// False when there is no index to use (a short history, or no memory).
+bool History::updatePrefixIndex() const {
+  const int wanted = count() - 1;
+  try {
+    if (prefixes.indexed == 0 && wanted < ShortHistory) return false;
+    if (prefixes.indexed == 0) buildPrefixIndex();
+    for (; prefixes.indexed < wanted; ++prefixes.indexed) indexEntry(prefixes.indexed, true);
+  } catch (const std::bad_alloc&) {
+    for (auto& keys : prefixes.byLength) std::vector<uint64_t>().swap(keys);
+    prefixes.indexed = 0;
+    return false;
+  }
+  return true;
+}
+
+void History::prepareSearches() const { updatePrefixIndex(); }
+
+// findPrefix over the indexed entries alone (`from` below `indexed`).
+int History::findIndexedPrefix(const String& text, int from, int direction) const {
+  const int k = text.length() < 3 ? text.length() : 3;
+  const std::vector<uint64_t>& keys = prefixes.byLength[k - 1];
+  const uint64_t key = prefixKey(text, k);
+  auto first = std::lower_bound(keys.begin(), keys.end(), key);
+  auto last = std::lower_bound(first, keys.end(), key + (uint64_t{1} << 32));
+  auto at = std::lower_bound(first, last, key | static_cast<uint32_t>(from));
+  if (direction < 0) {
+    if (at != last && static_cast<int>(*at & 0xFFFFFFFFu) == from) ++at;
+    while (at != first) {
+      const int slot = static_cast<int>(*--at & 0xFFFFFFFFu);
+      if (stringAt(slot)->startsWith(text)) return slot;
+    }
+    return -1;
+  }
+  for (; at != last; ++at) {
+    const int slot = static_cast<int>(*at & 0xFFFFFFFFu);
+    if (stringAt(slot)->startsWith(text)) return slot;
+  }
+  return -1;
+}
+
 int History::findPrefix(const String& text, int from, int direction) const {
-  for (int i = from; i >= 0 && i < count(); i += direction)
+  if (from < 0 || from >= count()) return -1;
+  const int indexed = !text.empty() && updatePrefixIndex() ? prefixes.indexed : 0;
+  // The entries after the index, walked one by one.
+  for (int i = from; i >= indexed && i < count(); i += direction)
+    if (stringAt(i)->startsWith(text)) return i;
+  if (direction < 0) return indexed > 0 ? findIndexedPrefix(text, from < indexed ? from : indexed - 1, -1) : -1;
+  if (from >= indexed) return -1;
+  const int found = findIndexedPrefix(text, from, 1);
+  if (found >= 0) return found;
+  for (int i = indexed; i < count(); ++i)
     if (stringAt(i)->startsWith(text)) return i;
   return -1;
 }

@@ -2,6 +2,9 @@
 // that name them inside a new line.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "base/reader.h"
 #include "base/vector.h"
 
@@ -35,6 +38,30 @@ class History : public Vector {
   // entries (direction -1) or newer ones (+1), that begins with `text`
   // byte-wise; -1 when none does.
   int findPrefix(const String& text, int from, int direction) const;
+
+ // Brings the index of prefixes (below) up to date, so that the first
+  // search of a line costs no more than the others; the editor calls it
+  // when a line begins and searches by prefix are on.
+  void prepareSearches() const;
+
+ private:
+  // The entries by their first one, two and three bytes: for each length
+  // k, (the first k bytes << 32 | the entry's index) of every entry of at
+  // least k bytes, sorted, so that the entries sharing a prefix's first
+  // bytes are one run, in ascending order of index. A prefix search walks
+  // that run alone, so a key at the prompt costs about the same with 100
+  // or 100,000 lines. It covers the entries below `indexed`: never the
+  // newest, which stands for the line being edited and changes at every
+  // recall, and none at all in a short history, which is walked whole.
+  struct PrefixIndex {
+    std::vector<uint64_t> byLength[3];
+    int indexed = 0;
+  };
+  void buildPrefixIndex() const;
+  void indexEntry(int slot, bool add) const;
+  bool updatePrefixIndex() const;
+  int findIndexedPrefix(const String& text, int from, int direction) const;
+  mutable PrefixIndex prefixes;
 
  private:
   // Index into the Vector for an entry index, or -1.

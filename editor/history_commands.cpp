@@ -1,6 +1,8 @@
 // Recalling history entries into the line, and the search that offers the
 // rest of a matching line or word at the cursor.
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "base/name_tables.h"
 #include "editor/edit_commands.h"
@@ -168,9 +170,237 @@ int vzSearch(int key, LineEditor& editor) {
   }
 }
 
+// ---- The last word of an earlier line -----------------------------------------
+
+// What the last yank-last-arg put in: its bytes at the cursor's left and
+// the entry it came from. Read only when the key before was yank-last-arg
+// too, so it always belongs to the line being edited.
+struct LastArgument {
+  int entry = 0;
+  int bytes = 0;
+};
+LastArgument lastArgument;
+
+// The last word of entry i (as splitWords cuts the line); false when the
+// line has no word.
+bool lastWordOf(const History& history, int i, String& word) {
+  const String* entry = history.entryAt(i);
+  if (entry == nullptr) return false;
+  WordWalk words(*entry);
+  const char* start = nullptr;
+  const char* found = nullptr;
+  int length = 0, foundLength = 0;
+  while (words.next(start, length)) {
+    found = start;
+    foundLength = length;
+  }
+  if (found == nullptr || foundLength == 0) return false;
+  word.assign(found, foundLength);
+  return true;
+}
+
+// ---- The incremental search -----------------------------------------------------
+
+// True when a character of `text` begins at byte `at`.
+bool startsCharacter(const char* text, int at) {
+  int i = 0;
+  while (i < at) i += characterSize(text + i);
+  return i == at;
+}
+
+// Where `text` stands in `entry` on a character's start, or -1.
+int findText(const String& entry, const String& text) {
+  const char* from = entry.text();
+  for (const char* hit = std::strstr(from, text.text()); hit != nullptr; hit = std::strstr(hit + 1, text.text())) {
+    const int at = static_cast<int>(hit - entry.text());
+    if (startsCharacter(entry.text(), at)) return at;
+  }
+  return -1;
+}
+
+// The search through the history as the text typed grows: each entry that
+// holds the text, from the newest back (or, after forward-search-history,
+// forward), shown in the line as (search) 'text': entry, the cursor on the
+// text found. The line being edited is where the search starts; it is not
+// searched itself.
+class IncrementalSearch {
+ public:
+  IncrementalSearch(LineEditor& e, bool back)
+      : editor(e), history(*e.history), edited(history.entryCount() - 1), backward(back) {
+    editor.line().copyOut(0, editor.line().length, original);
+    at.entry = std::min(editor.historyCursor, edited);
+    at.offset = at.entry == edited ? editor.cursor() : 0;
+  }
+
+  int run();
+
+ private:
+  struct Place {
+    int entry = 0;
+    int offset = 0;  // where the text stands in the entry
+    int textLength = 0;
+    bool failed = false;
+  };
+
+  const String& shownText() const { return at.entry == edited ? original : *history.entryAt(at.entry); }
+  void show();
+  // The nearest entry that holds the text, from `from` on in the
+  // direction of the search; the place stays (marked failed) when none does.
+  void findFrom(int from);
+  void step(bool back);
+  void addCharacter(int key);
+  int takeMatch();
+  int give(int result);
+
+  LineEditor& editor;
+  History& history;
+  const int edited;
+  bool backward;
+  String original;
+  String text;
+  Place at;
+  std::vector<Place> before;  // what Backspace goes back to
+};
+
+// The text a search looked for last, for a search key pressed on no text.
+String lastSearchText;
+
+void IncrementalSearch::show() {
+  String shown(at.failed ? "(failed search) '" : "(search) '");
+  shown.append(text).append("': ");
+  const int start = shown.length();
+  shown.append(shownText());
+  editor.showInstead(shown, start + at.offset);
+}
+
+void IncrementalSearch::findFrom(int from) {
+  const int direction = backward ? -1 : 1;
+  for (int i = from; i >= 0 && i < edited; i += direction) {
+    const int offset = findText(*history.entryAt(i), text);
+    if (offset >= 0) {
+      at.entry = i;
+      at.offset = offset;
+      at.failed = false;
+      return;
+    }
+  }
+  at.failed = true;
+}
+
+// Again: the next entry on that holds the text.
+void IncrementalSearch::step(bool back) {
+  if (text.empty()) {
+    if (lastSearchText.empty()) return;
+    before.push_back(at);
+    text = lastSearchText;
+    at.textLength = text.length();
+  } else {
+    before.push_back(at);
+  }
+  backward = back;
+  const int from = at.entry == edited && back ? edited - 1 : at.entry + (back ? -1 : 1);
+  const int failedEntry = at.entry;
+  findFrom(from);
+  if (at.failed) at.entry = failedEntry;
+}
+
+// A longer text is found, if at all, no nearer than where the shorter one
+// was: the search goes on from the entry shown, which may hold it too. A
+// text that failed fails longer.
+void IncrementalSearch::addCharacter(int key) {
+  char bytes[8];
+  const int size = characterOfKey(key, editor, bytes);
+  if (size <= 0) return;
+  before.push_back(at);
+  text.append(bytes, size);
+  at.textLength = text.length();
+  if (at.failed) return;
+  findFrom(at.entry == edited ? edited - 1 : at.entry);
+}
+
+// The entry found becomes the line, the cursor on the text found; the
+// line being edited is kept in its entry, as a step through the history
+// keeps it.
+int IncrementalSearch::takeMatch() {
+  editor.showLine();
+  if (!text.empty()) lastSearchText = text;
+  if (at.entry == edited) return EditContinue;
+  if (editor.historyCursor == edited) history.setEntry(-1, original);
+  editor.historyCursor = at.entry;
+  editor.replaceLine(*history.entryAt(at.entry));
+  editor.moveCursor(at.offset);
+  return EditContinue;
+}
+
+int IncrementalSearch::give(int result) {
+  editor.showLine();
+  if (!text.empty()) lastSearchText = text;
+  return result;
+}
+
+// Keys: a character adds to the text, Backspace takes back the last key,
+// the search keys step on, Enter runs the entry found, Esc and Ctrl-G give
+// the line back as it was, Ctrl-C gives it up as abort does; any other key
+// takes the entry into the line and then does what it is bound to.
+int IncrementalSearch::run() {
+  for (;;) {
+    show();
+    const int next = editor.nextKey();
+    if (next < 0) return give(EditEnd);
+    const EditCommand command = commandFor(next);
+    if (next == 0x1B || next == 0x07) return give(EditContinue);
+    if (next == 0x03 || command == edit::abort) {
+      give(EditContinue);
+      return edit::abort(next, editor);
+    }
+    if (command == edit::reverseSearchHistory || command == edit::forwardSearchHistory) {
+      step(command == edit::reverseSearchHistory);
+    } else if (command == edit::backwardDeleteChar) {
+      if (!before.empty()) {
+        at = before.back();
+        before.pop_back();
+        text.truncate(at.textLength);
+      }
+    } else if (isCharacterKey(next)) {
+      addCharacter(next);
+    } else {
+      takeMatch();
+      return dispatchKey(next, editor);
+    }
+  }
+}
+
 }  // namespace
 
 namespace edit {
+
+int yankLastArg(int, LineEditor& editor) {
+  const History& history = *editor.history;
+  const bool again = editor.lastKey != 0 && commandFor(editor.lastKey) == edit::yankLastArg;
+  int from = again ? lastArgument.entry - 1 : history.entryCount() - 2;
+  String word;
+  while (from >= 0 && !lastWordOf(history, from, word)) --from;
+  if (from < 0) {
+    // Nothing older: what the last press put in stays, and so does the
+    // place a next press starts from.
+    return EditContinue;
+  }
+  if (again) editor.removeText(editor.cursor() - lastArgument.bytes, editor.cursor());
+  lastArgument.entry = from;
+  lastArgument.bytes = editor.insertAtCursor(word);
+  return EditContinue;
+}
+
+int reverseSearchHistory(int, LineEditor& editor) {
+  IncrementalSearch search(editor, true);
+  return search.run();
+}
+
+int forwardSearchHistory(int, LineEditor& editor) {
+  IncrementalSearch search(editor, false);
+  return search.run();
+}
+
 
 int previousHistory(int, LineEditor& editor) {
   if (optionSet("prefixrecall")) recallByPrefix(editor, -1);

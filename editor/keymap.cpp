@@ -14,7 +14,8 @@ struct NamedCommand {
 };
 
 // Names on one line share one command. killToBeginning has no name: only
-// its default key reaches it. The last five are bound to no key.
+// its default key reaches it. From menu-complete to undo they are bound
+// to no key.
 const NamedCommand namedCommands[CommandNameCount] = {
     {"insert-self", edit::insertSelf},
     {"quote", edit::quote},
@@ -52,6 +53,14 @@ const NamedCommand namedCommands[CommandNameCount] = {
     {"history-search-forward", edit::historySearchForward},
     {"accept-suggestion", edit::acceptSuggestion},
     {"undo", edit::undo},
+    {"reverse-search-history", edit::reverseSearchHistory},
+    {"forward-search-history", edit::forwardSearchHistory},
+    {"yank-last-arg", edit::yankLastArg},
+    {"kill-word", edit::killWord},
+    {"upcase-word", edit::upcaseWord},
+    {"downcase-word", edit::downcaseWord},
+    {"capitalize-word", edit::capitalizeWord},
+    {"edit-command-line", edit::editCommandLine},
 };
 
 struct DefaultBinding {
@@ -74,6 +83,8 @@ const DefaultBinding defaultBindings[] = {
     {0x0E, edit::nextHistory},         // CTRL_N
     {0x0F, edit::completeNext},        // CTRL_O
     {0x10, edit::previousHistory},     // CTRL_P
+    {0x12, edit::reverseSearchHistory},  // CTRL_R
+    {0x13, edit::forwardSearchHistory},  // CTRL_S
     {0x14, edit::swapChar},            // CTRL_T
     {0x15, edit::killToBeginning},     // CTRL_U
     {0x16, edit::quote},               // CTRL_V
@@ -82,8 +93,14 @@ const DefaultBinding defaultBindings[] = {
     {0x1A, edit::bye},                 // CTRL_Z
     {0x1B, edit::killWholeLine},       // ESCAPE
     {0x7F, edit::deleteChar},          // DEL
+    {0x112, edit::editCommandLine},    // ALT_E
+    {0x116, edit::upcaseWord},         // ALT_U
+    {0x120, edit::killWord},           // ALT_D
     {0x121, edit::forwardWord},        // ALT_F
+    {0x126, edit::downcaseWord},       // ALT_L
+    {0x12E, edit::capitalizeWord},     // ALT_C
     {0x130, edit::backwardWord},       // ALT_B
+    {0x134, edit::yankLastArg},        // ALT_PERIOD
     {0x147, edit::beginningOfLine},    // HOME
     {0x148, edit::previousHistory},    // UP
     {0x14B, edit::backwardChar},       // LEFT

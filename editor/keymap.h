@@ -23,7 +23,7 @@ class EditFunction : public Object {
 
 // Command name (case-sensitive) to EditFunction.
 extern Dictionary commandNames;
-const int CommandNameCount = 54;
+const int CommandNameCount = 62;
 
 // The names and the default map; does its work only the first time.
 void initKeyMap();

@@ -184,6 +184,17 @@ void LineEditor::hideTemp() {
   placeWindow(Follow::Edit);
 }
 
+void LineEditor::showInstead(const String& text, int cursorAt) {
+  instead = text;
+  insteadCursor = cursorAt;
+  showingInstead = true;
+}
+
+void LineEditor::showLine() {
+  showingInstead = false;
+  instead.release();
+}
+
 void LineEditor::restoreView(const View& saved) {
   pos = saved.cursor;
   left = saved.left;
@@ -245,12 +256,34 @@ void LineEditor::appendSuggestion(WindowRow& row) {
   if (!rest.empty()) appendShownText(row, width, rest.text(), colors.suggestion());
 }
 
+// The characters before the cursor are dropped from the left until the
+// cursor's column lies inside the window.
+void LineEditor::buildInstead(WindowRow& row) const {
+  const char* text = instead.text();
+  const char* cursor = text + std::clamp(insteadCursor, 0, instead.length());
+  int before = 0;
+  for (const char* p = text; p < cursor; p += EditBuffer::shownAt(p).size) before += EditBuffer::shownAt(p).columns;
+  const char* from = text;
+  while (before >= width && from < cursor) {
+    const EditBuffer::Shown shown = EditBuffer::shownAt(from);
+    before -= shown.columns;
+    from += shown.size;
+  }
+  appendShownText(row, width, from, std::string());
+  while (row.size() < width) row.appendBlank();
+  row.cursor = std::min(before, width);
+}
+
 // From the window's edge ("^" when it cuts a unit) to the cursor, then the
 // temporary text over the line, then the rest of the line up to the
 // window's end ("$" when that cuts a unit) and blanks behind it. A unit the
 // temporary text covers in part leaves its other column blank.
 void LineEditor::buildRow(WindowRow& row) {
   row.clear();
+  if (showingInstead) {
+    buildInstead(row);
+    return;
+  }
   colorCommandWord();
   int i = left;
   if (i < buffer.length && buffer.kindAt(i) == SecondHalf) {
@@ -341,7 +374,7 @@ bool endsCommandWord(const EditBuffer& buffer, int i, bool quoted) {
 }  // namespace
 
 bool LineEditor::suggesting() const {
-  return !ending && !discarded && temp.empty() && pos == buffer.length && buffer.length > 0 &&
+  return !ending && !discarded && !showingInstead && temp.empty() && pos == buffer.length && buffer.length > 0 &&
          history != nullptr && optionSet("suggest");
 }
 
@@ -456,6 +489,8 @@ void LineEditor::wordBeforeCursor(String& out, int& start, int& count) {
 void LineEditor::beginHistoryEntry() {
   historyCursor = history->entryCount();
   history->appendCopy(String());
+  // The first key of a line then searches as fast as the others.
+  if (optionSet("suggest") || optionSet("prefixrecall")) history->prepareSearches();
 }
 
 void LineEditor::finishHistoryEntry(const String& line) {
@@ -472,6 +507,7 @@ int LineEditor::editLine(String& line) {
   width = 80;
   temp.release();
   tempShown = 0;
+  showLine();
   discarded = false;
   ending = false;
   drawnColor.clear();

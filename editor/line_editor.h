@@ -69,6 +69,11 @@ class LineEditor : public Object {
   // a line; the number of entries in `candidates`.
   virtual int listFileCandidates(const String& word, Vector& candidates);
   virtual int listCommandCandidates(const String& word, Vector& candidates);
+  // Runs a DOS command line while the line waits, the terminal in its
+  // normal mode, then shows the prompt and the line again below what the
+  // program left; its exit status, -1 when nothing ran (the base runs
+  // nothing).
+  virtual int runProgram(const String&) { return -1; }
   // Writes the prompt, sets the window's width (setWidth) and returns the
   // columns the line has (the window and the cursor column behind it).
   virtual int showPrompt() { return 0; }
@@ -131,6 +136,13 @@ class LineEditor : public Object {
   // shows on past it and the terminal cursor stands behind it.
   int showTemp(const String& s);
   void hideTemp();
+  // Shows `text` (a logical text) in the window instead of the line, the
+  // terminal cursor in front of its byte `cursorAt`, until showLine; the
+  // line itself does not change. Where the text is wider than the window,
+  // it is cut on the left as far as the cursor needs. The incremental
+  // search shows itself so.
+  void showInstead(const String& text, int cursorAt);
+  void showLine();
   // The cursor and the window, to be given back after a command moved the
   // cursor for a while (the completion menu shows the line again as the
   // user last saw it). The buffer must not change in between.
@@ -206,6 +218,7 @@ class LineEditor : public Object {
   void buildRow(WindowRow& row);
   int appendUnits(WindowRow& row, int from, int to) const;
   int appendTemp(WindowRow& row) const;
+  void buildInstead(WindowRow& row) const;
   void appendSuggestion(WindowRow& row);
   void writeCells(int from, int to);
   void useColor(const std::string& color);
@@ -221,6 +234,11 @@ class LineEditor : public Object {
   // Shown at the cursor and not stored; `tempShown` columns of it fit.
   String temp;
   int tempShown = 0;
+  // Shown instead of the line while `showingInstead`, the cursor at byte
+  // `insteadCursor` of it.
+  String instead;
+  int insteadCursor = 0;
+  bool showingInstead = false;
   // What the terminal shows, and the row refresh builds (kept for its room).
   WindowRow onScreen, wanted;
   // The line was given up: nothing more is drawn.

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "base/dir_iterator.h"
 #include "base/name_tables.h"
 #include "base/paths.h"
 #include "base/writer.h"
@@ -42,29 +43,22 @@ int visibleWidth(const char* text) {
 
 namespace {
 
-void appendTwoDigits(String& out, int n) {
-  char digits[16];
-  std::snprintf(digits, sizeof digits, "%02d", n);
-  out.append(digits);
+DateTime clockOf(const struct tm& now) {
+  DateTime t;
+  t.second = now.tm_sec;
+  t.minute = now.tm_min;
+  t.hour = now.tm_hour;
+  t.day = now.tm_mday;
+  t.month = now.tm_mon + 1;
+  t.year = now.tm_year + 1900;
+  return t;
 }
 
-void appendDate(String& out, const struct tm& now) {
-  char year[16];
-  std::snprintf(year, sizeof year, "%d-", now.tm_year + 1900);
-  out.append(year);
-  appendTwoDigits(out, now.tm_mon + 1);
-  out.append('-');
-  appendTwoDigits(out, now.tm_mday);
+// The date and the weekday.
+void appendDateAndDay(String& out, const struct tm& now) {
+  appendDate(out, clockOf(now));
   const char* const* names = textEncoding() == TextEncoding::Utf8 ? utf8WeekdayNames : weekdayNames;
   if (now.tm_wday >= 0 && now.tm_wday < 7) out.append(names[now.tm_wday]);
-}
-
-void appendTime(String& out, const struct tm& now) {
-  appendTwoDigits(out, now.tm_hour);
-  out.append(':');
-  appendTwoDigits(out, now.tm_min);
-  out.append(':');
-  appendTwoDigits(out, now.tm_sec);
 }
 
 // The current directory as the prompt shows it: the prompt is for the
@@ -100,7 +94,7 @@ bool appendCode(String& out, char code, const struct tm& now) {
     case 'A': out.append('&'); break;
     case 'B': out.append('|'); break;
     case 'C': out.append('('); break;
-    case 'D': appendDate(out, now); break;
+    case 'D': appendDateAndDay(out, now); break;
     case 'E': out.append('\x1b'); break;
     case 'F': out.append(')'); break;
     case 'G': out.append('>'); break;
@@ -111,7 +105,7 @@ bool appendCode(String& out, char code, const struct tm& now) {
     case 'P': appendDirectory(out); break;
     case 'Q': out.append('='); break;
     case 'S': out.append(' '); break;
-    case 'T': appendTime(out, now); break;
+    case 'T': appendTime(out, clockOf(now)); break;
     case 'V': out.append("ZYXSH"); break;
     case 'W': appendShortDirectory(out); break;
     case '_': out.append('\n'); break;
@@ -177,10 +171,8 @@ int ConsoleLineEditor::showPrompt() {
   }
   bool breakLine = false;
   int avail = columnsForLine(visibleWidth(text.text()), screenColumns(), minimumEditColumns(), breakLine);
-  if (drawing) {
-    conOut.write(text.text());
-    if (breakLine) conOut.put('\n');
-  }
+  if (drawing || promptAlways) conOut.write(text.text());
+  if (drawing && breakLine) conOut.put('\n');
   setWidth(avail - 1);
   return avail;
 }

@@ -248,6 +248,10 @@ int runInterpreter(const char* dosLine);
 // every word is turned into host form. Result as runInterpreter.
 int runDirect(const std::vector<std::string>& words);
 
+// The text editor a line is edited in when neither VISUAL nor EDITOR names
+// one: "vi" on POSIX, "notepad" on Windows.
+const char* defaultEditor();
+
 // ---- Console --------------------------------------------------------------
 
 // Columns of the terminal on standard output, 80 when it cannot be told.
@@ -256,6 +260,10 @@ int screenWidth();
 // True when standard input is a terminal: somebody types, and the editor
 // draws the prompt and the line. False for a pipe or a file.
 bool keyboardIsTerminal();
+// True when standard output is a terminal (a console on Windows): what the
+// shell writes there is read by a person. False for a pipe, a file or the
+// null device.
+bool screenIsTerminal();
 // Raw mode for the line being edited: set when a line starts, restored when
 // it ends (and at exit and on every fatal signal). Nothing for a non-terminal.
 void beginLineInput();

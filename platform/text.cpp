@@ -132,3 +132,61 @@ int textWidth(const char* text) {
   }
   return width;
 }
+
+namespace {
+
+bool isLetter(utf8proc_int32_t c) {
+  const utf8proc_category_t category = utf8proc_category(c);
+  return category >= UTF8PROC_CATEGORY_LU && category <= UTF8PROC_CATEGORY_LO;
+}
+
+// One letter in its new case; `first` says whether a letter came before.
+utf8proc_int32_t mappedLetter(utf8proc_int32_t c, LetterCase to, bool& first) {
+  if (!isLetter(c)) return c;
+  const bool title = to == LetterCase::Capitalized && first;
+  first = false;
+  if (title) return utf8proc_totitle(c);
+  return to == LetterCase::Upper ? utf8proc_toupper(c) : utf8proc_tolower(c);
+}
+
+std::string utf8Case(const char* text, int length, LetterCase to) {
+  std::string out;
+  bool first = true;
+  for (int i = 0; i < length;) {
+    utf8proc_int32_t c = 0;
+    const int size = decode(text + i, length - i, c);
+    if (size == 0) {
+      out += text[i++];
+      continue;
+    }
+    utf8proc_uint8_t bytes[4];
+    const auto n = utf8proc_encode_char(mappedLetter(c, to, first), bytes);
+    out.append(reinterpret_cast<const char*>(bytes), static_cast<size_t>(n));
+    i += size;
+  }
+  return out;
+}
+
+std::string asciiCase(const char* text, int length, LetterCase to) {
+  std::string out(text, static_cast<size_t>(length));
+  bool first = true;
+  for (int i = 0; i < length;) {
+    const int size = i + 1 < length ? characterSize(text + i) : 1;
+    char& c = out[static_cast<size_t>(i)];
+    const bool letter = size == 1 && ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'));
+    if (letter) {
+      const bool upper = to == LetterCase::Upper || (to == LetterCase::Capitalized && first);
+      c = static_cast<char>(upper ? (c & ~0x20) : (c | 0x20));
+      first = false;
+    }
+    i += size;
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string changeLetterCase(const char* text, int length, LetterCase to) {
+  if (detail::utf8Text) return utf8Case(text, length, to);
+  return asciiCase(text, length, to);
+}

@@ -14,6 +14,8 @@
 // paths and command lines walk text with it too.
 #pragma once
 
+#include <string>
+
 enum class TextEncoding { ShiftJis, Utf8, SingleByte };
 
 namespace detail {
@@ -84,3 +86,16 @@ int textWidth(const char* text);
 
 // The stand-in a screen shows for a character whose shape says standIn.
 constexpr const char* StandInCharacter = "\xEF\xBF\xBD";
+
+// How changeLetterCase changes a text: every letter to upper or lower
+// case, or the first letter to title case and every letter after it to
+// lower case.
+enum class LetterCase { Upper, Lower, Capitalized };
+
+// The `length` bytes at `text` with their letters changed: in UTF-8 by
+// utf8proc's case mappings, one code point for one (U+00DF becomes
+// U+1E9E, a capital sigma always the small one); in the other encodings ASCII
+// letters only, walked by characters, so a Shift-JIS character (whose
+// trail byte may equal a letter) stays as it is. Bytes that are not UTF-8
+// are kept unchanged.
+std::string changeLetterCase(const char* text, int length, LetterCase to);

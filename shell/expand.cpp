@@ -2,17 +2,52 @@
 
 #include <climits>
 #include <cstring>
+#include <ctime>
+#include <random>
 
+#include "base/dir_iterator.h"
 #include "base/env.h"
 #include "base/name_tables.h"
 #include "base/paths.h"
 
 namespace {
 
+// 0 to 32767, as the variable RANDOM gives them; seeded once per run.
+int randomNumber() {
+  static std::minstd_rand generator(std::random_device{}());
+  return static_cast<int>(generator() % 32768);
+}
+
+// The names the shell itself gives a value when no option and no
+// environment variable has them (`upper` is the name in upper case): the
+// last status of the shell the line runs in, the current directory, the
+// local date and time, a random number. False for any other name, and for
+// ERRORLEVEL without a shell.
+bool appendShellValue(const char* upper, const Shell* shell, String& out) {
+  if (std::strcmp(upper, "ERRORLEVEL") == 0) {
+    if (shell == nullptr) return false;
+    out.appendNumber(shell->exitStatus);
+  } else if (std::strcmp(upper, "CD") == 0) {
+    String directory;
+    readCurrentDirectory(directory);
+    out.append(directory);
+  } else if (std::strcmp(upper, "DATE") == 0 || std::strcmp(upper, "TIME") == 0) {
+    DateTime now;
+    fromTimeValue(now, std::time(nullptr));
+    if (upper[0] == 'D') appendDate(out, now);
+    else appendTime(out, now);
+  } else if (std::strcmp(upper, "RANDOM") == 0) {
+    out.appendNumber(static_cast<int16_t>(randomNumber()));
+  } else {
+    return false;
+  }
+  return true;
+}
+
 // The value of a name without a modifier appended to `out`, when the name
 // is short: found in one look-up each, without copies. False when the
 // name is known nowhere.
-bool appendPlainValue(const char* name, int length, String& out) {
+bool appendPlainValue(const char* name, int length, const Shell* shell, String& out) {
   char key[64];
   for (int i = 0; i < length; ++i) key[i] = static_cast<char>(toLowerAscii(static_cast<unsigned char>(name[i])));
   key[length] = '\0';
@@ -25,7 +60,7 @@ bool appendPlainValue(const char* name, int length, String& out) {
     out.append(env);
     return true;
   }
-  return false;
+  return appendShellValue(key, shell, out);
 }
 
 // True when the name has no modifier and fits the key buffer.
@@ -73,7 +108,7 @@ void appendAllArguments(Shell& shell, String& out) {
 
 // A name that runs to `close` (or the end): its value, or the reference as
 // it was written between `open` and `close`.
-void appendDelimited(const char* open, char close, const char*& cursor,
+void appendDelimited(const Shell& shell, const char* open, char close, const char*& cursor,
                      String& out) {
   const char* start = cursor;
   while (*cursor && *cursor != close) cursor += characterSize(cursor);
@@ -81,7 +116,7 @@ void appendDelimited(const char* open, char close, const char*& cursor,
   bool closed = *cursor == close;
   if (closed) ++cursor;
   String value;
-  if (lookupVariable(name, value) == 0) {
+  if (lookupVariable(name, value, &shell) == 0) {
     out.append(value);
     return;
   }
@@ -101,22 +136,22 @@ void expandPercent(Shell& shell, const char*& cursor, String& out) {
     ++cursor;
     out.append('%');
   } else {
-    appendDelimited("%", '%', cursor, out);
+    appendDelimited(shell, "%", '%', cursor, out);
   }
 }
 
 // $name: the longest run of ASCII letters and digits.
-void appendDollarName(const char*& cursor, String& out) {
+void appendDollarName(const Shell& shell, const char*& cursor, String& out) {
   const char* start = cursor;
   while (isAsciiLetter(*cursor) || isDecimalDigit(*cursor)) ++cursor;
   int length = static_cast<int>(cursor - start);
   if (plainName(start, length)) {
-    if (!appendPlainValue(start, length, out)) out.append('$').append(start, length);
+    if (!appendPlainValue(start, length, &shell, out)) out.append('$').append(start, length);
     return;
   }
   String name(start, length);
   String value;
-  if (lookupVariable(name, value) == 0) {
+  if (lookupVariable(name, value, &shell) == 0) {
     out.append(value);
   } else {
     out.append('$');
@@ -136,9 +171,9 @@ void expandDollar(Shell& shell, const char*& cursor, String& out) {
     appendAllArguments(shell, out);
   } else if (*cursor == '{') {
     ++cursor;
-    appendDelimited("${", '}', cursor, out);
+    appendDelimited(shell, "${", '}', cursor, out);
   } else if (isAsciiLetter(*cursor)) {
-    appendDollarName(cursor, out);
+    appendDollarName(shell, cursor, out);
   } else {
     out.append('$');
   }
@@ -224,10 +259,10 @@ void expandVariables(Shell& shell, String& text, QuoteState& quotes) {
 }
 
 
-int lookupVariable(const String& name, String& value) {
+int lookupVariable(const String& name, String& value, const Shell* shell) {
   if (plainName(name.text(), name.length()) && &name != &value) {
     value.release();
-    return appendPlainValue(name.text(), name.length(), value) ? 0 : 1;
+    return appendPlainValue(name.text(), name.length(), shell, value) ? 0 : 1;
   }
   String source(name);  // `value` may be `name` itself
   value.release();
@@ -246,6 +281,11 @@ int lookupVariable(const String& name, String& value) {
   key.mapChars(toUpperAscii);
   if (const char* env = getEnv(key.text())) {
     applyModifier(modifier, env, '2', value);
+    return 0;
+  }
+  String given;
+  if (appendShellValue(key.text(), shell, given)) {
+    applyModifier(modifier, given.text(), '3', value);
     return 0;
   }
   return applyUnknownModifier(modifier, value) ? 0 : 1;

@@ -14,7 +14,10 @@ void expandVariables(Shell& shell, String& text);
 // whether the piece starts inside double quotes and is left as it ends.
 void expandVariables(Shell& shell, String& text, QuoteState& quotes);
 // 0 when `value` was set; 1 when the name is unknown and has no modifier.
-int lookupVariable(const String& name, String& value);
+// A name that no option or environment variable has may be one the shell
+// gives itself: ERRORLEVEL (the exit status of `shell`), CD, DATE, TIME,
+// RANDOM; its .defined is 3.
+int lookupVariable(const String& name, String& value, const Shell* shell = nullptr);
 // Appends the ";"-separated pieces of text as blank-separated words.
 void splitPathList(const char* text, String& value);
 int specialWordLength(const char* text, int quoted, int atWordStart);

@@ -110,14 +110,15 @@ bool InteractiveShell::stopRequested() {
   return false;
 }
 
-int runInteractivePhase() {
+int runInteractivePhase(bool sayGoodBye, bool promptAlways) {
   host::watchInterrupts(true);
   host::watchEndSignals();
   InteractiveShell shell;
+  shell.lineEditor.promptAlways = promptAlways;
   HistoryFile historyFile;
   historyFile.load(*shell.history());
   runShell(shell);
   historyFile.save(*shell.history());
-  conOut.write("\nGood bye!\n");
-  return 0;
+  if (sayGoodBye) conOut.write("\nGood bye!\n");
+  return shell.exitCode >= 0 ? shell.exitCode : 0;
 }

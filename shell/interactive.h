@@ -29,6 +29,8 @@ class InteractiveShell : public Shell {
 
 // Ctrl-C and Ctrl-\ interrupt the work begun at the prompt from here on,
 // SIGHUP and SIGTERM end the shell as the end of input does; runs the
-// prompt until its input ends or a command stops it, says good bye;
-// always 0.
-int runInteractivePhase();
+// prompt until its input ends or a command stops it, and says good bye
+// when `sayGoodBye` (a person reads the screen). With `promptAlways` the
+// prompt is written even when standard input is no terminal. Returns the
+// code of an "exit N" at the prompt, else 0.
+int runInteractivePhase(bool sayGoodBye, bool promptAlways);

@@ -22,19 +22,29 @@ const char Banner[] = "ZYXSH version 0.1\n";
 
 // The options of the README's table, one line each, for --help.
 const char Usage[] =
-    "Usage: zyxsh [option ...] [argument ...]\n"
+    "Usage: zyxsh [option ...] [--] [argument ...]\n"
     "  -Dname[=value]       set the option name; -D alone sets debug\n"
     "  -a                   define the aliases ls, mv, cp, rmdir and rm\n"
     "  -r file              run file as the start-up script\n"
     "  -e line              run one command line and exit with 0\n"
     "  -c line [arg ...]    run one command line with %1 ..., exit with its status\n"
     "  -f script [arg ...]  run a script with %1 ... and exit (-fx: from #! zyx on)\n"
-    "  -l, --login          a login start, the same as any other start\n"
+    "  -l, --login          a login start: the screen is not cleared\n"
+    "  -i                   show the prompt even when the input is no terminal\n"
+    "  -s                   read the lines from standard input (the default)\n"
+    "  --, -                end the options: the rest are arguments\n"
     "  --help               show this help and exit\n"
     "  --version            show the version and exit\n"
     "Other arguments go to the start-up script as %1, %2 ...\n";
 
-typedef int (*OptionHandler)(int argc, char** argv, int& index);
+// A handler gets the option's letter inside its word argv[index]; one
+// that takes an argument takes argv[++index], so that the letters of one
+// word take the words after it in turn.
+typedef int (*OptionHandler)(int argc, char** argv, int& index, const char* letter);
+
+// What the letters -l and -i asked of the start.
+bool loginStart = false;
+bool promptAlways = false;
 
 const char* const StartupNames[] = {"_zyxsh", "_zyx"};
 
@@ -79,8 +89,8 @@ int findStartupScript(String& path, const char* argv0) {
 namespace {
 
 // -Dname=value; -Dname stores an empty value; -D alone stores "debug".
-int defineOption(int, char** argv, int& index) {
-  const char* rest = argv[index] + 2;
+int defineOption(int, char**, int&, const char* letter) {
+  const char* rest = letter + 1;
   const char* equals = std::strchr(rest, '=');
   String name = *rest == '\0' ? String("debug")
                 : equals     ? String(rest, static_cast<int>(equals - rest))
@@ -89,7 +99,7 @@ int defineOption(int, char** argv, int& index) {
   return GoOn;
 }
 
-int defineDefaultAliases(int, char**, int&) {
+int defineDefaultAliases(int, char**, int&, const char*) {
   static const char* const aliases[][2] = {
       {"ls", "list"},
       {"mv", "move /-Y $@"},
@@ -101,7 +111,7 @@ int defineDefaultAliases(int, char**, int&) {
   return GoOn;
 }
 
-int chooseStartupScript(int argc, char** argv, int& index) {
+int chooseStartupScript(int argc, char** argv, int& index, const char*) {
   if (index + 1 >= argc) {
     conErr.write("-r : needs a file name.\n");
     return EndFailure;
@@ -116,17 +126,23 @@ int chooseStartupScript(int argc, char** argv, int& index) {
 }
 
 // False, after the message, when no line follows the option at `index`.
-bool lineFollows(int argc, char** argv, int index) {
+bool lineFollows(int argc, int index, const char* letter) {
   if (index + 1 < argc) return true;
-  conErr.put('-').put(argv[index][1]).write(" needs commandline.\n");
+  conErr.put('-').put(*letter).write(" needs commandline.\n");
   return false;
 }
 
-int runOneLine(int argc, char** argv, int& index) {
-  if (!lineFollows(argc, argv, index)) return EndFailure;
+// The handler's result that ends the program with the code "exit N" left
+// in the outermost shell, or else `otherwise`.
+int endWith(const Shell& shell, int otherwise) {
+  return (shell.exitCode >= 0 ? shell.exitCode : otherwise) + EndSuccess;
+}
+
+int runOneLine(int argc, char** argv, int& index, const char* letter) {
+  if (!lineFollows(argc, index, letter)) return EndFailure;
   OneLineShell shell(nullptr, String(argv[++index]));
   runShell(shell);
-  return EndSuccess;
+  return endWith(shell, 0);
 }
 
 // One command line with positional arguments, as other programs run a
@@ -152,14 +168,14 @@ class CommandShell : public OneLineShell {
 int exitCodeOf(int16_t status) { return status < 0 ? 127 : status & 0xFF; }
 
 // -c line [argument ...]: the arguments after the line are not options.
-int runCommandLine(int argc, char** argv, int& index) {
-  if (!lineFollows(argc, argv, index)) return EndFailure;
+int runCommandLine(int argc, char** argv, int& index, const char* letter) {
+  if (!lineFollows(argc, index, letter)) return EndFailure;
   CommandShell shell(argv[index + 1]);
   shell.arguments.append(new String(argv[0]));
   for (int i = index + 2; i < argc; ++i) shell.arguments.append(new String(argv[i]));
   index = argc;
   runShell(shell);
-  return exitCodeOf(shell.exitStatus) + 1;
+  return endWith(shell, exitCodeOf(shell.exitStatus));
 }
 
 // Skips the lines up to the "#!...zyx" tag line; false when there is none.
@@ -171,7 +187,7 @@ bool skipToTagLine(ScriptShell& shell) {
   return false;
 }
 
-int runScript(int argc, char** argv, int& index) {
+int runScript(int argc, char** argv, int& index, const char* letter) {
   if (index + 1 >= argc) {
     conErr.write(argv[0]).write(" -f : no script filename.\n");
     return EndFailure;
@@ -192,27 +208,34 @@ int runScript(int argc, char** argv, int& index) {
     return EndFailure;
   }
   for (int i = index + 1; i < argc; ++i) shell.addArgument(String(argv[i]));
-  if (argv[index][2] != 'x' || skipToTagLine(shell)) runShell(shell);
+  if (letter[1] != 'x' || skipToTagLine(shell)) runShell(shell);
   index = argc;
-  return EndSuccess;
+  return endWith(shell, 0);
 }
 
-// "-l": a login start is a start like any other.
-int acceptLogin(int, char**, int&) { return GoOn; }
+// "-l": a login start, which leaves the screen as it is.
+int markLogin(int, char**, int&, const char*) {
+  loginStart = true;
+  return GoOn;
+}
+
+// "-i": the prompt is written even when nobody types (a program reads it
+// from the pipe it gives the shell as its input).
+int markInteractive(int, char**, int&, const char*) {
+  promptAlways = true;
+  return GoOn;
+}
+
+// "-s": the lines come from standard input, as they do anyway.
+int readStandardInput(int, char**, int&, const char*) { return GoOn; }
 
 int noSuchOption(const char* argv0, const String& option) {
   conErr.write(argv0).write(" : ").write(option.text()).write(": No such option\n");
   return EndFailure;
 }
 
-// Named by its letter alone, as the handlers choose it.
-int unknownOption(int, char** argv, int& index) {
-  // A lone "-" has no letter to name.
-  return noSuchOption(argv[0], String(argv[index], argv[index][1] != '\0' ? 2 : 1));
-}
-
 // "--name": named whole, since its first letter would name nothing.
-int longOption(int, char** argv, int& index) {
+int longOption(int, char** argv, int& index, const char*) {
   const char* name = argv[index] + 2;
   if (std::strcmp(name, "help") == 0) {
     conOut.write(Usage);
@@ -222,10 +245,11 @@ int longOption(int, char** argv, int& index) {
     conOut.write(Banner);
     return EndSuccess;
   }
-  if (std::strcmp(name, "login") == 0) return GoOn;
+  if (std::strcmp(name, "login") == 0) return markLogin(0, argv, index, name);
   return noSuchOption(argv[0], String(argv[index]));
 }
 
+// The handler of an option letter; null for a letter that is no option.
 OptionHandler handlerFor(char letter) {
   switch (letter) {
     case 'D': return defineOption;
@@ -234,20 +258,60 @@ OptionHandler handlerFor(char letter) {
     case 'e': return runOneLine;
     case 'f': return runScript;
     case 'c': return runCommandLine;
-    case 'l': return acceptLogin;
-    case '-': return longOption;
-    default: return unknownOption;
+    case 'l': return markLogin;
+    case 'i': return markInteractive;
+    case 's': return readStandardInput;
+    default: return nullptr;
   }
 }
 
-// 0 to go on, else the handler's result.
+// The letter of a bundle that reads the next one: -D takes the rest of its
+// word as its text, -f an "x" after it as part of its name (-fx).
+const char* nextLetter(const char* letter) {
+  if (*letter == 'D') return letter + std::strlen(letter);
+  return letter + (*letter == 'f' && letter[1] == 'x' ? 2 : 1);
+}
+
+// The first letter of a bundle that is no option; null when all are.
+const char* unknownLetter(const char* word) {
+  for (const char* letter = word + 1; *letter != '\0'; letter = nextLetter(letter)) {
+    if (handlerFor(*letter) == nullptr) return letter;
+  }
+  return nullptr;
+}
+
+// One word of bundled letters ("-lc", "-ilc"), read one by one once every
+// letter is known to be an option, so that a mistyped letter stops the run
+// before anything of the word acts.
+int bundledOptions(int argc, char** argv, int& index) {
+  const char* word = argv[index];
+  if (const char* unknown = unknownLetter(word)) return noSuchOption(argv[0], String("-").append(*unknown));
+  int taken = index;
+  for (const char* letter = word + 1; *letter != '\0'; letter = nextLetter(letter)) {
+    int result = handlerFor(*letter)(argc, argv, taken, letter);
+    if (result != GoOn) return result;
+  }
+  index = taken;
+  return GoOn;
+}
+
+bool endsOptions(const char* word) { return std::strcmp(word, "-") == 0 || std::strcmp(word, "--") == 0; }
+
+// 0 to go on, else the handler's result. After "--" or "-" every word is
+// an argument.
 int scanArguments(int argc, char** argv, Vector& scriptArguments) {
+  bool options = true;
   for (int index = 1; index < argc; ++index) {
-    if (argv[index][0] != '-') {
-      scriptArguments.append(new String(argv[index]));
+    const char* word = argv[index];
+    if (!options || word[0] != '-') {
+      scriptArguments.append(new String(word));
       continue;
     }
-    int result = handlerFor(argv[index][1])(argc, argv, index);
+    if (endsOptions(word)) {
+      options = false;
+      continue;
+    }
+    int result = word[1] == '-' ? longOption(argc, argv, index, word + 1) : bundledOptions(argc, argv, index);
     if (result != GoOn) return result;
   }
   return GoOn;
@@ -266,12 +330,17 @@ int runProgram(int argc, char** argv) {
   Vector scriptArguments;
   int result = scanArguments(argc, argv, scriptArguments);
   if (result != GoOn) return result - 1;
-  conOut.write(ClearScreen).write(Banner);
   // A login start's name has a "-" before the program's own.
-  const char* program = argv[0][0] == '-' ? argv[0] + 1 : argv[0];
+  const bool loginName = argv[0][0] == '-';
+  const char* program = loginName ? argv[0] + 1 : argv[0];
+  // The screen clear, the banner and the good bye are for a person; a
+  // login leaves the system's messages on the screen.
+  const bool person = host::keyboardIsTerminal() && host::screenIsTerminal();
+  if (person && !loginName && !loginStart) conOut.write(ClearScreen);
+  if (person) conOut.write(Banner);
   if (!startupScriptPath.empty() || findStartupScript(startupScriptPath, program) == 0)
     runStartupScript(scriptArguments);
-  return runInteractivePhase();
+  return runInteractivePhase(person, promptAlways);
 }
 
 }  // namespace

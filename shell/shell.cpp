@@ -145,6 +145,7 @@ CallerStreams::CallerStreams(Shell& nested, const Shell& caller)
     : shell(nested), out(nested.out), err(nested.err) {
   nested.out = caller.out;
   nested.err = caller.err;
+  nested.exitStatus = caller.exitStatus;
 }
 
 CallerStreams::~CallerStreams() {

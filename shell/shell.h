@@ -71,6 +71,10 @@ class Shell : public Object {
   Writer* err;
   Reader* in;
   int16_t exitStatus = 0;
+  // The exit code that "exit N" asked for as it stopped this shell (N's
+  // low 8 bits); -1 when no exit with a number ran. Only the outermost
+  // shell's is the program's exit code.
+  int exitCode = -1;
   Shell* parent;
   Vector prompts;
 };
@@ -116,7 +120,9 @@ class ScriptShell : public Shell {
 // While it lives, `nested` writes where `caller` writes: its out and err
 // are the caller's writers (not its own), so a body, a sourced script or an
 // evaluated line goes where the command that runs it was redirected. The
-// nested shell's own writers come back afterwards.
+// nested shell's own writers come back afterwards. It also starts from
+// the caller's exit status, so "if errorlevel" and %ERRORLEVEL% in a body
+// see the status of the command before it.
 class CallerStreams {
  public:
   CallerStreams(Shell& nested, const Shell& caller);

@@ -270,6 +270,8 @@ bool echoesControls(int terminal) {
 
 bool keyboardIsTerminal() { return isatty(Keyboard) != 0; }
 
+bool screenIsTerminal() { return isatty(STDOUT_FILENO) != 0; }
+
 void beginLineInput() {
   readyBytes = 0;
   consoleResized = 0;

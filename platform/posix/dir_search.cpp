@@ -3,6 +3,7 @@
 #include <dirent.h>
 
 #include <cstring>
+#include <utility>
 
 #include "platform/dir_search.h"
 #include "platform/posix/internal.h"
@@ -26,16 +27,16 @@ void splitPattern(const char* dosPattern, std::string& directory, std::string& n
 // it; with `withStatus` its status is read (only for a name that matched).
 void addEntry(DirSearch& search, const std::string& directory, const char* name,
               int attributeMask, bool withStatus) {
-  FileInfo info;
-  if (withStatus) {
-    struct stat st;
-    if (!detail::statFollowing(directory + "/" + name, st)) return;
-    detail::fillInfo(name, st, info);
-    if (!detail::allowedByMask(info.attributes, attributeMask)) return;
-  } else {
-    info.name = name;
+  if (!withStatus) {
+    search.addName(name);
+    return;
   }
-  search.entries.push_back(info);
+  FileInfo info;
+  struct stat st;
+  if (!detail::statFollowing(directory + "/" + name, st)) return;
+  detail::fillInfo(name, st, info);
+  if (!detail::allowedByMask(info.attributes, attributeMask)) return;
+  search.entries.push_back(std::move(info));
 }
 
 }  // namespace

@@ -215,6 +215,8 @@ int runInterpreter(const char* dosLine) {
   return runSearched(run, {program, "-c", detail::interpreterLine(words)});
 }
 
+const char* defaultEditor() { return "vi"; }
+
 int runDirect(const std::vector<std::string>& words) {
   if (words.empty()) return -1;
   std::vector<std::string> hostWords;

@@ -125,6 +125,11 @@ bool keyboardIsTerminal() {
   return isConsole(inputHandle(), mode);
 }
 
+bool screenIsTerminal() {
+  DWORD mode;
+  return isConsole(GetStdHandle(STD_OUTPUT_HANDLE), mode);
+}
+
 void beginLineInput() {
   consoleResized = false;
   if (editing) return;

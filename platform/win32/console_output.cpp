@@ -1,6 +1,7 @@
-// Output to the console. Where the console acts on the ANSI sequences
-// itself (virtual terminal processing, Windows 10 and later), the bytes go
-// out as they are. Where it does not (older Windows refuses the mode; wine's
+// Output to the console: in runs of whole characters, turned into UTF-16
+// and written with WriteConsoleW (see console_output.h). Where the console
+// acts on the ANSI sequences itself (virtual terminal processing, Windows
+// 10 and later), they go out with the text. Where it does not (older Windows refuses the mode; wine's
 // console takes it and writes the sequences as text), the host carries out
 // those the shell writes with the console's own functions: clearing the
 // screen or a part of it, erasing in the line, moving the cursor and the
@@ -12,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/win32/console_output.h"
 #include "platform/win32/internal.h"
 
 namespace host {
@@ -39,19 +41,21 @@ bool consoleActsOnSequences() {
 enum class Sequences { Unknown, Console, Host };
 Sequences sequences = Sequences::Unknown;
 
-// What standard output and error write to, as last looked at: the handle,
-// and whether it is a console whose sequences the host carries out.
+// What standard output and error write to, as last looked at: the
+// console, if it is one, and whether the host carries out its sequences.
 struct OutputConsole {
   bool known = false;
   HANDLE console = nullptr;
+  bool hostActs = false;
 };
 OutputConsole outputConsoles[2];
 
-// The console screen buffer a stream writes to when the host carries out
-// its sequences, else null.
+OutputConsole& knownConsole(FILE* stream) { return outputConsoles[stream == stderr ? 1 : 0]; }
+
+// The console a standard stream writes to, else null.
 HANDLE consoleOf(FILE* stream) {
   if (stream != stdout && stream != stderr) return nullptr;
-  OutputConsole& known = outputConsoles[stream == stderr ? 1 : 0];
+  OutputConsole& known = knownConsole(stream);
   if (known.known) return known.console;
   known.known = true;
   known.console = nullptr;
@@ -60,8 +64,9 @@ HANDLE consoleOf(FILE* stream) {
   if (handle == INVALID_HANDLE_VALUE || !GetConsoleMode(handle, &mode)) return nullptr;
   if (sequences == Sequences::Unknown)
     sequences = consoleActsOnSequences() ? Sequences::Console : Sequences::Host;
-  if (sequences == Sequences::Host) known.console = handle;
-  return known.console;
+  known.console = handle;
+  known.hostActs = sequences == Sequences::Host;
+  return handle;
 }
 
 // ANSI colour numbers (red 1, green 2, blue 4) in the console's bits.
@@ -205,59 +210,59 @@ class ConsoleActions {
   int count_ = 0;
 };
 
-// A stream's bytes on their way to a console that does not act on the
-// sequences: text goes to the C stream, a sequence is held until it is
-// whole, then the stream is flushed and the sequence carried out.
-class SequenceWriter {
+// One standard stream's way to its console: text as UTF-16 through
+// WriteConsoleW, so the console's own code page plays no part, and the
+// sequences the host carries out.
+class ConsoleWriter : public detail::ConsoleSink {
  public:
-  void put(FILE* stream, HANDLE console, char c) {
-    switch (state_) {
-      case State::Text:
-        if (c == '\x1b') state_ = State::Escape;
-        else fputc(static_cast<unsigned char>(c), stream);
-        return;
-      case State::Escape:
-        // A sequence other than a control sequence is left out whole.
-        state_ = c == '[' ? State::Parameters : State::Text;
-        length_ = 0;
-        return;
-      case State::Parameters:
-        if (c >= 0x40 && c <= 0x7E) {
-          state_ = State::Text;
-          parameters_[length_] = '\0';
-          if (!noted_) noteRendition(console);
-          std::fflush(stream);
-          ConsoleActions(console, rendition_).act(parameters_, c);
-        } else if (length_ + 1 < sizeof parameters_) {
-          parameters_[length_++] = c;
-        }
-        return;
+  void attach(FILE* stream, HANDLE console) {
+    stream_ = stream;
+    console_ = console;
+  }
+  detail::ConsoleRuns runs;
+
+  bool text(const char* bytes, int count) override {
+    // What the C stream holds goes first.
+    std::fflush(stream_);
+    std::wstring wide = detail::widen(bytes, count);
+    DWORD written = 0;
+    if (!wide.empty() && !WriteConsoleW(console_, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr)) {
+      detail::setErrnoFromLastError();
+      return false;
     }
+    return true;
+  }
+
+  void sequence(const char* parameters, char final) override {
+    if (!noted_) noteRendition();
+    std::fflush(stream_);
+    ConsoleActions(console_, rendition_).act(parameters, final);
   }
 
  private:
-  enum class State { Text, Escape, Parameters };
-
   // The colours the console had when the shell first wrote a sequence are
   // its normal ones.
-  void noteRendition(HANDLE console) {
+  void noteRendition() {
     noted_ = true;
     CONSOLE_SCREEN_BUFFER_INFO info;
-    if (GetConsoleScreenBufferInfo(console, &info)) rendition_.normal = info.wAttributes;
+    if (GetConsoleScreenBufferInfo(console_, &info)) rendition_.normal = info.wAttributes;
     rendition_.reset();
   }
 
-  State state_ = State::Text;
-  char parameters_[64] = {};
-  size_t length_ = 0;
+  FILE* stream_ = nullptr;
+  HANDLE console_ = nullptr;
   bool noted_ = false;
   Rendition rendition_;
 };
 
-SequenceWriter outputSequences;
-SequenceWriter errorSequences;
+ConsoleWriter consoleWriters[2];
 
-SequenceWriter& sequencesOf(FILE* stream) { return stream == stderr ? errorSequences : outputSequences; }
+// The bytes for a console, in runs.
+bool writeToConsole(FILE* stream, HANDLE console, const char* bytes, int count) {
+  ConsoleWriter& writer = consoleWriters[stream == stderr ? 1 : 0];
+  writer.attach(stream, console);
+  return writer.runs.write(bytes, count, detail::textCodePage(), knownConsole(stream).hostActs, writer);
+}
 
 }  // namespace
 
@@ -269,21 +274,90 @@ void forgetOutputConsoles() {
 
 }  // namespace detail
 
-// Through the console's sequence writer the C stream's error flag tells
-// whether a write failed.
 bool writeText(FILE* stream, const char* text) {
   HANDLE console = consoleOf(stream);
   if (console == nullptr) return fputs(text, stream) != EOF;
-  SequenceWriter& writer = sequencesOf(stream);
-  for (const char* p = text; *p != '\0'; ++p) writer.put(stream, console, *p);
-  return !ferror(stream);
+  return writeToConsole(stream, console, text, static_cast<int>(std::strlen(text)));
 }
 
 bool writeByte(FILE* stream, char c) {
   HANDLE console = consoleOf(stream);
   if (console == nullptr) return fputc(static_cast<unsigned char>(c), stream) != EOF;
-  sequencesOf(stream).put(stream, console, c);
-  return !ferror(stream);
+  return writeToConsole(stream, console, &c, 1);
 }
+
+namespace detail {
+
+namespace {
+
+// A UTF-8 sequence cut off at the end: its lead byte is among the last
+// four bytes and asks for more bytes than follow it.
+int wholeUtf8(const char* bytes, int count) {
+  for (int back = 1; back <= 4 && back <= count; ++back) {
+    const auto c = static_cast<unsigned char>(bytes[count - back]);
+    if ((c & 0xC0) == 0x80) continue;
+    int length = c >= 0xF5 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+    return length > back ? count - back : count;
+  }
+  return count;
+}
+
+}  // namespace
+
+int wholeCharacters(const char* bytes, int count, unsigned codePage) {
+  if (codePage == CP_UTF8) return wholeUtf8(bytes, count);
+  if (encodingOfCodePage(codePage) != TextEncoding::ShiftJis) return count;
+  // A trail byte may look like a lead byte: the walk starts at the start.
+  for (int i = 0; i < count; ++i) {
+    if (!IsDBCSLeadByteEx(codePage, static_cast<BYTE>(bytes[i]))) continue;
+    if (i + 1 == count) return i;
+    ++i;
+  }
+  return count;
+}
+
+bool ConsoleRuns::write(const char* bytes, int count, unsigned codePage, bool actOnSequences,
+                        ConsoleSink& sink) {
+  std::string joined;
+  if (!held_.empty()) {
+    joined = held_;
+    joined.append(bytes, static_cast<size_t>(count));
+    held_.clear();
+    bytes = joined.data();
+    count = static_cast<int>(joined.size());
+  }
+  bool written = true;
+  int run = 0;  // where the text run in hand starts
+  for (int i = 0; i < count && (actOnSequences || state_ != State::Text); ++i) {
+    if (state_ != State::Text) {
+      sequenceByte(bytes[i], sink);
+      run = i + 1;
+    } else if (bytes[i] == '\x1b') {
+      if (i > run) written = sink.text(bytes + run, i - run) && written;
+      state_ = State::Escape;
+      run = i + 1;
+    }
+  }
+  if (state_ != State::Text || run == count) return written;
+  int whole = wholeCharacters(bytes + run, count - run, codePage);
+  if (whole > 0) written = sink.text(bytes + run, whole) && written;
+  held_.assign(bytes + run + whole, static_cast<size_t>(count - run - whole));
+  return written;
+}
+
+void ConsoleRuns::sequenceByte(char c, ConsoleSink& sink) {
+  if (state_ == State::Escape) {
+    // A sequence other than a control sequence is left out whole.
+    state_ = c == '[' ? State::Parameters : State::Text;
+    parameters_.clear();
+  } else if (c >= 0x40 && c <= 0x7E) {
+    state_ = State::Text;
+    sink.sequence(parameters_.c_str(), c);
+  } else if (parameters_.size() < 63) {
+    parameters_ += c;
+  }
+}
+
+}  // namespace detail
 
 }  // namespace host

@@ -1,6 +1,7 @@
 // The shell's bytes and the system's UTF-16, through the code page the
 // console (or, without one, the system) uses.
 #include <cerrno>
+#include <cstring>
 
 #include "platform/win32/internal.h"
 
@@ -17,6 +18,11 @@ unsigned textCodePage() { return codePage; }
 
 void setTextCodePage(unsigned page) { codePage = page; }
 
+void useTextCodePage(unsigned page) {
+  setTextCodePage(page);
+  setTextEncoding(encodingOfCodePage(page));
+}
+
 TextEncoding encodingOfCodePage(unsigned page) {
   if (page == CP_UTF8) return TextEncoding::Utf8;
   CPINFO info;
@@ -25,12 +31,15 @@ TextEncoding encodingOfCodePage(unsigned page) {
 }
 
 std::wstring widen(const char* text) {
-  if (text == nullptr || *text == '\0') return std::wstring();
-  int length = MultiByteToWideChar(codePage, 0, text, -1, nullptr, 0);
+  return text != nullptr ? widen(text, static_cast<int>(std::strlen(text))) : std::wstring();
+}
+
+std::wstring widen(const char* text, int length) {
   if (length <= 0) return std::wstring();
-  std::wstring out(static_cast<size_t>(length), L'\0');
-  MultiByteToWideChar(codePage, 0, text, -1, &out[0], length);
-  out.resize(static_cast<size_t>(length - 1));
+  int size = MultiByteToWideChar(codePage, 0, text, length, nullptr, 0);
+  if (size <= 0) return std::wstring();
+  std::wstring out(static_cast<size_t>(size), L'\0');
+  MultiByteToWideChar(codePage, 0, text, length, &out[0], size);
   return out;
 }
 

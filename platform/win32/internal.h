@@ -30,11 +30,18 @@ void setTextCodePage(unsigned codePage);
 // character for a single-byte page (437, 850, 1252 ...), Shift-JIS for 932
 // and the other double-byte pages (whose lead bytes it only comes near).
 TextEncoding encodingOfCodePage(unsigned codePage);
-// Picks the code page and the walk from the console (once at start, and
-// before the command line is read).
+// The code page and the walk it gives, together: the one switch of both.
+void useTextCodePage(unsigned codePage);
+// Picks the code page and the walk from the console (at start, and before
+// the command line is read).
 void chooseTextCodePage();
+// Once the page was picked from the console, picks it again: after every
+// program, which may have changed the console's page (`chcp`). A page set
+// by hand (a test's) stays.
+void followConsoleCodePage();
 
 std::wstring widen(const char* text);
+std::wstring widen(const char* text, int length);
 inline std::wstring widen(const std::string& text) { return widen(text.c_str()); }
 std::string narrow(const wchar_t* text, size_t length);
 inline std::string narrow(const std::wstring& text) { return narrow(text.data(), text.size()); }

@@ -66,6 +66,8 @@ int spawnAndWait(const std::string* application, const std::string& line) {
   }
   CloseHandle(process.hThread);
   WaitForSingleObject(process.hProcess, INFINITE);
+  // The program shares the console and may have changed its code page.
+  detail::followConsoleCodePage();
   DWORD code = 0;
   bool known = GetExitCodeProcess(process.hProcess, &code) != 0;
   CloseHandle(process.hProcess);
@@ -105,6 +107,8 @@ std::string hostCommandLine(const char* dosLine) {
 }
 
 int runInterpreter(const char* dosLine) { return runThroughInterpreter(dosLine != nullptr ? dosLine : ""); }
+
+const char* defaultEditor() { return "notepad"; }
 
 int runDirect(const std::vector<std::string>& words) {
   if (words.empty()) return -1;

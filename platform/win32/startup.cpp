@@ -49,13 +49,23 @@ void initHost() {
 
 namespace detail {
 
+namespace {
+
+bool pageFromConsole = false;
+
+}  // namespace
+
 void chooseTextCodePage() {
+  pageFromConsole = true;
   // The console shows the shell's bytes in its output code page; without
   // a console the system's ANSI code page is the text of files and pipes.
   unsigned page = GetConsoleOutputCP();
   if (page == 0) page = GetACP();
-  setTextCodePage(page);
-  setTextEncoding(encodingOfCodePage(page));
+  if (page != textCodePage()) useTextCodePage(page);
+}
+
+void followConsoleCodePage() {
+  if (pageFromConsole) chooseTextCodePage();
 }
 
 }  // namespace detail

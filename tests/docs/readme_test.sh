@@ -20,7 +20,7 @@
 #              "env: NAME=value" lines add to the environment (LANG=C.UTF-8,
 #              say), then one "keys: ..." line gives what is typed: text as it is
 #              and keys in angle brackets (<Enter>, <Tab>, <Esc>, <Up>,
-#              <Ctrl-O>, <Alt-F> ...). The rest of the block is the whole
+#              <Ctrl-O>, <Alt-f>, <Alt-.> ...). The rest of the block is the whole
 #              screen after those keys (trailing blanks do not count).
 #
 # The sessions are skipped when no driver is given.
@@ -110,7 +110,7 @@ escape_keys() {
     -e 's/<Home>/\\e[H/g; s/<End>/\\e[F/g; s/<Delete>/\\e[3~/g' \
     -e 's/<Ctrl-Left>/\\e[1;5D/g; s/<Ctrl-Right>/\\e[1;5C/g' \
     -e 's/<F1>/\\eOP/g; s/<F2>/\\eOQ/g; s/<F3>/\\eOR/g; s/<F4>/\\eOS/g' \
-    -e 's/<Alt-\([a-z]\)>/\\e\1/g' |
+    -e 's/<Alt-\([a-z.]\)>/\\e\1/g' |
     awk '{
       out = ""
       while (match($0, /<Ctrl-[A-Z]>/)) {

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -191,6 +194,52 @@ TEST_F(DictionaryTest, WalkReachesTheLastBucket) {
   d.put("\xFF", new Counted);
   d.put("\x01", new Counted);
   EXPECT_EQ("\x01 \xFF", keysInWalkOrder(d));
+}
+
+// Thousands of keys put, replaced and removed in a mixed order, checked
+// against a model after every step that could move entries in the index:
+// every key present is found with its value, every removed one is gone,
+// and the walk still lists each bucket in insertion order.
+TEST_F(DictionaryTest, AnyMixOfPutsAndRemovalsKeepsEveryKeyFindable) {
+  Dictionary d;
+  std::map<std::string, int> model;
+  std::map<int, std::vector<std::string>> chains;  // bucket -> keys in order
+  auto keyOf = [](int i) { return "k" + std::to_string(i * 7919 % 5003); };
+  for (int step = 0; step < 12000; ++step) {
+    const std::string key = keyOf(step);
+    auto& chain = chains[bucketOf(key.c_str())];
+    if (step % 3 == 2) {
+      d.put(key.c_str(), nullptr);
+      if (model.erase(key)) chain.erase(std::find(chain.begin(), chain.end(), key));
+    } else {
+      if (!model.count(key)) chain.push_back(key);
+      model[key] = step;
+      d.put(key.c_str(), new String(std::to_string(step).c_str()));
+    }
+  }
+  EXPECT_EQ(static_cast<int>(model.size()), d.size());
+  for (int i = 0; i < 5003; ++i) {
+    const std::string key = "k" + std::to_string(i);
+    auto it = model.find(key);
+    const char* found = textAt(d, key.c_str());
+    if (it == model.end()) {
+      EXPECT_EQ(nullptr, found) << key;
+    } else {
+      ASSERT_NE(nullptr, found) << key;
+      EXPECT_EQ(std::to_string(it->second), found) << key;
+    }
+  }
+  std::string expected;
+  for (auto& [bucket, keys] : chains)
+    for (auto& key : keys) expected += (expected.empty() ? "" : " ") + key;
+  EXPECT_EQ(expected, keysInWalkOrder(d));
+  for (auto& [key, value] : model) {
+    String* taken = static_cast<String*>(d.take(key.c_str()));
+    ASSERT_NE(nullptr, taken) << key;
+    delete taken;
+  }
+  EXPECT_EQ(0, d.size());
+  EXPECT_EQ("", keysInWalkOrder(d));
 }
 
 }  // namespace

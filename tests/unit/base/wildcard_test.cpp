@@ -11,6 +11,8 @@
 
 namespace {
 
+using Names = std::vector<std::string>;
+
 std::vector<std::string> namesOf(const Vector& out) {
   std::vector<std::string> names;
   for (int i = 0; i < out.count(); ++i)
@@ -42,11 +44,21 @@ class Wildcard : public ::testing::Test {
     return namesOf(out);
   }
 
+  // The same matches through the search for names alone.
+  static Names namesAlone(const char* pattern) {
+    NameList out;
+    EXPECT_TRUE(expandWildcardNames(pattern, out));
+    Names names;
+    for (int i = 0; i < out.count(); ++i) {
+      names.push_back(out.at(i));
+      EXPECT_EQ(out.lengthAt(i), static_cast<int>(names.back().size()));
+    }
+    return names;
+  }
+
   char saved[PATH_MAX];
   TempDir dir;
 };
-
-using Names = std::vector<std::string>;
 
 TEST_F(Wildcard, SortedMatches) {
   struct Case {
@@ -69,7 +81,10 @@ TEST_F(Wildcard, SortedMatches) {
       {"notes.txt", {}},  // no wildcard: nothing, though the file exists
       {"src", {}},
   };
-  for (const Case& c : cases) EXPECT_EQ(sorted(c.pattern), c.expected) << c.pattern;
+  for (const Case& c : cases) {
+    EXPECT_EQ(sorted(c.pattern), c.expected) << c.pattern;
+    EXPECT_EQ(namesAlone(c.pattern), c.expected) << c.pattern;
+  }
 }
 
 TEST_F(Wildcard, EntryFieldsComeFromTheSearch) {
@@ -95,6 +110,7 @@ TEST_F(Wildcard, HomeAndDotsShorthandsSearchButStayInTheNames) {
   mkdir("deep", 0755);
   ASSERT_EQ(chdir("deep"), 0);
   EXPECT_EQ(sorted(".../*.c"), (Names{".../a.c", ".../B.C"}));
+  EXPECT_EQ(namesAlone(".../*.c"), (Names{".../a.c", ".../B.C"}));
 }
 
 TEST_F(Wildcard, EarlierElementsAreSortedAndDeduplicatedWithTheMatches) {

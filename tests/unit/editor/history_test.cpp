@@ -156,3 +156,41 @@ TEST(History, LoadsManyLinesAndAVeryLongOne) {
 }
 
 }  // namespace
+
+// The prefix index against a plain walk: with more entries than are ever
+// walked without it, and after appends, changes and drops in any order,
+// every prefix (of one to five bytes, and none) finds the same entry from
+// starts all over the history in both directions.
+TEST(HistoryPrefixIndex, FindsWhatAWalkOverEveryEntryFinds) {
+  History history;
+  auto walk = [&history](const String& text, int from, int direction) {
+    for (int i = from; i >= 0 && i < history.entryCount(); i += direction)
+      if (history.entryAt(i)->startsWith(text)) return i;
+    return -1;
+  };
+  const char* lines[] = {"make all", "mak", "ma", "m", "", "make", "print x", "pr", "make all -j", "\xe6\x97\xa5\xe6\x9c\xac"};
+  for (int i = 0; i < 9000; ++i) history.appendCopy(lines[(i * 7 + i / 10) % 10]);
+  int step = 0;
+  auto checkAll = [&]() {
+    const int n = history.entryCount();
+    for (const char* prefix : {"", "m", "ma", "mak", "make", "make ", "p", "pri", "x", "\xe6", "\xe6\x97\xa5"})
+      for (int from : {-1, 0, 1, 2, 3, 17, 4095, 4096, 4097, 8999, n - 3, n - 2, n - 1, n})
+        for (int direction : {-1, 1})
+          ASSERT_EQ(history.findPrefix(prefix, from, direction), walk(prefix, from, direction))
+              << "step " << step << " prefix '" << prefix << "' from " << from << " direction " << direction;
+  };
+  checkAll();
+  for (step = 1; step <= 24; ++step) {
+    const String line = lines[(step * 7) % 10];
+    switch (step % 4) {
+      case 0: history.appendCopy(line); break;
+      case 1: history.setEntry(-1, line); break;
+      case 2: history.setEntry(step * 331 % history.entryCount(), line); break;
+      default: history.dropNewest(); history.appendCopy(line); history.appendCopy("mo"); break;
+    }
+    checkAll();
+  }
+  // Many entries after the index: it is built again, and still agrees.
+  for (int i = 0; i < 5000; ++i) history.appendCopy(lines[i % 10]);
+  checkAll();
+}

@@ -36,7 +36,9 @@ TEST_F(KeyMapTest, EveryNameOfTheCommandTableIsThere) {
       "previous-history", "previous", "next-history", "next", "vzlike-previous-history",
       "vz_previous", "vzlike-next-history", "vz_next", "complete-or-list", "complete_or_list",
       "complete-next", "complete-previous", "possible-completions", "menu-complete",
-      "history-search-backward", "history-search-forward", "accept-suggestion", "undo"};
+      "history-search-backward", "history-search-forward", "accept-suggestion", "undo",
+      "reverse-search-history", "forward-search-history", "yank-last-arg", "kill-word",
+      "upcase-word", "downcase-word", "capitalize-word", "edit-command-line"};
   ASSERT_EQ(sizeof names / sizeof *names, static_cast<size_t>(CommandNameCount));
   int stored = 0;
   for (DictionaryIterator it(commandNames); it.more(); it.next()) ++stored;
@@ -77,13 +79,17 @@ TEST_F(KeyMapTest, DefaultBindings) {
       {0x07, edit::none}, {0x08, edit::backwardDeleteChar}, {0x09, edit::completeOrList},
       {0x0A, edit::none}, {0x0B, edit::killLine}, {0x0C, edit::clearScreen},
       {0x0D, edit::acceptLine}, {0x0E, edit::nextHistory}, {0x0F, edit::completeNext},
-      {0x10, edit::previousHistory}, {0x11, edit::none}, {0x12, edit::none}, {0x13, edit::none},
+      {0x10, edit::previousHistory}, {0x11, edit::none}, {0x12, edit::reverseSearchHistory},
+      {0x13, edit::forwardSearchHistory},
       {0x14, edit::swapChar}, {0x15, edit::killToBeginning}, {0x16, edit::quote},
       {0x17, edit::unixWordRubout}, {0x18, edit::none}, {0x19, edit::yank}, {0x1A, edit::bye},
       {0x1B, edit::killWholeLine}, {0x1F, edit::none}, {0x20, edit::insertSelf},
       {0x7E, edit::insertSelf}, {0x7F, edit::deleteChar}, {0x80, edit::insertSelf},
       {0xFF, edit::insertSelf}, {0x00, edit::none}, {0x100, edit::none},
-      {0x121, edit::forwardWord}, {0x130, edit::backwardWord}, {0x13B, edit::none},
+      {0x112, edit::editCommandLine}, {0x113, edit::none}, {0x116, edit::upcaseWord},
+      {0x120, edit::killWord}, {0x121, edit::forwardWord}, {0x126, edit::downcaseWord},
+      {0x12E, edit::capitalizeWord}, {0x130, edit::backwardWord}, {0x134, edit::yankLastArg},
+      {0x133, edit::none}, {0x13B, edit::none},
       {0x147, edit::beginningOfLine}, {0x148, edit::previousHistory},
       {0x14B, edit::backwardChar}, {0x14D, edit::forwardChar}, {0x14F, edit::endOfLine},
       {0x150, edit::nextHistory}, {0x153, edit::deleteChar}, {0x173, edit::backwardWord},

@@ -113,7 +113,9 @@ TEST_F(DirSearchTest, StarDotStarListsEverythingWithDotEntries) {
             (Names{".", "..", ".hidden", "B.TXT", "README", "a.txt", "ab", "ro.dat", "sub"}));
 }
 
-TEST_F(DirSearchTest, EntriesComeInByteOrder) {
+// The order the shell lists names in: ASCII letter case ignored, then by
+// bytes, so that no caller sorts a search's entries again.
+TEST_F(DirSearchTest, EntriesComeInListingOrder) {
   std::vector<std::string> order;
   host::FileInfo info;
   host::DirSearch* s = host::findFirst(in("*").c_str(), 0x37, info);
@@ -122,7 +124,7 @@ TEST_F(DirSearchTest, EntriesComeInByteOrder) {
   while (host::findNext(s, info) == 0);
   EXPECT_NE(host::findNext(s, info), 0);
   host::findClose(s);
-  EXPECT_EQ(order, (Names{".", "..", ".hidden", "B.TXT", "README", "a.txt", "ab", "ro.dat", "sub"}));
+  EXPECT_EQ(order, (Names{".", "..", ".hidden", "a.txt", "ab", "B.TXT", "README", "ro.dat", "sub"}));
 }
 
 TEST_F(DirSearchTest, MaskHidesHiddenAndDirectoryEntries) {
@@ -213,7 +215,7 @@ TEST_F(DirSearchTest, NamesAloneComeWithoutStatus) {
     EXPECT_EQ(info.attributes, 0);
   } while (host::findNext(s, info) == 0);
   host::findClose(s);
-  EXPECT_EQ(found, (Names{"B.TXT", "a.txt"}));
+  EXPECT_EQ(found, (Names{"a.txt", "B.TXT"}));
   EXPECT_EQ(host::findNames(in("*.none").c_str(), info), nullptr);
   // Every kind of entry, hidden ones and directories included.
   s = host::findNames(in("*").c_str(), info);

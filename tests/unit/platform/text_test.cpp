@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -174,6 +175,36 @@ TEST(CharacterWalk, TextWidthAddsTheColumnsUp) {
 // Unicode's own test of cluster boundaries: every line is a text with "÷"
 // where a cluster ends and "×" where it goes on. A control character
 // always stands alone here, so "CR × LF" is the one rule taken otherwise.
+struct CaseChange {
+  TextEncoding encoding;
+  const char* text;
+  LetterCase to;
+  const char* expected;
+};
+
+// UTF-8 letters map one code point for one; bytes that are not UTF-8 pass.
+// Elsewhere only ASCII letters change, never a Shift-JIS trail byte that
+// equals one (the 41h of 83h 41h), and the first letter of a capitalized
+// text may follow digits or signs.
+TEST(LetterCase, ChangesLettersByTheEncodingInForce) {
+  const CaseChange cases[] = {
+      {TextEncoding::Utf8, "gr\xc3\xbc\xc3\x9f" "e", LetterCase::Upper, "GR\xc3\x9c\xe1\xba\x9e" "E"},
+      {TextEncoding::Utf8, "\xc3\x84RGER \xce\xa3", LetterCase::Lower, "\xc3\xa4rger \xcf\x83"},
+      {TextEncoding::Utf8, "  \xc3\xb6L\xc3\x9c", LetterCase::Capitalized, "  \xc3\x96l\xc3\xbc"},
+      {TextEncoding::Utf8, "\xc7\x86" "a", LetterCase::Capitalized, "\xc7\x85" "a"},
+      {TextEncoding::Utf8, "a\xff" "b\xe3\x81\x82", LetterCase::Upper, "A\xff" "B\xe3\x81\x82"},
+      {TextEncoding::ShiftJis, "abc\x83\x41" "def", LetterCase::Upper, "ABC\x83\x41" "DEF"},
+      {TextEncoding::ShiftJis, "ABC\x83\x61\xb1", LetterCase::Lower, "abc\x83\x61\xb1"},
+      {TextEncoding::ShiftJis, "12xY\x82", LetterCase::Capitalized, "12Xy\x82"},
+      {TextEncoding::SingleByte, "\xc9t\xc9", LetterCase::Upper, "\xc9T\xc9"},
+  };
+  for (const CaseChange& c : cases) {
+    TextEncodingScope encoding(c.encoding);
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(changeLetterCase(c.text, static_cast<int>(std::strlen(c.text)), c.to), c.expected);
+  }
+}
+
 TEST(CharacterWalk, AgreesWithUnicodeGraphemeBreakTest) {
   std::ifstream file("/usr/share/unicode/auxiliary/GraphemeBreakTest.txt");
   if (!file) GTEST_SKIP() << "GraphemeBreakTest.txt is not installed (Debian unicode-data)";

@@ -218,6 +218,22 @@ TEST_F(ExpandTest, LookupReportsUnknownNames) {
   }
 }
 
+// The shell's own names come after the options and the environment; the
+// status is that of the shell the text is expanded for, a negative one
+// as the signed number it is.
+TEST_F(ExpandTest, ShellGivesErrorlevelWhenNothingElseDoes) {
+  setEnv("ERRORLEVEL", nullptr);
+  ArgumentShell script({"script"});
+  script.exitStatus = -2;
+  EXPECT_EQ("-2 -2 -2 2 3 [%ERRORLEVEL%]", expand(script, "%ERRORLEVEL% $errorlevel ${ErrorLevel} %errorlevel.length% %errorlevel.defined% [%%ERRORLEVEL%%]"));
+  String value;
+  EXPECT_EQ(1, lookupVariable(String("errorlevel"), value)) << "no shell, no status";
+  setEnv("ERRORLEVEL", "env");
+  EXPECT_EQ("env 2", expand(script, "%errorlevel% %errorlevel.defined%"));
+  option("errorlevel", "opt");
+  EXPECT_EQ("opt 1", expand(script, "%errorlevel% %errorlevel.defined%"));
+}
+
 TEST(SplitPathList, CutsAtSemicolonsAndQuotesBlanks) {
   const ExpandCase cases[] = {
       {"a;b", "a b"},
