@@ -218,7 +218,6 @@ int runSimple(int mode, const Stage& stage) {
 void readRedirectTarget(const char*& cursor, String& name) {
   while (*cursor && isBlank(*cursor)) ++cursor;
   readTargetWord(cursor, name);
-  name.mapChars(slashToBackslash);
 }
 
 void readTargetWord(const char*& cursor, String& name) {
@@ -251,7 +250,11 @@ int spawnWords(const Vector& words, int) {
   if (words.count() == 0) return -1;
   std::vector<std::string> arguments;
   arguments.reserve(words.count());
-  arguments.emplace_back(shortPath(words.stringAt(0)->text()));
+  // The program's name is looked up, so its quotes only group it; the
+  // arguments keep theirs.
+  String program(*words.stringAt(0));
+  program.mapChars(removeQuote);
+  arguments.emplace_back(shortPath(program.text()));
   for (int i = 1; i < words.count(); ++i) arguments.emplace_back(words.stringAt(i)->text());
   return host::runDirect(arguments);
 }

@@ -34,6 +34,8 @@ int runPipeline(const char* line);
 // whose input cannot be opened does not run: the result is then 1.
 int runSimple(int mode, const Stage& stage);
 // Reads the file name after a redirection operator; advances the cursor.
+// Its separators stay as written, so that a message names the file as the
+// user wrote it.
 void readRedirectTarget(const char*& cursor, String& name);
 // The word at the cursor as a redirection target is read: up to white space
 // or "<", ">", "|" outside double quotes, quotes removed, %NAME% replaced by

@@ -69,7 +69,7 @@ TEST_F(CommandLineTest, RedirectionTargetsAreExpandedOnce) {
   ScopedEntry again(optionTable, "again", "%dir%");
   std::vector<Stage> stages = build("prog > %dir%/x.txt 2>> \"a b\" < %again%");
   ASSERT_EQ(stages[0].redirections.size(), 3u);
-  EXPECT_STREQ(stages[0].redirections[0].target.text(), "out\\sub\\x.txt");
+  EXPECT_STREQ(stages[0].redirections[0].target.text(), "out/sub/x.txt");
   EXPECT_EQ(stages[0].redirections[1].mode, RedirectMode::Append);
   EXPECT_STREQ(stages[0].redirections[1].target.text(), "a b");
   EXPECT_STREQ(stages[0].redirections[2].target.text(), "%dir%");
