@@ -132,21 +132,27 @@ int closeTemporaryFile(FILE* file, const String& name) {
   return -1;
 }
 
-// ---- DOS file calls --------------------------------------------------------
+// ---- PipeWriter --------------------------------------------------------------
 
-int openFile(const char* name, const char* mode) {
-  if (name == nullptr) return -1;
-  char kind = mode != nullptr ? mode[0] : 'w';
-  host::OpenMode openMode = kind == 'r'   ? host::OpenMode::Read
-                            : kind == 'a' ? host::OpenMode::Append
-                                          : host::OpenMode::Write;
-  return host::openFile(name, openMode);
+PipeWriter::PipeWriter() : StdioWriter(nullptr), tempName(temporaryFileName()) {
+  // A name we did not create may be someone else's file: never write to it.
+  if (!temporaryFileCreated()) return;
+  made = true;
+  stream = host::openStream(tempName.text(), "w");
+  tracked = true;
 }
 
-int seekToEnd(int handle) { return host::seekToEnd(handle); }
-
-int writeHandle(int handle, const char* bytes, int count) {
-  return host::writeHandle(handle, bytes, count);
+PipeWriter::~PipeWriter() {
+  close();
+  if (made) host::removeFile(tempName.text());
 }
 
-void closeHandle(int handle) { host::closeHandle(handle); }
+int PipeWriter::handle() const { return stream != nullptr ? host::streamHandle(stream) : -1; }
+
+int PipeWriter::close() {
+  if (stream == nullptr) return -1;
+  forgetPending();
+  FILE* file = stream;
+  stream = nullptr;
+  return closeTemporaryFile(file, tempName);
+}

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "base/dir_iterator.h"
 #include "base/env.h"
 #include "base/name_tables.h"
 #include "platform/host.h"
@@ -15,6 +14,10 @@ const char* shortPath(const char* path) { return path; }
 int readShortcut(const char*, char* target, int size) {
   if (target != nullptr && size > 0) target[0] = '\0';
   return -1;
+}
+
+bool hasWildcard(const char* path) {
+  return path != nullptr && findFirstOf(path + host::pathRootPrefix(path), "*?") >= 0;
 }
 
 // ---- Path shorthands ---------------------------------------------------------
@@ -65,10 +68,19 @@ void expandPath(String& out, const char* path) {
   appendNormalizedPath(out, expanded.text());
 }
 
+// The host's own root of a path at the start of `out`, copied as written.
+static int appendPathRoot(String& out, const char* text) {
+  if (!out.empty()) return 0;
+  const int prefix = host::pathRootPrefix(text);
+  for (int i = 0; i < prefix; ++i) out.append(isSeparator(text[i]) ? '\\' : text[i]);
+  return prefix;
+}
+
 void appendNormalizedPath(String& out, const char* text) {
   if (text == nullptr) return;
+  int i = appendPathRoot(out, text);
   bool afterSeparator = out.lastChar() == '\\';
-  for (int i = 0; text[i] != '\0';) {
+  while (text[i] != '\0') {
     int size = characterSize(text + i);
     if (size > 1) {
       out.append(text + i, size);
@@ -94,42 +106,14 @@ static const char* lastPart(const char* path) { return path + findLastOf(path, "
 // wildcard, no separator or drive at the end, and not a device name (the
 // host resolves NUL and CON in any directory, existing or not, while a
 // search finds only entries).
-static bool namesOneEntry(const char* path) {
-  if (findFirstOf(path, "*?") >= 0) return false;
+bool namesOneEntry(const char* path) {
+  if (hasWildcard(path)) return false;
   const char* name = lastPart(path);
   return *name != '\0' && compareNoCaseText(name, "nul") != 0 &&
          compareNoCaseText(name, "con") != 0;
 }
 
 bool namesNullDevice(const char* path) { return compareNoCaseText(lastPart(path), "nul") == 0; }
-
-// A name the host has exactly costs one status call; the directory search,
-// which also finds a name written in another letter case, runs only for a
-// pattern or a name not found as written.
-static bool existsAsWritten(const char* path) {
-  if (!namesOneEntry(path)) return false;
-  String expanded;
-  expandPath(expanded, path);
-  host::FileInfo info;
-  return host::statPath(expanded.text(), info) == 0;
-}
-
-static const int AnyEntry = 0x37;
-
-int pathMissing(const char* path) {
-  if (existsAsWritten(path)) return 0;
-  DirIterator search;
-  return search.findFirst(path, AnyEntry) == 0 ? 0 : 1;
-}
-
-int takeEntryName(String& path) {
-  if (existsAsWritten(path.text())) return 0;
-  DirIterator search;
-  if (search.findFirst(path, AnyEntry) != 0) return -1;
-  path.truncate(findLastOf(path.text(), "\\/") + 1);
-  path.append(search.name);
-  return 0;
-}
 
 // ---- Drive and directory -----------------------------------------------------
 
@@ -158,4 +142,10 @@ int setCurrentDirectory(const char* path) {
   // The drive changes even when the directory change then fails.
   if (startsWithDrive(directory)) selectDrive(directory[0]);
   return host::changeDirectory(directory.text()) == 0 ? 0 : -1;
+}
+
+bool namesNetworkPath(const char* path) {
+  String expanded;
+  expandPath(expanded, path);
+  return host::isNetworkPath(expanded.text());
 }

@@ -49,36 +49,6 @@ void readTargetVariable(const char*& cursor, String& name) {
   }
 }
 
-// A stage as written: its text without the redirections, which go to the
-// stage's list with their targets read as file names.
-void parseStage(const char* text, Stage& stage) {
-  SegmentPieces pieces;
-  parseSegment(text, SegmentSyntax{}, pieces);
-  stage.command.reserve(static_cast<int>(std::strlen(text)));
-  for (const SegmentPiece& piece : pieces) {
-    if (piece.kind != PieceKind::Redirect) {
-      stage.command.append(piece.text);
-      continue;
-    }
-    stage.redirections.push_back(piece.redirection);
-    const char* target = piece.redirection.target.text();
-    readRedirectTarget(target, stage.redirections.back().target);
-  }
-}
-
-// The stages of a line: the non-empty heads before each unquoted "|", up
-// to the first empty one.
-void cutStages(const char* line, std::vector<Stage>& stages) {
-  String rest(line);
-  String head;
-  for (int found = '|'; found == '|';) {
-    found = rest.splitAt("|", head, rest);
-    if (head.empty()) return;
-    stages.emplace_back();
-    parseStage(head.text(), stages.back());
-  }
-}
-
 // Opens a redirection target: 0, or -1 after the failure was reported
 // twice, the second time by the runner.
 int redirectToFile(const String& name, const char* mode, HandleSave& save) {
@@ -194,12 +164,6 @@ int runPipeline(const std::vector<Stage>& stages, const String* firstInput) {
   return result;
 }
 
-int runPipeline(const char* line) {
-  std::vector<Stage> stages;
-  cutStages(line, stages);
-  return runPipeline(stages);
-}
-
 int runSimple(int mode, const Stage& stage) {
   StageHandles handles;
   for (const Redirection& redirection : stage.redirections)
@@ -213,11 +177,6 @@ int runSimple(int mode, const Stage& stage) {
     return spawnWords(words, mode);
   }
   return host::runInterpreter(stage.command.text());
-}
-
-void readRedirectTarget(const char*& cursor, String& name) {
-  while (*cursor && isBlank(*cursor)) ++cursor;
-  readTargetWord(cursor, name);
 }
 
 void readTargetWord(const char*& cursor, String& name) {

@@ -26,17 +26,9 @@ const int NotStarted = 127;
 // do not run). The temporary files are all made first: when one cannot be,
 // no stage runs and the result is 1 after the message.
 int runPipeline(const std::vector<Stage>& stages, const String* input = nullptr);
-// A DOS command line as written: cut at "|" into stages up to the first
-// empty one, each with its redirections taken out and their targets read
-// by readRedirectTarget.
-int runPipeline(const char* line);
 // Runs one stage after its redirections; mode 0 waits for it. A program
 // whose input cannot be opened does not run: the result is then 1.
 int runSimple(int mode, const Stage& stage);
-// Reads the file name after a redirection operator; advances the cursor.
-// Its separators stay as written, so that a message names the file as the
-// user wrote it.
-void readRedirectTarget(const char*& cursor, String& name);
 // The word at the cursor as a redirection target is read: up to white space
 // or "<", ">", "|" outside double quotes, quotes removed, %NAME% replaced by
 // the variable's value; no blanks skipped, slashes kept.

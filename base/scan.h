@@ -16,7 +16,7 @@
 // " ;", "&&", "||" and "|" are the inner command's, not the line's.
 #pragma once
 
-#include "base/string.h"
+#include "base/chars.h"
 #include "platform/text.h"
 
 // Where the next character of a command line stands, fed one character at
@@ -128,17 +128,4 @@ const char* findOutside(const char* text, bool backquotes, Test test) {
     if (c != 0 && test(c)) return scan.position();
   }
   return nullptr;
-}
-
-// Calls take(item) with each part of `text` cut at `delimiter` outside
-// double quotes, as repeated splitAt calls would give them, until take
-// returns false or the text ends. One pass, however many items there are.
-template <typename Take>
-void eachItem(const char* text, char delimiter, Take take) {
-  for (;;) {
-    const char* found = findOutside(text, false, [&](char c) { return c == delimiter; });
-    int end = found != nullptr ? static_cast<int>(found - text) : static_cast<int>(std::strlen(text));
-    if (!take(String(text, end)) || text[end] == '\0') return;
-    text += end + 1;
-  }
 }

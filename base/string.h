@@ -7,7 +7,9 @@
 
 #include <cstring>
 
+#include "base/chars.h"
 #include "base/object.h"
+#include "base/scan.h"
 #include "platform/text.h"
 
 // 16-bit text hash: h = (h << 1) ^ byte, bytes sign-extended. It fixes the
@@ -19,15 +21,6 @@ uint16_t hashTextNoCase(const char* s);
 int findFirstOf(const char* text, const char* set, int from = 0);
 // Last such index, or -1.
 int findLastOf(const char* text, const char* set, int from = 0);
-
-inline bool isWhiteSpace(int c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-// ASCII classes; bytes 0x80-0xFF belong to none of them.
-inline bool isAsciiLetter(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-inline bool isDecimalDigit(int c) { return c >= '0' && c <= '9'; }
-// Letters, digits and "_": the characters of a ~name or a $name.
-inline bool isNameChar(int c) { return isAsciiLetter(c) || isDecimalDigit(c) || c == '_'; }
 
 // True when the byte at p is a character of one byte that neither ends a
 // word nor quotes: printable ASCII but the blank, the double quote and the
@@ -163,9 +156,6 @@ class String : public Comparable {
   bool operator==(const String& s) const { return compareText(s.text()) == 0; }
   bool operator!=(const String& s) const { return compareText(s.text()) != 0; }
 
-  // The shared representation, for tests of copy-on-write.
-  const StringRep* representation() const { return rep; }
-
  private:
   String& trimEnds();
   static void releaseBlock(StringRep* block) {
@@ -192,3 +182,16 @@ class NoCaseString : public String {
   int compareText(const char* s) const override;
   uint16_t hashValue() const override;
 };
+
+// Calls take(item) with each part of `text` cut at `delimiter` outside
+// double quotes, as repeated splitAt calls would give them, until take
+// returns false or the text ends. One pass, however many items there are.
+template <typename Take>
+void eachItem(const char* text, char delimiter, Take take) {
+  for (;;) {
+    const char* found = findOutside(text, false, [&](char c) { return c == delimiter; });
+    int end = found != nullptr ? static_cast<int>(found - text) : static_cast<int>(std::strlen(text));
+    if (!take(String(text, end)) || text[end] == '\0') return;
+    text += end + 1;
+  }
+}

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "base/dir_iterator.h"
+#include "base/paths.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ FileStatus* statusOf(const DirIterator& entry, const String& directoryPart) {
 }  // namespace
 
 int expandWildcard(const char* pattern, Vector& out) {
-  if (findFirstOf(pattern, "*?") < 0) return 0;
+  if (!hasWildcard(pattern)) return 0;
   const int separator = findLastOf(pattern, "/\\:");
   bool dotNamesWanted = pattern[0] == '.';
   String directoryPart;
@@ -81,7 +82,7 @@ bool NameList::add(const char* prefix, int prefixLength, const char* name) {
 }
 
 bool expandWildcardNames(const char* pattern, NameList& out) {
-  if (findFirstOf(pattern, "*?") < 0) return true;
+  if (!hasWildcard(pattern)) return true;
   const int separator = findLastOf(pattern, "/\\:");
   if (separator >= 0 && pattern[separator + 1] == '\0')
     return expandWildcardNames(String(pattern, separator).text(), out);

@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "base/handles.h"
 #include "platform/host.h"
 
 Writer& writeNumber(Writer& writer, int16_t n) {
@@ -50,6 +49,10 @@ void flushPendingOutput() {
   pendingWriter = nullptr;
   if (stream != nullptr && fflush(stream) != 0 && stream == stdout) noteStandardOutputFailure();
   if (writer != nullptr) writer->flush();
+}
+
+void StdioWriter::forgetPending() {
+  if (pendingStream == stream) pendingStream = nullptr;
 }
 
 namespace {
@@ -202,27 +205,21 @@ void HandleWriter::flush() {
   fill = 0;
 }
 
-// ---- PipeWriter --------------------------------------------------------------
+// ---- DOS file calls --------------------------------------------------------
 
-PipeWriter::PipeWriter() : StdioWriter(nullptr), tempName(temporaryFileName()) {
-  // A name we did not create may be someone else's file: never write to it.
-  if (!temporaryFileCreated()) return;
-  made = true;
-  stream = host::openStream(tempName.text(), "w");
-  tracked = true;
+int openFile(const char* name, const char* mode) {
+  if (name == nullptr) return -1;
+  char kind = mode != nullptr ? mode[0] : 'w';
+  host::OpenMode openMode = kind == 'r'   ? host::OpenMode::Read
+                            : kind == 'a' ? host::OpenMode::Append
+                                          : host::OpenMode::Write;
+  return host::openFile(name, openMode);
 }
 
-PipeWriter::~PipeWriter() {
-  close();
-  if (made) host::removeFile(tempName.text());
+int seekToEnd(int handle) { return host::seekToEnd(handle); }
+
+int writeHandle(int handle, const char* bytes, int count) {
+  return host::writeHandle(handle, bytes, count);
 }
 
-int PipeWriter::handle() const { return stream != nullptr ? host::streamHandle(stream) : -1; }
-
-int PipeWriter::close() {
-  if (stream == nullptr) return -1;
-  FILE* file = stream;
-  stream = nullptr;
-  if (pendingStream == file) pendingStream = nullptr;
-  return closeTemporaryFile(file, tempName);
-}
+void closeHandle(int handle) { host::closeHandle(handle); }

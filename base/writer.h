@@ -33,6 +33,8 @@ class StdioWriter : public Writer {
   int isTerminal() override;
 
  protected:
+  // Before the stream is closed: it holds no pending output any more.
+  void forgetPending();
   FILE* stream;
   // Whether the stream is remembered as holding pending output: the
   // standard streams, which live as long as the program, and a pipe's file,
@@ -114,31 +116,8 @@ class HandleWriter : public Writer {
   int block = DefaultBlock;
 };
 
-// Collects a built-in's output in a temporary file for the programs on the
-// right of its pipe. Running them is its maker's step, after close(), with
-// fileName() as their input (runPipeline); the writer itself never runs
-// anything, and deleting it removes the file.
-class PipeWriter : public StdioWriter {
- public:
-  PipeWriter();
-  PipeWriter(const PipeWriter&) = delete;
-  PipeWriter& operator=(const PipeWriter&) = delete;
-  ~PipeWriter() override;
-  // False when the temporary file could not be created, and after close().
-  bool isOpen() const { return stream != nullptr; }
-  // False when the temporary file could not be made (reportTemporaryFailure
-  // tells why).
-  bool fileMade() const { return made; }
-  // The file's host handle while it is open (standard output can be
-  // pointed at the same file), else -1.
-  int handle() const;
-  // Closes the file: 0 when everything written reached it; -1 when it was
-  // never made or (after the message) part of the output is lost, and then
-  // nothing may read it as if it were whole.
-  int close();
-  const String& fileName() const { return tempName; }
-
- private:
-  String tempName;
-  bool made = false;
-};
+// DOS handle or -1; mode "r", "w" (truncate) or "a" (append).
+int openFile(const char* name, const char* mode);
+int seekToEnd(int handle);
+int writeHandle(int handle, const char* bytes, int count);
+void closeHandle(int handle);

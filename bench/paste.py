@@ -11,6 +11,11 @@ byte written to the last byte the shell writes before staying quiet for
 SETTLE seconds. Prints the mean time, and the bytes the shell wrote for
 the paste, in the layout of run.sh; the target is under 300 ms and at
 most twice the pasted bytes.
+
+Then the same text as a paste the terminal marks (between ESC [ 200 ~ and
+ESC [ 201 ~, as terminals send a paste once the shell asks for the
+marks): its time, and its ratio to the unmarked paste's time in zyxsh,
+whose target is at most 1.
 """
 
 import os
@@ -64,10 +69,12 @@ def paste(terminal, text):
     return (last - start if last is not None else None), received
 
 
-def measure(argv, cwd, env, runs):
+def measure(argv, cwd, env, runs, marked=False):
     """The mean milliseconds and the mean bytes written, over `runs` pastes
-    into fresh shells."""
+    into fresh shells; `marked`: the text between the paste marks."""
     text = pasted_text()
+    if marked:
+        text = b"\x1b[200~" + text + b"\x1b[201~"
     times, written = [], []
     for _ in range(runs):
         terminal = Terminal(argv, cwd, env)
@@ -101,6 +108,13 @@ def main():
     print("%-22s %10s %10s %10s %9s" % ("paste bytes written", show(z_bytes, "%d"), "-",
                                         show(b_bytes, "%d"),
                                         show(z_bytes / CHARACTERS if z_bytes else None, "x%.2f")))
+    zm_time, _ = measure([zyxsh], work, env, runs, marked=True)
+    bm_time, _ = measure(["/bin/bash", "--norc", "--noprofile", "-i"], work, env, runs, marked=True)
+    ratio = "-" if zm_time is None or not bm_time else "%.2f" % (zm_time / bm_time)
+    print("%-22s %10s %10s %10s %9s %9s" % ("marked paste 100000", show(zm_time, "%.3f"), "-",
+                                            show(bm_time, "%.3f"), "-", ratio))
+    against = None if zm_time is None or not z_time else zm_time / z_time
+    print("%-22s %10s %10s %10s %9s" % ("marked / unmarked", show(against, "x%.2f"), "-", "-", "-"))
 
 
 if __name__ == "__main__":

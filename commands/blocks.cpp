@@ -2,9 +2,11 @@
 
 #include "base/dir_iterator.h"
 #include "base/name_tables.h"
+#include "base/paths.h"
 #include "base/wildcard.h"
 #include "commands/builtins.h"
-#include "shell/blocks.h"
+#include "shell/read/bodies.h"
+#include "shell/read/shells.h"
 
 // ---- Subs --------------------------------------------------------------------
 
@@ -32,8 +34,6 @@ int builtinSub(Shell& shell, const String& args) {
 // ---- foreach -----------------------------------------------------------------
 
 namespace {
-
-bool hasWildcard(const String& word) { return findFirstOf(word.text(), "*?") >= 0; }
 
 // The value text of "foreach V R": R without its parentheses.
 String valueText(String text) {
@@ -115,7 +115,7 @@ int builtinForeach(Shell& shell, const String& args) {
   String text = valueText(rest);
   NameList expanded;
   // A wildcard can only stand in a word where its byte stands.
-  const bool wild = hasWildcard(text);
+  const bool wild = hasWildcard(text.text());
   bool stored = !wild || expandValues(text, expanded);
   Vector* arguments = stored ? copyArguments(shell) : nullptr;
   if (arguments == nullptr) {

@@ -1,7 +1,7 @@
 // The built-in commands, each a CommandFunction.
 #pragma once
 
-#include "shell/dispatch.h"
+#include "shell/run/builtins.h"
 
 // Name tables.
 int builtinAlias(Shell& shell, const String& args);

@@ -120,6 +120,14 @@ bool rotateToIndex(Shell& shell, int n) {
   return changed;
 }
 
+// A network path cannot be the current directory (cmd.exe cannot run a
+// program in one): said instead of "no such ...".
+bool reportedNetworkPath(Shell& shell, const String& target) {
+  if (!namesNetworkPath(target.text())) return false;
+  shell.err->write(target.text()).write(": a network path cannot be the current directory.\n");
+  return true;
+}
+
 // pushd DIR. False (stack and directory as before) when DIR cannot be entered.
 bool pushTarget(Shell& shell, const String& args) {
   String target;
@@ -127,7 +135,7 @@ bool pushTarget(Shell& shell, const String& args) {
   if (!pushCurrentDirectory(shell)) return false;
   if (changeDirectory(target) == 0) return true;
   delete takeEntry(directoryStack.count() - 1);
-  writeName(*shell.err, target.text()).write(": no such directory.\n");
+  if (!reportedNetworkPath(shell, target)) writeName(*shell.err, target.text()).write(": no such directory.\n");
   return false;
 }
 
@@ -238,6 +246,7 @@ int builtinCd(Shell& shell, const String& arguments) {
   }
   if (changeDirectory(target) == 0) return 0;
   if (baseMode && enterBaseDirectory(target)) return 0;
+  if (reportedNetworkPath(shell, target)) return 0;
   writeName(*shell.err, target.text()).write(": no such file or directory.\n");
   return 0;
 }

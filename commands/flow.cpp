@@ -8,11 +8,13 @@
 #include <cstring>
 
 #include "base/dir_iterator.h"
+#include "base/path_search.h"
 #include "base/paths.h"
 #include "commands/builtins.h"
 #include "editor/history.h"
-#include "shell/command_line.h"
-#include "shell/statement.h"
+#include "shell/expand/arguments.h"
+#include "shell/plan/statement.h"
+#include "shell/read/shells.h"
 #include "shell/tables.h"
 
 namespace {

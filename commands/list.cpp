@@ -195,6 +195,17 @@ void printOnePerLine(const Listing& listing, const Vector& list) {
     listing.out.write(listing.shown(static_cast<FileStatus*>(list.at(i))->name).text()).put('\n');
 }
 
+// Appends `value` in decimal, at least `width` places wide, filled on the
+// left with `fill`.
+String& appendPadded(String& line, uint32_t value, int width, char fill) {
+  char digits[16];
+  int start = sizeof digits;
+  do digits[--start] = static_cast<char>('0' + value % 10);
+  while ((value /= 10) != 0);
+  while (start > static_cast<int>(sizeof digits) - width) digits[--start] = fill;
+  return line.append(digits + start, static_cast<int>(sizeof digits) - start);
+}
+
 void printLong(const Listing& listing, const Vector& list) {
   if (listing.terminal) listing.out.write(listColors[ColorEnd].text());
   for (int i = 0; i < list.count(); ++i) {
@@ -203,13 +214,15 @@ void printLong(const Listing& listing, const Vector& list) {
     const bool directory = (item.attributes & host::AttrDirectory) != 0;
     const char mode[] = {directory ? 'd' : '-', 'r', (item.attributes & host::AttrReadOnly) ? '-' : 'w',
                          mark != 0 ? 'x' : '-', ' ', '\0'};
-    char size[16], stamp[96];
-    std::snprintf(size, sizeof size, "%lu", static_cast<unsigned long>(item.size));
     const DateTime& m = item.modified;
-    std::snprintf(stamp, sizeof stamp, "%8s %04d-%02d-%02d %02d:%02d ", size, m.year, m.month, m.day,
-                  m.hour, m.minute);
     String line(mode);
-    line.append(stamp);
+    // "%8lu %04d-%02d-%02d %02d:%02d ", without a format read per field.
+    appendPadded(line, item.size, 8, ' ').append(' ');
+    appendPadded(line, static_cast<uint32_t>(m.year), 4, '0').append('-');
+    appendPadded(line, static_cast<uint32_t>(m.month), 2, '0').append('-');
+    appendPadded(line, static_cast<uint32_t>(m.day), 2, '0').append(' ');
+    appendPadded(line, static_cast<uint32_t>(m.hour), 2, '0').append(':');
+    appendPadded(line, static_cast<uint32_t>(m.minute), 2, '0').append(' ');
     appendColored(line, listing, item, mark);
     line.append('\n');
     listing.out.write(line.text());

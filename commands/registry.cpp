@@ -1,10 +1,10 @@
-// The list of the built-in commands, handed to the dispatcher's table while
+// The list of the built-in commands, handed to the runner's built-in table while
 // the program is initialised.
 #include "commands/builtins.h"
 
 namespace {
 
-// Sorted by name (the dispatcher searches it by halves), in lower case;
+// Sorted by name (the runner searches it by halves), in lower case;
 // every built-in has its place here.
 const BuiltinCommand builtinCommands[] = {
     {"alias", builtinAlias},

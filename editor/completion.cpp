@@ -69,7 +69,7 @@ int listReferenceCandidates(String& expanded, Vector& candidates) {
 // typed (`work` up to `cut`) and the entry's name.
 int listDirectoryEntries(const String& work, int cut, const char* sep, String& expanded,
                          Vector& candidates) {
-  const bool wild = findFirstOf(expanded.text(), "*?") >= 0;
+  const bool wild = hasWildcard(expanded.text());
   if (!wild) expanded.append('*');
   const String dir(work.text(), cut + 1);
   const char* namePart = work.text() + cut + 1;
@@ -104,8 +104,10 @@ void keepCommandNames(Vector& candidates, int from) {
 }
 
 // The programs among the file candidates from `from` on that a word
-// without a directory part found in the current directory.
+// without a directory part found in the current directory, where such a
+// program needs ".\" to run (the host says).
 void markCurrentDirectory(Vector& candidates, int from) {
+  if (host::currentDirectoryProgramsRunByName()) return;
   for (int i = from; i < candidates.count(); ++i) {
     auto* candidate = static_cast<Candidate*>(candidates.at(i));
     const char* name = candidate->full->text();
@@ -364,6 +366,14 @@ void closeSingle(String& text, bool quote) {
   if (last != '\\' && last != '/') text.append(' ');
 }
 
+// A program of the current directory goes into the line behind ".\" where
+// the interpreter does not search the current directory (candidates are
+// marked so only there: see markCurrentDirectory). The one place that
+// adds it, for the menu and for the common prefix alike.
+void addLocalProgramPrefix(String& text, const Candidate& candidate) {
+  if (candidate.inCurrentDirectory) text.insert(0, ".\\", 2);
+}
+
 // A candidate as it goes into the line from the menu: quoted as the name
 // needs, the quote closed unless the name was cut at a double quote, and
 // a program of the current directory behind ".\".
@@ -371,7 +381,7 @@ String menuText(const Candidate& candidate) {
   bool whole = true;
   String text = lineText(candidate, whole);
   const bool quote = needsQuotes(candidate, text);
-  if (candidate.inCurrentDirectory) text.insert(0, ".\\", 2);
+  addLocalProgramPrefix(text, candidate);
   if (quote) {
     addOpeningQuote(text, openingQuoteAt(candidate, text));
     if (whole) text.append('"');
@@ -494,23 +504,22 @@ void completeCollected(CompletionState& state, LineEditor& editor) {
   const int count = state.candidates.count();
   bool quote = findFirstOf(state.word.text(), " \t\r\n!") >= 0 || state.word[0] == '"';
   bool whole = true;  // no name was cut at a double quote
-  bool local = true;  // every name is a program of the current directory
   String common;
   for (int i = 0; i < count; ++i) {
     const Candidate& candidate = *state.candidateAt(i);
     bool complete = true;
-    const String text = lineText(candidate, complete);
+    String text = lineText(candidate, complete);
     whole = whole && complete;
-    local = local && candidate.inCurrentDirectory;
     if (needsQuotes(candidate, text)) quote = true;
+    // The prefix is part of what the candidates share, so that a quoted
+    // name of the current directory can still become its whole form.
+    addLocalProgramPrefix(text, candidate);
     if (i == 0)
       common = text;
     else
       common.truncate(commonPrefixLength(text.text(), common.text()));
   }
   if (common.empty()) return;
-  // The interpreter does not search the current directory: ".\" runs it.
-  if (local) common.insert(0, ".\\", 2);
   if (common.length() <= state.word.length() && !quote) return;
   const bool single = count == 1 && whole;
   if (single && common.endsWithNoCase(".lnk") && optionSet("lnkexp")) followShortcut(common);

@@ -11,6 +11,7 @@ int ConsoleLineEditor::getKey() {
   for (;;) {
     fflush(stdout);
     int key = readKey();
+    if (key == host::ConsolePaste) return PastedKey;
     if (key != host::ConsoleChanged) return key;
     redrawAfter(host::takeConsoleChanges());
   }
@@ -23,22 +24,28 @@ int ConsoleLineEditor::getKey() {
 // now, with what stood behind them cleared.
 void ConsoleLineEditor::redrawAfter(int consoleChanges) {
   if (!drawing || (consoleChanges & (host::ConsoleContinued | host::ConsoleResized)) == 0) return;
-  drawAgain();
+  drawAgain((consoleChanges & host::ConsoleResized) != 0);
 }
 
-void ConsoleLineEditor::drawAgain() {
+void ConsoleLineEditor::drawAgain(bool afresh) {
   conOut.write("\r\x1b[J");
-  redrawLine();
+  if (afresh) redrawAfresh();
+  else redrawLine();
   refresh();
 }
+
+std::string ConsoleLineEditor::pastedText() { return host::takePastedText(); }
+
+bool ConsoleLineEditor::enterWasLineFeed() const { return host::enterWasLineFeed(); }
 
 // The program may have written anything, or switched to a screen of its
 // own and back: the line is drawn again where the cursor stands now.
 int ConsoleLineEditor::runProgram(const String& dosLine) {
   fflush(stdout);
   const int status = host::runInterpreter(dosLine.text());
+  // The terminal may have been resized meanwhile.
   host::takeConsoleChanges();
-  if (drawing) drawAgain();
+  if (drawing) drawAgain(true);
   return status;
 }
 
@@ -68,7 +75,17 @@ void ConsoleLineEditor::beginLine() {
   showPrompt();
 }
 
+// An accepted line that the window showed in part is written again whole
+// from the window's start, behind the prompt as it stands (however many
+// rows that takes), wrapped as the terminal wraps it, so that the screen
+// and the terminal's scrollback keep what ran. (When the input ended, the
+// line is gone already.)
 void ConsoleLineEditor::endLine() {
+  if (drawing && line().allocated() && !lineShownWhole()) {
+    moveLeft(cursorColumn());
+    conOut.write("\x1b[J");
+    writeWholeLine();
+  }
   fflush(stdout);
   host::endLineInput();
   if (drawing) conOut.put('\n');

@@ -10,6 +10,8 @@ class ConsoleLineEditor : public LineEditor {
   ConsoleLineEditor() = default;
 
   int getKey() override;
+  std::string pastedText() override;
+  bool enterWasLineFeed() const override;
   bool keysAreTyped() const override;
   bool keyWaiting() const override;
   void putChar(char c) override;
@@ -32,10 +34,12 @@ class ConsoleLineEditor : public LineEditor {
 
  private:
   // Draws the prompt and the line again after the terminal was continued
-  // or resized (the bits of host::takeConsoleChanges).
+  // or resized (the bits of host::takeConsoleChanges); after a resize the
+  // window is placed afresh for the new width.
   void redrawAfter(int consoleChanges);
   // The prompt and the line drawn again from the start of the cursor's
-  // row, what stood behind them cleared.
-  void drawAgain();
+  // row, what stood behind them cleared; `afresh`: the window placed
+  // anew (LineEditor::redrawAfresh).
+  void drawAgain(bool afresh);
   bool drawing = false;
 };

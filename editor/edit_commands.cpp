@@ -162,6 +162,7 @@ int characterOfKey(int key, LineEditor& editor, char* bytes) {
 }
 
 bool isCharacterKey(int key) {
+  if (key == LineEditor::PastedKey) return false;
   if (key >= KeyMapSize) return true;
   return key >= 0x20 && key < 0x100 && key != 0x7F && commandFor(key) == edit::insertSelf;
 }
@@ -173,9 +174,15 @@ int insertSelf(int key, LineEditor& editor) {
   return EditContinue;
 }
 
+// An Enter that came as the byte LF goes in as LF; a paste is text anyway.
 int quote(int, LineEditor& editor) {
   int key = editor.nextKey();
   if (key < 0) return EditEnd;
+  if (key == LineEditor::PastedKey) {
+    editor.paste(editor.pastedText());
+    return EditContinue;
+  }
+  if (key == '\r' && editor.enterWasLineFeed()) key = '\n';
   return insertSelf(key, editor);
 }
 
@@ -302,6 +309,7 @@ int editCommandLine(int, LineEditor& editor) {
 }
 
 int killWholeLine(int, LineEditor& editor) {
+  editor.dropHeldLines();
   editor.removeText(0, editor.line().length);
   return EditContinue;
 }
@@ -330,6 +338,7 @@ int acceptLine(int, LineEditor&) { return EditAccept; }
 
 // The shell receives an empty line; the screen keeps what was typed.
 int abort(int, LineEditor& editor) {
+  editor.dropHeldLines();
   editor.discardLine();
   return EditAccept;
 }

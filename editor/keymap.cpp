@@ -141,6 +141,10 @@ EditCommand commandFor(int key) {
 }
 
 int dispatchKey(int key, LineEditor& editor) {
+  if (key == LineEditor::PastedKey) {
+    editor.paste(editor.pastedText());
+    return EditContinue;
+  }
   if (key == '\t' && !editor.keysAreTyped()) return edit::insertSelf(key, editor);
   return commandFor(key)(key, editor);
 }

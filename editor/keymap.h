@@ -29,7 +29,8 @@ const int CommandNameCount = 62;
 void initKeyMap();
 EditCommand commandFor(int key);
 // Runs the key's command: EditContinue, EditAccept or EditEnd. A Tab that
-// nobody typed (piped input) is text, whatever it is bound to.
+// nobody typed (piped input) is text, whatever it is bound to; a paste
+// (LineEditor::PastedKey) is text, whatever its bytes are bound to.
 int dispatchKey(int key, LineEditor& editor);
 // 0 when bound, -1 when no command has that name, -3 when the key name or
 // number is not valid.

@@ -93,7 +93,7 @@ int readKey() {
   // a character together), in a single-byte code page a character.
   if (!startsDoubleByte(b)) return b;
   int trail = nextByte();
-  if (trail == host::ConsoleChanged) heldByte = trail;
+  if (trail == host::ConsoleChanged || trail == host::ConsolePaste) heldByte = trail;
   if (trail < 0) return b;
   if (isTrailByte(trail)) return b * 256 + trail;
   heldByte = trail;

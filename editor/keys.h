@@ -19,7 +19,8 @@ extern const KeyName keyNameTable[KeyNameCount];
 // The next key code; waits for a key, echoes nothing. -1 when the input has
 // ended (end of a piped input, or a terminal that hung up): the editor then
 // ends its input as `bye` does. host::ConsoleChanged when the terminal
-// changed while the line waited for its key (host::takeConsoleChanges).
+// changed while the line waited for its key (host::takeConsoleChanges),
+// host::ConsolePaste for a marked paste (host::takePastedText).
 int readKey();
 // One byte (0-255) of the console's key stream, -1 at the end of input, or
 // host::ConsoleChanged.

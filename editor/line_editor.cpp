@@ -206,6 +206,31 @@ void LineEditor::redrawLine() {
   startWindow();
 }
 
+// As a line given to editLine is placed, its end in view, and then the
+// cursor moved back to where it stood.
+void LineEditor::redrawAfresh() {
+  showPrompt();
+  onScreen.reset(width);
+  const int at = pos;
+  left = 0;
+  pos = buffer.length;
+  placeWindow(Follow::Edit);
+  if (at != pos) moveCursor(at);
+}
+
+bool LineEditor::lineShownWhole() const { return left == 0 && buffer.columns(0, buffer.length) <= width; }
+
+void LineEditor::writeWholeLine() {
+  colorCommandWord();
+  for (int i = 0; i < buffer.length; i += buffer.unitSize(i)) {
+    useColor(colorAt(i));
+    const char* bytes = buffer.kindAt(i) == StandIn ? StandInCharacter : buffer.chars + i;
+    const int size = buffer.kindAt(i) == StandIn ? static_cast<int>(std::strlen(StandInCharacter)) : buffer.unitSize(i);
+    for (int k = 0; k < size; ++k) putChar(bytes[k]);
+  }
+  useColor(std::string());
+}
+
 // ---- Drawing ----------------------------------------------------------------------
 
 // The units of [from, to) that fit into the row, "$" for one whose second
@@ -302,8 +327,22 @@ void LineEditor::buildRow(WindowRow& row) {
   for (; covered > tempShown && row.size() < width; --covered) row.appendBlank();
   appendUnits(row, i, buffer.length);
   appendSuggestion(row);
+  appendHeldNotice(row);
   while (row.size() < width) row.appendBlank();
   row.cursor = column + tempShown;
+}
+
+// Behind the line, dimmed, as far as the window has room: how many pasted
+// lines wait. Gone once the line ends.
+void LineEditor::appendHeldNotice(WindowRow& row) {
+  if (ending || discarded) return;
+  appendShownText(row, width, heldNotice().c_str(), colors.suggestion());
+}
+
+std::string LineEditor::heldNotice() const {
+  const int count = heldLineCount();
+  if (count == 0) return std::string();
+  return " (" + std::to_string(count) + (count == 1 ? " more line)" : " more lines)");
 }
 
 void LineEditor::useColor(const std::string& color) {
@@ -374,7 +413,8 @@ bool endsCommandWord(const EditBuffer& buffer, int i, bool quoted) {
 }  // namespace
 
 bool LineEditor::suggesting() const {
-  return !ending && !discarded && !showingInstead && temp.empty() && pos == buffer.length && buffer.length > 0 &&
+  return !ending && !discarded && !showingInstead && temp.empty() && heldLines.empty() && pos == buffer.length &&
+         buffer.length > 0 &&
          history != nullptr && optionSet("suggest");
 }
 
@@ -484,6 +524,26 @@ void LineEditor::wordBeforeCursor(String& out, int& start, int& count) {
   buffer.copyOut(start, count, out);
 }
 
+// ---- Pasted lines -------------------------------------------------------------
+
+// The lines of the paste go in front of lines held before: they follow
+// the line the paste went into.
+void LineEditor::paste(const std::string& text) {
+  std::vector<std::string> lines(1);
+  for (char c : text) {
+    if (c == '\n') lines.emplace_back();
+    else lines.back() += c;
+  }
+  if (lines.size() > 1 && lines.back().empty()) lines.pop_back();
+  heldLines.insert(heldLines.begin(), lines.begin() + 1, lines.end());
+  insertAtCursor(String(lines.front().c_str()));
+}
+
+void LineEditor::dropHeldLines() {
+  heldLines.clear();
+  runHeld = false;
+}
+
 // ---- One line -------------------------------------------------------------------
 
 void LineEditor::beginHistoryEntry() {
@@ -522,15 +582,23 @@ int LineEditor::editLine(String& line) {
   keysRun = 0;
   lastKey = 0;
   heldKey = NoHeldKey;
-  int result;
-  for (;;) {
+  int result = EditContinue;
+  ranHeld = runHeld && !heldLines.empty() && line.empty();
+  if (ranHeld) {
+    insertAtCursor(String(heldLines.front().c_str()));
+    heldLines.pop_front();
+    result = EditAccept;
+  }
+  while (result != EditAccept && result != EditEnd) {
     int key = nextKey();
     ++keysRun;
     cursorAtKey = pos;
     result = key < 0 ? EditEnd : dispatchKey(key, *this);
-    if (result == EditAccept || result == EditEnd) break;
-    lastKey = static_cast<uint16_t>(key);
+    if (result != EditAccept && result != EditEnd) lastKey = static_cast<uint16_t>(key);
   }
+  // Enter on a line with lines held runs them; the end of input drops them.
+  if (result == EditAccept) runHeld = !heldLines.empty();
+  else dropHeldLines();
   // The line as it ends stays on the screen, without a suggestion.
   ending = true;
   refresh();

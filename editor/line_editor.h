@@ -23,6 +23,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -41,8 +42,13 @@ class LineEditor : public Object {
   LineEditor& operator=(const LineEditor&) = delete;
   ~LineEditor() override;
 
-  // The next key code, or -1 when the input has ended.
+  // The next key code, or -1 when the input has ended; PastedKey for a
+  // paste the terminal marked, whose text pastedText() then gives.
   virtual int getKey() = 0;
+  static constexpr int PastedKey = 0x10000;
+  virtual std::string pastedText() { return std::string(); }
+  // The Enter key that came last was the byte LF (after `quote`: LF).
+  virtual bool enterWasLineFeed() const { return false; }
   // False when nobody types the keys (they come from a pipe or a file):
   // a Tab is then text, not a completion.
   virtual bool keysAreTyped() const { return true; }
@@ -158,6 +164,25 @@ class LineEditor : public Object {
   // after another as one change; false when the line is as it began.
   bool undo();
 
+  // ---- Pasted lines ---------------------------------------------------------
+  // Pasted text, lines ended by LF: text, never keys. Its first line goes
+  // in at the cursor, as one change; a last line end is dropped, and the
+  // lines after the first are held. The line shows how many wait.
+  void paste(const std::string& text);
+  // Once a line is accepted while lines are held, each following editLine
+  // takes the next held line and accepts it as though it had been typed
+  // and entered, until none is left.
+  int heldLineCount() const { return static_cast<int>(heldLines.size()); }
+  // What the line shows behind it while lines are held (" (2 more lines)"),
+  // dimmed; empty when none are.
+  std::string heldNotice() const;
+  void dropHeldLines();
+  // The line editLine gave last was a held one, run without a key.
+  bool lineWasHeld() const { return ranHeld; }
+  // The held lines wait for the next Enter again (the line that ran last
+  // comes back to be corrected).
+  void pauseHeldLines() { runHeld = false; }
+
   // ---- What the screen shows besides the line ----------------------------
   // While the option "suggest" is set and the cursor stands at the end of a
   // line that is not empty: the rest of the newest history line that
@@ -180,6 +205,17 @@ class LineEditor : public Object {
   void redrawLine();
   // Writes what changed on the screen since the last refresh.
   void refresh();
+  // The prompt and the line drawn afresh for the window there is now (its
+  // width changed): placed as a line that editLine begins with and the
+  // cursor then moved to where it stands, whatever the window showed.
+  void redrawAfresh();
+  // True when the window shows the whole line: it starts at the line's
+  // start and the line ends inside it.
+  bool lineShownWhole() const;
+  // Writes every unit of the line as it shows, in its colours, with no
+  // regard to the window (the terminal wraps what is wider than the
+  // screen); the normal colour comes back behind it.
+  void writeWholeLine();
 
   History* history;
   int historyCursor = 0;
@@ -220,6 +256,7 @@ class LineEditor : public Object {
   int appendTemp(WindowRow& row) const;
   void buildInstead(WindowRow& row) const;
   void appendSuggestion(WindowRow& row);
+  void appendHeldNotice(WindowRow& row);
   void writeCells(int from, int to);
   void useColor(const std::string& color);
   // The command word's bytes and colour, looked at again when the line changed.
@@ -284,6 +321,12 @@ class LineEditor : public Object {
   // What holdKey gave back; NoHeldKey when nothing.
   static constexpr int NoHeldKey = -2;
   int heldKey = NoHeldKey;
+
+  // Pasted lines after the first, waiting; they run one per line while
+  // `runHeld`. `ranHeld`: the last line was one of them.
+  std::deque<std::string> heldLines;
+  bool runHeld = false;
+  bool ranHeld = false;
 
   void beginHistoryEntry();
   void finishHistoryEntry(const String& line);

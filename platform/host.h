@@ -52,12 +52,23 @@ std::string toDosPath(const char* hostPath);
 // True when a path names a drive other than C: (every service fails on it).
 bool namesOtherDrive(const char* dosPath);
 
+// The length of the start of a path that says where it lies in the host's
+// own way and is taken as written: "\\?\" of a long path (its "?" is no
+// wildcard) or "\\.\" of a device, 4; the "\\" of a network path
+// ("\\server\share"), 2; "/" counts as "\". 0 for every other path, and
+// always on POSIX.
+int pathRootPrefix(const char* dosPath);
+// A network path ("\\server\share\dir", "\\?\UNC\server\share"): it
+// can be listed and tested, but never be the current directory, since the
+// interpreter cannot run a program in one. Always false on POSIX.
+bool isNetworkPath(const char* dosPath);
+
 char currentDriveLetter();        // always 'C'
 void selectDrive(int letter);     // changes nothing: there is one drive
 
 // The current directory in DOS form; 0, or -1 when it cannot be read.
 int currentDirectory(std::string& dosOut);
-// 0 on success, -1 on failure.
+// 0 on success, -1 on failure (always for a network path).
 int changeDirectory(const char* dosPath);
 
 // 0 when a directory entry of that name exists (the C access test), else -1.
@@ -216,21 +227,18 @@ FILE* openOwnFile(const char* dosName);
 
 // ---- Running programs -----------------------------------------------------
 
-// The DOS command line (one simple command: pipes and redirections already
-// taken out) as the interpreter gets it, so that the program receives the
-// words the line holds and nothing else acts: "\" outside single quotes
-// becomes "/", a "C:" that begins a word before "\" or "/" is dropped, a
-// double-quoted span is literal, and every character the interpreter would
-// act on reaches the program as itself. Unquoted "*" and "?" stay for the
-// interpreter to match; single quotes group a word, nothing inside acting.
-// On Windows the line is written for cmd.exe: carets before what it would
-// act on outside double quotes.
-std::string hostCommandLine(const char* dosLine);
-
-// Runs a DOS command line (as hostCommandLine describes) through the
-// command interpreter (COMSPEC when set, else /bin/sh) with "-c", or, when
-// COMSPEC is unset and the line needs no interpreter (no wildcard, not one
-// of its own commands), starts the program directly with the same words.
+// Runs a DOS command line (one simple command: pipes and redirections
+// already taken out) through the command interpreter (COMSPEC when set,
+// else /bin/sh) with "-c", or, when COMSPEC is unset and the line needs no
+// interpreter (no wildcard, not one of its own commands), starts the
+// program directly with the same words. The line reaches the interpreter
+// so that the program receives the words the line holds and nothing else
+// acts: "\" outside single quotes becomes "/", a "C:" that begins a word
+// before "\" or "/" is dropped, a double-quoted span is literal, and every
+// character the interpreter would act on reaches the program as itself.
+// Unquoted "*" and "?" stay for the interpreter to match; single quotes
+// group a word, nothing inside acting. On Windows the line is written for
+// cmd.exe: carets before what it would act on outside double quotes.
 // Standard output and error of the C library are flushed first. Returns
 // the exit code, 128 + the signal for a killed program, -1 when nothing
 // started. The program starts with the default handling of every signal
@@ -247,6 +255,12 @@ int runInterpreter(const char* dosLine);
 // Starts words[0] directly, searched along the host PATH as execvp does;
 // every word is turned into host form. Result as runInterpreter.
 int runDirect(const std::vector<std::string>& words);
+
+// True when a program of the current directory runs by its plain name, as
+// cmd.exe (and the direct start) look there before PATH: the Windows
+// host. On POSIX the interpreter searches PATH alone, and such a program
+// is written ".\name".
+bool currentDirectoryProgramsRunByName();
 
 // The text editor a line is edited in when neither VISUAL nor EDITOR names
 // one: "vi" on POSIX, "notepad" on Windows.
@@ -266,6 +280,7 @@ bool keyboardIsTerminal();
 bool screenIsTerminal();
 // Raw mode for the line being edited: set when a line starts, restored when
 // it ends (and at exit and on every fatal signal). Nothing for a non-terminal.
+// The terminal's bracketed paste mode is on exactly while raw mode is.
 void beginLineInput();
 void endLineInput();
 // One byte of the DOS key stream: an ordinary byte, or 0 followed by a scan
@@ -275,11 +290,25 @@ void endLineInput();
 // is one Enter and a last line without a line end gets one.
 // ConsoleChanged instead of a byte when the terminal changed while a line
 // was edited and the call waited for a key (takeConsoleChanges tells how).
+// An Enter typed as the byte LF (every Enter typed ahead while the
+// terminal was in its normal mode) is Enter too; enterWasLineFeed tells it.
+// ConsolePaste instead of a byte when a paste the terminal marked came:
+// takePastedText gives its text.
 int readConsoleByte();
 const int ConsoleChanged = -2;
-// True when more of the key stream is already there: bytes decoded and
-// not yet delivered, or bytes the input holds (a paste, keys typed ahead).
-// The editor draws nothing while keys wait.
+const int ConsolePaste = -4;
+// The text of the paste readConsoleByte reported last: text, never keys,
+// each line ended by LF (CR, LF and CR LF alike), a Tab kept, every other
+// control byte and escape sequence left out.
+std::string takePastedText();
+// The Enter readConsoleByte gave last came as the byte LF (`quote` then
+// inserts LF).
+bool enterWasLineFeed();
+// True when a key of the stream is already there and readConsoleByte will
+// not wait for it: decoded and not yet delivered, or made of bytes the
+// input holds (a paste, keys typed ahead). Bytes that make no key (a
+// sequence the decoder swallows) do not count, so that the editor, which
+// draws nothing while keys wait, draws what came before them.
 bool consoleInputWaiting();
 
 // How the terminal changed, as bits: its size (the window was resized), or

@@ -6,14 +6,32 @@ namespace host {
 namespace detail {
 
 void KeyStream::queue(int code) {
+  if (code == EnterFromLineFeed) {
+    bytes_.push_back(LineFeedMark);
+    return;
+  }
   if (code >= 0x100) bytes_.push_back(0);
   bytes_.push_back(static_cast<unsigned char>(code));
+}
+
+void KeyStream::queuePaste(std::string text) {
+  pastes_.push_back(std::move(text));
+  bytes_.push_back(PasteMark);
 }
 
 int KeyStream::next() {
   int byte = bytes_.front();
   bytes_.pop_front();
-  return byte;
+  lineFeed_ = byte == LineFeedMark;
+  if (lineFeed_) return '\r';
+  return byte == PasteMark ? ConsolePaste : byte;
+}
+
+std::string KeyStream::takePaste() {
+  if (pastes_.empty()) return std::string();
+  std::string text = std::move(pastes_.front());
+  pastes_.pop_front();
+  return text;
 }
 
 int KeyStream::readPlain(PlainInput& input) {

@@ -7,8 +7,8 @@
 #include "base/name_tables.h"
 #include "base/writer.h"
 #include "platform/host.h"
-#include "shell/interactive.h"
-#include "shell/shell.h"
+#include "shell/read/interactive.h"
+#include "shell/read/shells.h"
 
 String startupScriptPath;
 

@@ -1,5 +1,6 @@
-// The shells that supply lines (a script, one line, a buffer, the keyboard)
-// and the one main loop that runs them.
+// The shell every phase of a line works in: its streams, exit status,
+// prompts and the rest of the line read; the kinds that supply lines are
+// read/shells.h and read/bodies.h (which also define these members).
 #pragma once
 
 #include <cstdint>
@@ -79,44 +80,6 @@ class Shell : public Object {
   Vector prompts;
 };
 
-// Delivers one line once.
-class OneLineShell : public Shell {
- public:
-  OneLineShell(Shell* parent, const String& line);
-  int readLine(String& next) override;
-  int atEnd() override;
-  const char* className() override { return "OneLineShell"; }
-
- private:
-  String line;
-};
-
-class LabelPosition : public Object {
- public:
-  explicit LabelPosition(const fpos_t& p) : position(p) {}
-  fpos_t position;
-};
-
-// Reads a script file; has labels and positional arguments.
-class ScriptShell : public Shell {
- public:
-  explicit ScriptShell(const char* fileName);
-  int readLine(String& line) override;
-  int atEnd() override;
-  int setLabel(const String& name) override;
-  int gotoLabel(const String& name) override;
-  int argc() override { return args.count(); }
-  const String* argv(int i) override;
-  void shift() override;
-  const char* className() override { return "ScriptShell"; }
-  // Appends a clone of value; -1 when none was made.
-  int addArgument(const Object& value);
-
-  FileReader source;
-  Dictionary labels;
-  Vector args;
-};
-
 // While it lives, `nested` writes where `caller` writes: its out and err
 // are the caller's writers (not its own), so a body, a sourced script or an
 // evaluated line goes where the command that runs it was redirected. The
@@ -157,16 +120,3 @@ class NestingLevel {
 
 // The empty text argv returns past the last argument.
 const String& emptyArgument();
-
-// 0 after the input ended or a command stopped the shell; -1 when the
-// nesting limit refused to run it.
-int runShell(Shell& shell);
-// 0 with the next statement (possibly empty); negative at the end of input.
-int getStatement(Shell& shell, String& statement);
-// Whether getStatement, reading a statement that was prepared when it was
-// read (a stored body line) as a line now, would make something else of
-// it, after a line before it set a switch: brace expansion changes it
-// (whether "bracexp" is set is the caller's to ask), or "multilinequote"
-// is set and it ends inside double quotes (the next line joins it).
-bool braceExpansionChanges(const String& statement);
-bool quoteContinues(const String& statement);

@@ -1,4 +1,4 @@
-// Text helpers shared by the table commands and the dispatcher.
+// Text helpers shared by the table commands and the alias step.
 #pragma once
 
 #include "base/name_tables.h"

@@ -52,12 +52,9 @@ volatile sig_atomic_t consoleResized = 0;
 volatile sig_atomic_t consoleContinued = 0;
 volatile sig_atomic_t consoleWake = 0;
 
-// Keys that came while no line was edited wait in the terminal's queue:
-// first those that came in raw mode after the end of the last line (as
-// they were typed), then those typed in the normal mode while a program
-// ran, where Enter became LF. How many of each are still to be read.
-int rawLeftBytes = 0;
-int typedAheadBytes = 0;
+// The terminal marks pastes (bracketed paste mode): on exactly while raw
+// mode is.
+volatile sig_atomic_t pasteMarksOn = 0;
 
 detail::KeyDecoder decoder;
 // The DOS key stream decoded but not yet delivered.
@@ -68,13 +65,32 @@ detail::KeyStream decodedKeys;
 // when a line begins: a program the last line ran may have read them.
 int readyBytes = 0;
 
+// Asks the terminal of standard output, which shows the line, to mark
+// pastes or to stop marking them. Safe in a signal handler.
+void writePasteMode(bool on) {
+  static const char On[] = "\x1b[?2004h";
+  static const char Off[] = "\x1b[?2004l";
+  ssize_t written = write(STDOUT_FILENO, on ? On : Off, sizeof On - 1);
+  (void)written;
+}
+
+void markPastes(bool on) {
+  if ((pasteMarksOn != 0) == on || !isatty(STDOUT_FILENO)) return;
+  // What the shell wrote before goes out first.
+  fflush(stdout);
+  writePasteMode(on);
+  pasteMarksOn = on;
+}
+
 void restoreNormalMode() {
+  markPastes(false);
   if (!rawModeOn) return;
   tcsetattr(Keyboard, TCSANOW, &normalMode);
   rawModeOn = 0;
 }
 
 void restoreAndDie(int signalNumber) {
+  if (pasteMarksOn) writePasteMode(false);
   if (rawModeOn) tcsetattr(Keyboard, TCSANOW, &normalMode);
   // The handler was reset on entry: the signal now has its usual effect.
   raise(signalNumber);
@@ -227,34 +243,60 @@ int readPlainKey() {
 // parent shell's): raw mode is set again before the change is reported.
 int reportConsoleChange() {
   consoleWake = 0;
-  if (consoleContinued && rawModeOn) tcsetattr(Keyboard, TCSANOW, &rawMode);
+  if (consoleContinued && rawModeOn) {
+    tcsetattr(Keyboard, TCSANOW, &rawMode);
+    // The parent shell may have turned the marks off.
+    pasteMarksOn = 0;
+    markPastes(true);
+  }
   return ConsoleChanged;
+}
+
+// What the decoder gave goes to the key stream, a paste with its text.
+void queueDecoded(std::vector<int>& keys) {
+  for (int code : keys) {
+    if (code == detail::PasteEnded) decodedKeys.queuePaste(decoder.takePaste());
+    else decodedKeys.queue(code);
+  }
+  keys.clear();
 }
 
 // Bytes of the terminal until they make at least one key; -1 at the end,
 // ConsoleChanged as readConsoleByte (the open sequence is kept).
 int readTerminalKey() {
   std::vector<int> keys;
-  while (keys.empty()) {
+  while (decodedKeys.empty()) {
     int byte = readByte(decoder.wait());
     if (byte == NoByteInTime) {
       decoder.expire(keys);
+      queueDecoded(keys);
       continue;
     }
     if (byte == ConsoleChanged) return reportConsoleChange();
     if (byte < 0) {
       decoder.expire(keys);
-      if (keys.empty() || endRequested()) return -1;
+      queueDecoded(keys);
+      if (decodedKeys.empty() || endRequested()) return -1;
       break;
     }
-    bool typedInNormalMode = !rawModeOn || (rawLeftBytes == 0 && typedAheadBytes > 0);
-    if (rawLeftBytes > 0) --rawLeftBytes;
-    else if (typedAheadBytes > 0) --typedAheadBytes;
-    if (typedInNormalMode && byte == '\n') byte = '\r';
     decoder.feed(byte, keys);
+    queueDecoded(keys);
   }
-  for (int code : keys) decodedKeys.queue(code);
   return decodedKeys.next();
+}
+
+// Decodes the bytes the terminal holds, which can be read without a wait,
+// until they make a key. A change of the terminal or the end of the input
+// is left for readTerminalKey to report.
+bool terminalKeyWaiting() {
+  std::vector<int> keys;
+  while (decodedKeys.empty() && !consoleWake && (readyBytes > 0 || queuedBytes() > 0)) {
+    int byte = readByte();
+    if (byte < 0) break;
+    decoder.feed(byte, keys);
+    queueDecoded(keys);
+  }
+  return !decodedKeys.empty();
 }
 
 // The controlling terminal for writing, or -1.
@@ -293,20 +335,17 @@ void beginLineInput() {
   // The handlers must see the saved modes before they see the flag.
   std::atomic_signal_fence(std::memory_order_seq_cst);
   rawModeOn = 1;
-  // TCSANOW: keys typed ahead stay in the queue.
+  // TCSANOW: keys typed ahead stay in the queue (the Enters typed in the
+  // normal mode as LF, which the decoder takes as Enter).
   if (tcsetattr(Keyboard, TCSANOW, &mode) != 0) {
     rawModeOn = 0;
     return;
   }
-  int queued = queuedBytes();
-  rawLeftBytes = rawLeftBytes < queued ? rawLeftBytes : queued;
-  typedAheadBytes = queued - rawLeftBytes;
+  markPastes(true);
 }
 
 void endLineInput() {
   if (!rawModeOn) return;
-  rawLeftBytes = queuedBytes();
-  typedAheadBytes = 0;
   restoreNormalMode();
 }
 
@@ -321,7 +360,15 @@ bool writeText(FILE* stream, const char* text) { return fputs(text, stream) != E
 
 bool writeByte(FILE* stream, char c) { return fputc(static_cast<unsigned char>(c), stream) != EOF; }
 
-bool consoleInputWaiting() { return !decodedKeys.empty() || readyBytes > 0 || queuedBytes() > 0; }
+bool consoleInputWaiting() {
+  if (!decodedKeys.empty()) return true;
+  if (!rawModeOn && !keyboardIsTerminal()) return readyBytes > 0 || queuedBytes() > 0;
+  return terminalKeyWaiting();
+}
+
+std::string takePastedText() { return decodedKeys.takePaste(); }
+
+bool enterWasLineFeed() { return decodedKeys.enterWasLineFeed(); }
 
 int takeConsoleChanges() {
   int changes = (consoleResized ? ConsoleResized : 0) | (consoleContinued ? ConsoleContinued : 0);

@@ -118,6 +118,7 @@ int KeyDecoder::wait() const {
     case State::Csi: case State::Ss3:
       return body_.empty() && !alt_ ? EscapeWait : SequenceWait;
     case State::LinuxFunction: return SequenceWait;
+    case State::Paste: case State::PasteEscape: case State::PasteSequence: return PasteWait;
   }
   return -1;
 }
@@ -125,6 +126,9 @@ int KeyDecoder::wait() const {
 void KeyDecoder::feed(int byte, std::vector<int>& keys) {
   byte &= 0xFF;
   switch (state_) {
+    case State::Paste: case State::PasteEscape: case State::PasteSequence:
+      pasteByte(byte, keys);
+      return;
     case State::Ground:
       ground(byte, keys);
       return;
@@ -158,6 +162,12 @@ void KeyDecoder::feed(int byte, std::vector<int>& keys) {
     ground(byte, keys);
     return;
   }
+  if (state_ == State::Csi && byte == '~' && body_ == "200") {
+    state_ = State::Paste;
+    paste_.clear();
+    afterReturn_ = false;
+    return;
+  }
   int code = state_ == State::Csi ? finishCsi(byte)
              : state_ == State::Ss3 ? finishSs3(byte) : finishLinuxFunction(byte);
   if (code != 0) keys.push_back(code);
@@ -174,6 +184,8 @@ void KeyDecoder::open(int introducer, bool alt) {
 void KeyDecoder::ground(int byte, std::vector<int>& keys) {
   if (byte == Escape) {
     state_ = State::Escape;
+  } else if (byte == '\n') {
+    keys.push_back(EnterFromLineFeed);
   } else if (byte == 0) {
     // Ctrl-@ (and Ctrl-Space) send NUL; the console reports Ctrl-@ as
     // an extended key, so the NUL never swallows the key after it.
@@ -217,8 +229,62 @@ void KeyDecoder::expire(std::vector<int>& keys) {
     case State::Csi: if (bare) keys.push_back(AltLeftBracket); break;
     case State::Ss3: if (bare) keys.push_back(AltO); break;
     case State::LinuxFunction: break;
+    case State::Paste: case State::PasteEscape: case State::PasteSequence:
+      endPaste(keys);
+      break;
   }
   state_ = State::Ground;
+}
+
+// The text of a paste. An Esc there starts a sequence that is dropped
+// whole (ESC [ 201 ~ ends the paste), or with the one byte after it (an
+// Alt form); a control byte after it is text again.
+void KeyDecoder::pasteByte(int byte, std::vector<int>& keys) {
+  if (state_ == State::PasteEscape) {
+    state_ = State::Paste;
+    if (byte == '[' || byte == 'O') {
+      state_ = State::PasteSequence;
+      body_.clear();
+      return;
+    }
+    if (byte >= 0x20) return;
+  } else if (state_ == State::PasteSequence) {
+    if (byte >= 0x20 && byte <= 0x3F) {
+      if (body_.size() < LongestBody) body_ += static_cast<char>(byte);
+      return;
+    }
+    state_ = State::Paste;
+    if (byte >= 0x40 && byte <= 0x7E) {
+      if (byte == '~' && body_ == "201") endPaste(keys);
+      return;
+    }
+  }
+  const bool afterReturn = afterReturn_;
+  afterReturn_ = byte == '\r';
+  if (byte == Escape) {
+    state_ = State::PasteEscape;
+  } else if (byte == '\r' || (byte == '\n' && !afterReturn)) {
+    paste_ += '\n';
+  } else if (byte == '\t' || (byte >= 0x20 && byte != 0x7F)) {
+    paste_ += static_cast<char>(byte);
+  }
+}
+
+// A paste that brought no text is no paste.
+void KeyDecoder::endPaste(std::vector<int>& keys) {
+  state_ = State::Ground;
+  afterReturn_ = false;
+  if (paste_.empty()) return;
+  pastes_.push_back(std::move(paste_));
+  paste_.clear();
+  keys.push_back(PasteEnded);
+}
+
+std::string KeyDecoder::takePaste() {
+  if (pastes_.empty()) return std::string();
+  std::string text = std::move(pastes_.front());
+  pastes_.pop_front();
+  return text;
 }
 
 int KeyDecoder::finishCsi(int final) const {

@@ -3,8 +3,11 @@
 // nothing of the terminal device, so every sequence can be tested as bytes.
 #pragma once
 
+#include <deque>
 #include <string>
 #include <vector>
+
+#include "platform/key_stream.h"
 
 namespace host {
 namespace detail {
@@ -23,11 +26,15 @@ class KeyDecoder {
   // it as typed alone, and inside a longer sequence before dropping it.
   static constexpr int EscapeWait = 50;
   static constexpr int SequenceWait = 300;
+  // Inside a paste: a terminal sends the whole paste at once, so a pause
+  // this long means the end mark is not coming.
+  static constexpr int PasteWait = 1000;
 
   explicit KeyDecoder(const TerminalKeys& terminal = TerminalKeys());
   void setTerminal(const TerminalKeys& terminal) { terminal_ = terminal; }
 
-  // One byte from the terminal; appends the keys it completes.
+  // One byte from the terminal; appends the keys it completes, and
+  // EnterFromLineFeed and PasteEnded.
   void feed(int byte, std::vector<int>& keys);
   // No byte came within wait(): a lone Esc is the Esc key, an Esc and one
   // bracket is Alt plus that key, any other open sequence is dropped.
@@ -36,8 +43,20 @@ class KeyDecoder {
   // sequence is open.
   int wait() const;
 
+  // The text of the oldest paste that PasteEnded announced, taken out.
+  // Between ESC [ 200 ~ and ESC [ 201 ~ the bytes are text: CR, LF and
+  // CR LF each end a line (given as LF), a Tab stays, other control bytes
+  // and escape sequences are dropped; bytes from 80h up pass as they are
+  // (UTF-8, Shift-JIS). A paste whose end mark does not come ends at
+  // expire() with what came.
+  std::string takePaste();
+
  private:
-  enum class State { Ground, Escape, EscapeEscape, Csi, LinuxFunction, Ss3 };
+  enum class State {
+    Ground, Escape, EscapeEscape, Csi, LinuxFunction, Ss3,
+    // Inside a paste: its text, an Esc there, and the sequence after it.
+    Paste, PasteEscape, PasteSequence,
+  };
 
   void ground(int byte, std::vector<int>& keys);
   void escape(int byte, std::vector<int>& keys);
@@ -49,12 +68,17 @@ class KeyDecoder {
   int finishCsi(int final) const;
   int finishSs3(int final) const;
   int finishLinuxFunction(int final) const;
+  void pasteByte(int byte, std::vector<int>& keys);
+  void endPaste(std::vector<int>& keys);
 
   TerminalKeys terminal_;
   State state_ = State::Ground;
   bool alt_ = false;      // the sequence came after an extra Esc
   std::string body_;      // parameter and intermediate bytes so far
   bool overlong_ = false;  // more of them than any known key has
+  std::string paste_;      // the text of the paste in progress
+  bool afterReturn_ = false;  // its last byte was a CR
+  std::deque<std::string> pastes_;  // ended, not yet taken
 };
 
 }  // namespace detail

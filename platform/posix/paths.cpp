@@ -42,6 +42,10 @@ bool namesOtherDrive(const char* dosPath) {
   return dosPath != nullptr && hasDrive(dosPath) && dosPath[0] != 'C' && dosPath[0] != 'c';
 }
 
+int pathRootPrefix(const char*) { return 0; }
+
+bool isNetworkPath(const char*) { return false; }
+
 std::string toHostPath(const char* dosPath) {
   if (dosPath == nullptr) return std::string();
   const char* rest = dosPath;

@@ -201,10 +201,6 @@ bool runWithoutInterpreter(ProgramRun& run, const std::vector<detail::CommandWor
 
 }  // namespace
 
-std::string hostCommandLine(const char* dosLine) {
-  return detail::interpreterLine(detail::readCommandWords(dosLine));
-}
-
 int runInterpreter(const char* dosLine) {
   const char* comspec = getEnv("COMSPEC");
   std::vector<detail::CommandWord> words = detail::readCommandWords(dosLine);
@@ -224,5 +220,7 @@ int runDirect(const std::vector<std::string>& words) {
   ProgramRun run;
   return runSearched(run, hostWords);
 }
+
+bool currentDirectoryProgramsRunByName() { return false; }
 
 }  // namespace host

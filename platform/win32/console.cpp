@@ -167,6 +167,11 @@ bool consoleInputWaiting() {
   return false;
 }
 
+// The console's key events carry no paste marks: a paste arrives as keys.
+std::string takePastedText() { return decodedKeys.takePaste(); }
+
+bool enterWasLineFeed() { return decodedKeys.enterWasLineFeed(); }
+
 int takeConsoleChanges() {
   int changes = consoleResized ? ConsoleResized : 0;
   consoleResized = false;

@@ -57,6 +57,13 @@ void rememberCurrentDirectory() {
   if (letter != 0) SetEnvironmentVariableW(driveVariable(letter).c_str(), current.c_str());
 }
 
+bool isSeparator(char c) { return c == '\\' || c == '/'; }
+
+// "\\?\C:\dir" names the directory "C:\dir" that can be current.
+const char* withoutLongPrefix(const char* path) {
+  return pathRootPrefix(path) == 4 && path[2] == '?' && hasDrive(path + 4) ? path + 4 : path;
+}
+
 bool isDirectory(const std::wstring& path) {
   DWORD attributes = GetFileAttributesW(path.c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
@@ -68,6 +75,19 @@ bool namesOtherDrive(const char* dosPath) {
   if (dosPath == nullptr || !hasDrive(dosPath)) return false;
   wchar_t root[] = {static_cast<wchar_t>(upper(dosPath[0])), L':', L'\\', L'\0'};
   return GetDriveTypeW(root) == DRIVE_NO_ROOT_DIR;
+}
+
+int pathRootPrefix(const char* dosPath) {
+  if (dosPath == nullptr || !isSeparator(dosPath[0]) || !isSeparator(dosPath[1])) return 0;
+  if ((dosPath[2] == '?' || dosPath[2] == '.') && isSeparator(dosPath[3])) return 4;
+  return dosPath[2] != '\0' && !isSeparator(dosPath[2]) ? 2 : 0;
+}
+
+bool isNetworkPath(const char* dosPath) {
+  int prefix = pathRootPrefix(dosPath);
+  if (prefix != 4) return prefix == 2;
+  return dosPath[2] == '?' && upper(dosPath[4]) == 'U' && upper(dosPath[5]) == 'N' && upper(dosPath[6]) == 'C' &&
+         isSeparator(dosPath[7]);
 }
 
 std::string toHostPath(const char* dosPath) {
@@ -109,7 +129,11 @@ int currentDirectory(std::string& dosOut) {
 
 int changeDirectory(const char* dosPath) {
   std::wstring path;
-  if (!detail::resolvePath(dosPath, path) || path.empty()) {
+  if (dosPath != nullptr && isNetworkPath(dosPath)) {
+    errno = EACCES;
+    return -1;
+  }
+  if (!detail::resolvePath(withoutLongPrefix(dosPath), path) || path.empty()) {
     errno = ENOENT;
     return -1;
   }

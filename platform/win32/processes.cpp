@@ -102,10 +102,6 @@ int runThroughInterpreter(const std::string& dosLine) {
 
 }  // namespace
 
-std::string hostCommandLine(const char* dosLine) {
-  return detail::cmdCommandLine(dosLine != nullptr ? dosLine : "");
-}
-
 int runInterpreter(const char* dosLine) { return runThroughInterpreter(dosLine != nullptr ? dosLine : ""); }
 
 const char* defaultEditor() { return "notepad"; }
@@ -126,5 +122,7 @@ int runDirect(const std::vector<std::string>& words) {
   if (detail::isBatchFile(program)) return runThroughInterpreter(line);
   return spawnAndWait(&program, line);
 }
+
+bool currentDirectoryProgramsRunByName() { return true; }
 
 }  // namespace host

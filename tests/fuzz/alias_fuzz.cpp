@@ -1,7 +1,7 @@
 // expandAlias and convertArguments: an alias replacement (first line) with
 // its "$" escapes applied to arguments (second line).
 #include "base/vector.h"
-#include "shell/dispatch.h"
+#include "shell/plan/aliases.h"
 #include "tests/fuzz/fuzz_input.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -2,6 +2,7 @@
 // through a whole line.
 #include "base/programs.h"
 #include "tests/fuzz/fuzz_input.h"
+#include "tests/common/stage_line.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   InputEncoding encoding(size);

@@ -194,6 +194,10 @@ class Terminal {
     screen.resize(rows, cols);
   }
 
+  // The terminal is still open: the case did not hang it up, nor did the
+  // driver after waiting for the end.
+  bool stillOpen() const { return master_ >= 0; }
+
   // Closes the terminal, as a user who closes the window does.
   void hangUp() {
     if (master_ >= 0) close(master_);
@@ -311,7 +315,7 @@ std::string lastOutput(const std::string& output) {
 
 const std::set<std::string> kSetupKinds = {"size", "argv0", "args", "env", "file", "job", "setup", "user"};
 const std::set<std::string> kStepKinds = {"send",   "screen", "contains", "colour", "hangup",
-                                          "signal", "parent", "resize", "exit"};
+                                          "signal", "parent", "resize", "marks",  "exit"};
 // Kinds that take an argument after their name (and must have one).
 const std::set<std::string> kKindsWithArgument = {"file", "colour"};
 
@@ -368,7 +372,7 @@ Case classify(const std::vector<Section>& sections) {
     if (kind == "exit") c.exit = &section;
     if (kind == "resize") parseRowsAndCols(section);
     if (kind == "send" || kind == "screen" || kind == "contains" || kind == "colour" ||
-        kind == "hangup" || kind == "signal" || kind == "parent" || kind == "resize")
+        kind == "hangup" || kind == "signal" || kind == "parent" || kind == "resize" || kind == "marks")
       c.steps.push_back(&section);
   }
   return c;
@@ -419,6 +423,12 @@ std::string runStep(const Section& step, Terminal& terminal, const Sandbox& box)
     if (terminal.awaitCondition([&] { return terminal.screen.visibleRows() == expected; })) return "";
     return where + ": the screen differs\n" + showRows("expected screen", expected, terminal.screen.visibleRows()) +
            showScreen(terminal.screen, expected);
+  }
+  if (step.kind == "marks") {
+    const std::string want = singleLine(step);
+    if (want != "on" && want != "off") throw CaseError(atLine(step.line, "marks takes on or off"));
+    if (terminal.awaitCondition([&] { return terminal.screen.marksPastes() == (want == "on"); })) return "";
+    return where + ": the terminal's paste marks are not " + want + "\n";
   }
   if (step.kind == "colour") {
     const std::string color = step.arg == "none" ? std::string() : step.arg;
@@ -506,6 +516,8 @@ int runInSandbox(const Case& c, Sandbox& box, const std::string& casePath) {
   if (failures.empty()) failures = checkEnding(c, ending, box);
   std::string modeChange = terminal.modeChange();
   if (failures.empty() && !modeChange.empty()) failures.push_back(modeChange);
+  if (failures.empty() && terminal.stillOpen() && terminal.screen.marksPastes())
+    failures.push_back("the shell ended with the terminal still marking pastes (ESC [ ? 2004 h)\n");
   if (failures.empty()) {
     box.remove();
     return 0;

@@ -125,6 +125,7 @@ int Screen::param(size_t index, int fallback) const {
 }
 
 void Screen::csi(unsigned char final) {
+  if (params_ == "?2004" && (final == 'h' || final == 'l')) marksPastes_ = final == 'h';
   if (!params_.empty() && (params_[0] == '?' || params_[0] == '>')) return;  // private modes
   switch (final) {
     case 'H':

@@ -29,6 +29,9 @@ class Screen {
   // ("\e[1m\e[32m" leaves "32"); ESC[0m and ESC[m clear it.
   const std::string& colorAt(int row, int col) const { return colors_[row][col]; }
   int cursorRow() const { return row_; }
+  // The shell asked the terminal to mark pastes (ESC [ ? 2004 h) and has
+  // not asked it to stop (ESC [ ? 2004 l).
+  bool marksPastes() const { return marksPastes_; }
   int cursorCol() const { return col_; }
 
   // The rows without trailing blanks, trailing empty rows dropped.
@@ -36,6 +39,7 @@ class Screen {
 
  private:
   enum class State { Text, Escape, Csi, Osc, OscEscape };
+  bool marksPastes_ = false;
 
   void text(unsigned char c);
   void character(int32_t c);

@@ -1,4 +1,5 @@
 #include "base/dictionary.h"
+#include "tests/common/string_rep.h"
 
 #include <gtest/gtest.h>
 
@@ -137,7 +138,7 @@ TEST_F(DictionaryTest, TheEntryKeySharesTheGivenText) {
   d.put(key, new Counted);
   DictionaryIterator it(d);
   ASSERT_TRUE(it.more());
-  EXPECT_EQ(key.representation(), it.currentEntry()->key.representation());
+  EXPECT_EQ(representationOf(key), representationOf(it.currentEntry()->key));
 }
 
 TEST_F(DictionaryTest, DestructorDeletesEveryValue) {

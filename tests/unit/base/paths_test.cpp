@@ -1,3 +1,4 @@
+#include "base/path_search.h"
 #include "base/paths.h"
 
 #include <gtest/gtest.h>
@@ -94,6 +95,19 @@ TEST(Paths, TrailBytesAreNeverSeparators) {
   String tail("\x95\\");
   appendNormalizedPath(tail, "\\c");
   EXPECT_STREQ(tail.text(), "\x95\\\\c");
+}
+
+TEST(Paths, WildcardsAreStarAndQuestionMark) {
+  // This host has no long-path prefix: a leading "\\?\" is a pattern too,
+  // and a leading "\\" is a run of separators like any other.
+  EXPECT_TRUE(hasWildcard("a*"));
+  EXPECT_TRUE(hasWildcard("dir\\?.txt"));
+  EXPECT_TRUE(hasWildcard("\\\\?\\x"));
+  EXPECT_FALSE(hasWildcard("plain\\name"));
+  EXPECT_FALSE(hasWildcard(nullptr));
+  String out;
+  expandPath(out, "\\\\server\\share");
+  EXPECT_STREQ(out.text(), "\\server\\share");
 }
 
 TEST(Paths, LongNamesAndNoShortcuts) {

@@ -7,6 +7,7 @@
 
 #include "base/name_tables.h"
 #include "tests/unit/base/stream_fixtures.h"
+#include "tests/common/stage_line.h"
 
 namespace {
 
@@ -63,7 +64,7 @@ class ProgramsTest : public ::testing::Test {
       HandleCapture out(1, work.file(".stdout"));
       HandleCapture err(2, work.file(".stderr"));
       auto before = standardIdentities();
-      outcome.result = runPipeline(fill(line, work.path()).c_str());
+      outcome.result = runPipelineLine(fill(line, work.path()).c_str());
       std::fflush(stdout);
       std::fflush(stderr);
       EXPECT_EQ(before, standardIdentities()) << line;

@@ -1,4 +1,5 @@
 #include "base/string.h"
+#include "tests/common/string_rep.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +11,8 @@ namespace {
 
 std::string bytes(const String& s) { return std::string(s.text(), s.length()); }
 
-int refsOf(const String& s) { return s.representation()->refs; }
-int capacityOf(const String& s) { return s.representation()->capacity; }
+int refsOf(const String& s) { return representationOf(s)->refs; }
+int capacityOf(const String& s) { return representationOf(s)->capacity; }
 
 // ---- The shared empty representation ---------------------------------------
 
@@ -26,7 +27,7 @@ TEST(StringEmptyRep, EveryWayToAnEmptyTextSharesIt) {
   for (const String* s : {&constructed, &fromEmpty, &fromNull, &assignedNull, &assignedEmpty,
                           &zeroBytes, &nullBytes, &released}) {
     EXPECT_TRUE(s->isEmptyRep());
-    EXPECT_EQ(&emptyRep, s->representation());
+    EXPECT_EQ(&emptyRep, representationOf(*s));
     EXPECT_STREQ("", s->text());
   }
 }
@@ -61,7 +62,7 @@ TEST(StringSharing, ACopyCostsOneCountIncrement) {
   String a("text");
   {
     String b(a);
-    EXPECT_EQ(a.representation(), b.representation());
+    EXPECT_EQ(representationOf(a), representationOf(b));
     EXPECT_EQ(2, refsOf(a));
     String c;
     c = b;
@@ -112,7 +113,7 @@ TEST(StringSharing, AWriteIsNeverSeenThroughAnotherCopy) {
     w.write(copy);
     EXPECT_EQ(w.result, bytes(copy));
     EXPECT_EQ("  ab", bytes(original));
-    EXPECT_NE(original.representation(), copy.representation());
+    EXPECT_NE(representationOf(original), representationOf(copy));
     EXPECT_EQ(1, refsOf(original));
     EXPECT_EQ(1, refsOf(copy));
   }
@@ -129,7 +130,7 @@ TEST(StringSharing, ANoOpTrimOrMappingKeepsTheTextShared) {
   String shared(original);
   shared.trim();
   shared.mapChars(toLowerAscii);
-  EXPECT_EQ(original.representation(), shared.representation());
+  EXPECT_EQ(representationOf(original), representationOf(shared));
 }
 
 TEST(StringSharing, APrivateCopyKeepsBytesAfterANul) {
@@ -146,7 +147,7 @@ TEST(StringSharing, CloneSharesTheRepresentation) {
   Object* clone = s.clone();
   auto* copy = dynamic_cast<String*>(clone);
   ASSERT_NE(nullptr, copy);
-  EXPECT_EQ(s.representation(), copy->representation());
+  EXPECT_EQ(representationOf(s), representationOf(*copy));
   delete clone;
   EXPECT_EQ(1, refsOf(s));
 }
@@ -185,13 +186,13 @@ TEST(StringGrowth, ALargeBlockAtLeastDoubles) {
 
 TEST(StringGrowth, EraseLastKeepsAnEmptyHeapBlockThatAppendsReuse) {
   String s("x");
-  const StringRep* block = s.representation();
+  const StringRep* block = representationOf(s);
   s.eraseLast();
   EXPECT_TRUE(s.empty());
   EXPECT_FALSE(s.isEmptyRep());
-  EXPECT_EQ(block, s.representation());
+  EXPECT_EQ(block, representationOf(s));
   s.append('y');
-  EXPECT_EQ(block, s.representation());
+  EXPECT_EQ(block, representationOf(s));
   EXPECT_EQ("y", bytes(s));
 }
 

@@ -132,8 +132,13 @@ TEST(CompleteWord, ProgramsOfTheCurrentDirectoryGoInBehindDotBackslash) {
       {{}, {"run.sh", "run.py"}, {}, "r", ".\\run."},
       {{}, {"my prog"}, {}, "m", "\".\\my prog\" "},
       {{}, {"a;b"}, {}, "a", "\".\\a;b\" "},
+      // The prefix is part of what the names share: with a name from PATH
+      // they share nothing, and a quoted name never loses it.
+      {{}, {"run.sh"}, {"run-parts"}, "r", "r"},
+      {{}, {"run me;id"}, {"runcon"}, "run", "run"},
+      {{}, {"run me;id", "run it"}, {}, "r", "\".\\run "},
       // A name PATH offers as well runs without.
-      {{}, {"run.sh"}, {"run-parts"}, "r", "run"},
+      {{}, {}, {"run-parts", "runcon"}, "r", "run"},
       {{}, {"run.sh"}, {}, "x ru", "x ru"},
   };
   for (const SourcesCase& c : cases) EXPECT_EQ(editWith(c, {keys::Tab}), c.expected) << c.line;
@@ -369,6 +374,7 @@ TEST(CycleCompletion, MenuQuotesAsCompletionDoes) {
       {{"a b\"1", "a b\"2"}, {}, {}, "x a", "x \"a b"},
       {{}, {"a1", "a2"}, {}, "a", ".\\a2"},
       {{}, {"a 1", "a 2"}, {}, "a", "\".\\a 2\""},
+      {{}, {"runx;id"}, {"runcon"}, "run", "\".\\runx;id\""},
   };
   for (const SourcesCase& c : cases)
     EXPECT_EQ(editWith(c, {CtrlO, CtrlO, keys::Enter}), c.expected) << c.line;

@@ -93,6 +93,19 @@ class ScreenEditor : public LineEditor {
   // in step once they have all run.
   bool keyWaiting() const override { return pasted && !pending.empty(); }
 
+  // A paste the terminal marked: its key, and its text for pastedText.
+  void addPaste(const std::string& text) {
+    add(PastedKey);
+    pastes.push_back(text);
+  }
+  std::string pastedText() override {
+    if (pastes.empty()) return std::string();
+    std::string text = pastes.front();
+    pastes.pop_front();
+    return text;
+  }
+  std::deque<std::string> pastes;
+
   int getKey() override {
     if (probe) {
       const std::function<void(LineEditor&)> look = std::move(probe);
@@ -170,6 +183,7 @@ class ScreenEditor : public LineEditor {
       int columns = edited.kindAt(i) == FirstHalf ? 2 : 1;
       if (k + columns > columnsShown) {
         expected += '$';
+        k = columnsShown;
         break;
       }
       expected += edited.kindAt(i) == StandIn ? std::string("\xEF\xBF\xBD") : std::string(edited.chars + i, size);
@@ -177,13 +191,17 @@ class ScreenEditor : public LineEditor {
       i += size;
     }
     appendSuggestion(expected, k);
+    appendShownText(expected, k, heldNotice().c_str());
     return expected.substr(0, expected.find_last_not_of(' ') + 1);
   }
   // The suggestion follows the line with as many whole characters as fit
-  // behind the k columns it takes, each as the line would show it.
-  void appendSuggestion(std::string& expected, int k) const {
-    const String& offered = const_cast<ScreenEditor*>(this)->suggestion();
-    for (const char* p = offered.text(); *p != '\0';) {
+  // behind the k columns it takes, each as the line would show it; the
+  // notice of held lines follows that.
+  void appendSuggestion(std::string& expected, int& k) const {
+    appendShownText(expected, k, const_cast<ScreenEditor*>(this)->suggestion().text());
+  }
+  void appendShownText(std::string& expected, int& k, const char* text) const {
+    for (const char* p = text; *p != '\0';) {
       const EditBuffer::Shown character = EditBuffer::shownAt(p);
       k += character.columns;
       if (k > windowColumns()) break;
@@ -192,6 +210,7 @@ class ScreenEditor : public LineEditor {
       expected += std::string(piece.text(), piece.length());
       p += character.size;
     }
+    k = std::min(k, windowColumns());
   }
   // The colour a window column was written in.
   std::string colorAt(int at) const { return colors[static_cast<size_t>(at)]; }

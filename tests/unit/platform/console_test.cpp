@@ -105,6 +105,18 @@ class TerminalOnStdin {
     return now;
   }
   int slave() const { return slave_; }
+  // What was written to the terminal and has arrived by now.
+  std::string written() const {
+    std::string out;
+    struct pollfd ready = {master_, POLLIN, 0};
+    char buffer[256];
+    while (poll(&ready, 1, 100) == 1) {
+      ssize_t n = read(master_, buffer, sizeof buffer);
+      if (n <= 0) break;
+      out.append(buffer, static_cast<size_t>(n));
+    }
+    return out;
+  }
 
  private:
   int master_ = -1, slave_ = -1, saved_ = -1;
@@ -133,6 +145,24 @@ TEST(Console, RawModeWhileALineIsEditedThenTheModeBefore) {
   EXPECT_EQ(raw.c_oflag & OPOST, before.c_oflag & OPOST);
   host::endLineInput();
   EXPECT_TRUE(sameMode(terminal.mode(), before));
+}
+
+// The terminal that shows the line marks pastes while the line is edited
+// and only then: a program the line runs gets unmarked pastes.
+TEST(Console, PastesAreMarkedWhileALineIsEdited) {
+  TerminalOnStdin terminal;
+  ASSERT_TRUE(terminal.ready());
+  fflush(stdout);
+  const int savedOut = dup(1);
+  dup2(terminal.slave(), 1);
+  host::beginLineInput();
+  const std::string begun = terminal.written();
+  host::endLineInput();
+  const std::string ended = terminal.written();
+  dup2(savedOut, 1);
+  close(savedOut);
+  EXPECT_EQ(begun, "\x1b[?2004h");
+  EXPECT_EQ(ended, "\x1b[?2004l");
 }
 
 // Keys as the DOS console gives them: 0 and a scan code for an extended
@@ -182,25 +212,50 @@ TEST(Console, KeysAlreadyThereAreToldUntilTheLastIsRead) {
   EXPECT_EQ(waiting, (std::vector<bool>{true, true, true, false}));
 }
 
-// Keys typed while a program ran, in the normal mode, where Enter came as
-// LF, still end their line; keys left from raw mode stay as they were typed.
+// Every LF from the terminal is Enter: the Enters typed ahead in the
+// normal mode (while the shell started, while a program ran), which the
+// terminal turned into LF, end their lines however many lines later they
+// are read, and so does an LF typed in raw mode. Switching to raw mode
+// keeps what was typed, a line not yet ended too.
 TEST(Console, KeysTypedAheadKeepTheirEnter) {
   TerminalOnStdin terminal;
   ASSERT_TRUE(terminal.ready());
-  host::beginLineInput();
-  terminal.type("x\r\n");
-  EXPECT_EQ(readBytes(2), (std::vector<int>{'x', 0x0D}));
-  host::endLineInput();
-  terminal.type("ls\r");
-  struct pollfd line = {terminal.slave(), POLLIN, 0};
-  ASSERT_EQ(poll(&line, 1, 3000), 1);
+  terminal.type("a\rb\rc\r");
   int queued = 0;
-  for (int i = 0; i < 300 && (ioctl(terminal.slave(), FIONREAD, &queued) != 0 || queued < 4); ++i)
+  for (int i = 0; i < 300 && (ioctl(terminal.slave(), FIONREAD, &queued) != 0 || queued < 6); ++i)
     usleep(10000);
+  terminal.type("d");
+  usleep(20000);
   host::beginLineInput();
-  EXPECT_EQ(readBytes(4), (std::vector<int>{0x0A, 'l', 's', 0x0D}));
-  terminal.type("\n");
-  EXPECT_EQ(host::readConsoleByte(), 0x0A);
+  EXPECT_EQ(readBytes(2), (std::vector<int>{'a', 0x0D}));
+  EXPECT_TRUE(host::enterWasLineFeed());
+  host::endLineInput();
+  host::beginLineInput();
+  EXPECT_EQ(readBytes(5), (std::vector<int>{'b', 0x0D, 'c', 0x0D, 'd'}));
+  terminal.type("\r\n");
+  EXPECT_EQ(host::readConsoleByte(), 0x0D);
+  EXPECT_FALSE(host::enterWasLineFeed());
+  EXPECT_EQ(host::readConsoleByte(), 0x0D);
+  EXPECT_TRUE(host::enterWasLineFeed());
+}
+
+// Bytes that make no key do not count as keys waiting, so that what came
+// before them is drawn; a marked paste comes as one item with its text.
+TEST(Console, SwallowedSequencesAreNoKeysAndPastesComeWhole) {
+  TerminalOnStdin terminal;
+  ASSERT_TRUE(terminal.ready());
+  host::beginLineInput();
+  terminal.type("ab\x1b[201~");
+  struct pollfd keys = {terminal.slave(), POLLIN, 0};
+  ASSERT_EQ(poll(&keys, 1, 3000), 1);
+  EXPECT_EQ(host::readConsoleByte(), 'a');
+  EXPECT_TRUE(host::consoleInputWaiting());
+  EXPECT_EQ(host::readConsoleByte(), 'b');
+  EXPECT_FALSE(host::consoleInputWaiting());
+  terminal.type("\x1b[200~x\ty\r\n\x1b[A\x1b[201~z");
+  EXPECT_EQ(host::readConsoleByte(), host::ConsolePaste);
+  EXPECT_EQ(host::takePastedText(), "x\ty\n");
+  EXPECT_EQ(host::readConsoleByte(), 'z');
 }
 
 TEST(Console, AHungUpTerminalEndsTheInput) {

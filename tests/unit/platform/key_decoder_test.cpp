@@ -144,7 +144,7 @@ const Case Cases[] = {
     {"\x7f", "BACKSPACE", Xterm}, {"\b", "BACKSPACE", Xterm}, {"\x7f", "DEL", EraseIsCtrlH},
     {"\b", "BACKSPACE", EraseIsCtrlH}, {"\x1b\b", "ALT_BACKSPACE", EraseIsCtrlH},
     {std::string(1, '\0'), "CTRL_AT", Xterm}, {"\x03", "CTRL_C", Xterm},
-    {"\r", "ENTER", Xterm}, {"\n", "CTRL_J", Xterm}, {"\t", "TAB", Xterm},
+    {"\r", "ENTER", Xterm}, {"\t", "TAB", Xterm},
     {"\x82\xa0", "130 160", Xterm}, {"\xb1", "177", Xterm},
     {"\x1b\x82\xa0", "ESCAPE 130 160", Xterm},
     // Unknown sequences are swallowed whole.
@@ -248,6 +248,7 @@ TEST(KeyDecoder, RandomBytesGiveOnlyValidKeys) {
   decoder.expire(keys);
   ASSERT_FALSE(keys.empty());
   for (int code : keys) {
+    if (code == host::detail::EnterFromLineFeed || code == host::detail::PasteEnded) continue;
     ASSERT_GT(code, 0);
     ASSERT_LT(code, 0x200);
   }
@@ -269,6 +270,106 @@ TEST(KeyDecoder, AHundredThousandPastedKeysArriveInOrder) {
     }
   }
   EXPECT_EQ(decode(pasted), expected);
+}
+
+// The byte LF is Enter (typed ahead in the normal mode, every Enter is
+// one), told apart from Ctrl-Enter's sequences, which stay CTRL_J.
+TEST(KeyDecoder, LineFeedIsEnterAndCtrlEnterStaysCtrlJ) {
+  const std::vector<int> expected = {host::detail::EnterFromLineFeed, 'a', 0x0A, 0x0D};
+  EXPECT_EQ(decode("\na\x1b[27;5;13~\r"), expected);
+}
+
+// What the decoder gives for a text: key codes, and for each paste the
+// word PASTE and its text in the same list, in order.
+std::vector<std::string> decodeWithPastes(const std::vector<std::string>& reads) {
+  KeyDecoder decoder;
+  std::vector<int> keys;
+  for (const std::string& read : reads)
+    for (unsigned char byte : read) decoder.feed(byte, keys);
+  decoder.expire(keys);
+  std::vector<std::string> out;
+  for (int code : keys) {
+    if (code == host::detail::PasteEnded) {
+      out.push_back("PASTE");
+      out.push_back(decoder.takePaste());
+    } else {
+      out.push_back(std::to_string(code));
+    }
+  }
+  return out;
+}
+
+using Items = std::vector<std::string>;
+
+std::string key(int code) { return std::to_string(code); }
+
+// Between the marks everything is text: line ends become LF, a Tab stays,
+// control bytes and sequences go (the paste marks inside too), bytes of
+// UTF-8 and Shift-JIS pass untouched, a trail byte "\" of Shift-JIS too.
+TEST(KeyDecoder, APasteIsText) {
+  struct PasteCase {
+    std::string bytes;
+    Items expected;
+  };
+  const PasteCase cases[] = {
+      {"\x1b[200~print one\x1b[201~", {"PASTE", "print one"}},
+      {"\x1b[200~a\rb\nc\r\nd\r\r\x1b[201~", {"PASTE", "a\nb\nc\nd\n\n"}},
+      {"\x1b[200~a\tb\x01\x03\x7f\x08" "c\x1b[201~", {"PASTE", "a\tbc"}},
+      {"\x1b[200~a\x1b[Ab\x1bOPc\x1b[1;5Dd\x1bxe\x1b\x1b[200~f\x1b[201~", {"PASTE", "abcdef"}},
+      {"\x1b[200~a\x1b\rb\x1b[1\nc\x1b[201~", {"PASTE", "a\nb\nc"}},
+      {"\x1b[200~caf\xc3\xa9 \xe6\x97\xa5\x1b[201~", {"PASTE", "caf\xc3\xa9 \xe6\x97\xa5"}},
+      {"\x1b[200~\x82\xa0\x95\x5c\xb1\x1b[201~", {"PASTE", "\x82\xa0\x95\x5c\xb1"}},
+      {"x\x1b[200~\tp\x1b[201~y\r", {key('x'), "PASTE", "\tp", key('y'), key('\r')}},
+      {"\x1b[200~\x1b[201~\x1b[200~\x01\x1b[A\x1b[201~z", {key('z')}},
+      {"\x1b[200~a\x1b[201~\x1b[200~b\x1b[201~", {"PASTE", "a", "PASTE", "b"}},
+      // The end mark alone is swallowed like any unknown sequence.
+      {"uu\x1b[201~", {key('u'), key('u')}},
+  };
+  for (const PasteCase& c : cases) EXPECT_EQ(decodeWithPastes({c.bytes}), c.expected) << printable(c.bytes);
+}
+
+// The marks and the text may come in any number of reads: cut anywhere,
+// the paste is the same, and the decoder waits the long paste wait
+// meanwhile, not the short one of a lone Esc.
+TEST(KeyDecoder, PasteMarksSplitAcrossReads) {
+  const std::string bytes = "\x1b[200~ab\r\ncd\x1b[201~e";
+  const Items expected = {"PASTE", "ab\ncd", key('e')};
+  for (size_t cut = 1; cut < bytes.size(); ++cut) {
+    EXPECT_EQ(decodeWithPastes({bytes.substr(0, cut), bytes.substr(cut)}), expected) << cut;
+    KeyDecoder decoder;
+    std::vector<int> keys;
+    for (size_t i = 0; i < cut; ++i) decoder.feed(static_cast<unsigned char>(bytes[i]), keys);
+    if (cut >= 6 && cut < bytes.size() - 1) {
+      EXPECT_EQ(decoder.wait(), KeyDecoder::PasteWait) << cut;
+    }
+  }
+  EXPECT_GT(KeyDecoder::PasteWait, KeyDecoder::SequenceWait);
+}
+
+// An end mark that never comes (or comes cut short): after the wait the
+// paste is what came, and the keys after it are keys again.
+TEST(KeyDecoder, APasteWithoutItsEndMarkEndsAfterTheWait) {
+  EXPECT_EQ(decodeWithPastes({"\x1b[200~abc"}), (Items{"PASTE", "abc"}));
+  EXPECT_EQ(decodeWithPastes({"\x1b[200~abc\x1b[20"}), (Items{"PASTE", "abc"}));
+  EXPECT_EQ(decodeWithPastes({"\x1b[200~abc\x1b"}), (Items{"PASTE", "abc"}));
+  KeyDecoder decoder;
+  std::vector<int> keys;
+  for (unsigned char byte : std::string("\x1b[200~a\r")) decoder.feed(byte, keys);
+  decoder.expire(keys);
+  for (unsigned char byte : std::string("b\r")) decoder.feed(byte, keys);
+  EXPECT_EQ(keys, (std::vector<int>{host::detail::PasteEnded, 'b', '\r'}));
+  EXPECT_EQ(decoder.takePaste(), "a\n");
+  EXPECT_EQ(decoder.wait(), -1);
+}
+
+// A paste of a million bytes in many lines comes whole, as one text.
+TEST(KeyDecoder, AHugePasteComesWhole) {
+  std::string text;
+  while (text.size() < 1000000) text += "print line " + std::to_string(text.size()) + "\tend\n";
+  std::string bytes = "\x1b[200~" + text + "\x1b[201~";
+  for (size_t i = 0; i < bytes.size(); ++i)
+    if (bytes[i] == '\n' && i % 3 == 0) bytes.insert(i++, 1, '\r');
+  EXPECT_EQ(decodeWithPastes({bytes}), (Items{"PASTE", text}));
 }
 
 }  // namespace

@@ -14,10 +14,16 @@
 #include <vector>
 
 #include "platform/host.h"
+#include "platform/posix/command_line.h"
 #include "platform/posix/internal.h"
 #include "tests/unit/platform/fixtures.h"
 
 namespace {
+
+// The line the interpreter gets for a DOS command line.
+std::string hostCommandLine(const char* dosLine) {
+  return host::detail::interpreterLine(host::detail::readCommandWords(dosLine));
+}
 
 struct LineCase {
   const char* dos;
@@ -40,7 +46,7 @@ TEST(HostCommandLine, TranslatesSeparatorsAndDropsDriveC) {
       {"echo $HOME *.c ?", "echo \\$HOME *.c ?"},
       {"", ""},
   };
-  for (const LineCase& c : cases) EXPECT_EQ(host::hostCommandLine(c.dos), c.host) << c.dos;
+  for (const LineCase& c : cases) EXPECT_EQ(hostCommandLine(c.dos), c.host) << c.dos;
 }
 
 // A double-byte character is one character: a trail byte that the
@@ -57,7 +63,7 @@ TEST(HostCommandLine, DoubleByteCharactersReachTheInterpreterWhole) {
       {"echo '\x95\\'", "echo '\x95\\'"},
       {"echo \x95", "echo \x95"},
   };
-  for (const LineCase& c : cases) EXPECT_EQ(host::hostCommandLine(c.dos), c.host) << c.dos;
+  for (const LineCase& c : cases) EXPECT_EQ(hostCommandLine(c.dos), c.host) << c.dos;
   // What the program receives is the character as it was written.
   const char* bytesOfZero = "test $(printf %s \"$0\" | od -An -tx1 | tr -d [:space:]) = 43955c44";
   EXPECT_EQ(host::runDirect({"sh", "-c", bytesOfZero, "C\x95\\D"}), 0);

@@ -13,7 +13,9 @@
 
 #include "base/name_tables.h"
 #include "editor/history.h"
-#include "shell/dispatch.h"
+#include "shell/read/shells.h"
+#include "shell/run/builtins.h"
+#include "shell/run/command.h"
 #include "shell/shell.h"
 
 class CaptureWriter : public Writer {
@@ -100,27 +102,20 @@ inline int testStatus(Shell& shell, const String& args) {
   return 0;
 }
 
-inline void registerTestCommands() {
-  addCommand({"testprobe", testProbe});
-  addCommand({"teststatus", testStatus});
-  probeLog().clear();
+// A probe that stops the shell that runs it.
+inline int testStop(Shell&, const String&) { return -1; }
+
+// A probe that records its arguments and writes a line to out and to err.
+inline int testWrite(Shell& shell, const String& args) {
+  probeLog().push_back(args.text());
+  shell.out->write("o\n");
+  shell.err->write("e\n");
+  return 0;
 }
 
-// A command added for as long as the object lives.
-class ScopedCommand {
- public:
-  ScopedCommand(const char* name, CommandFunction function,
-                ArgumentText arguments = ArgumentText::Expanded)
-      : name_(name) {
-    addCommand({name, function, arguments});
-  }
-  ~ScopedCommand() { removeCommand(name_); }
-  ScopedCommand(const ScopedCommand&) = delete;
-  ScopedCommand& operator=(const ScopedCommand&) = delete;
-
- private:
-  const char* name_;
-};
+// The probes are built-ins of the test program, handed in at start as
+// commands/registry.cpp hands in the real ones (shell_probes.cpp).
+inline void clearProbeLog() { probeLog().clear(); }
 
 // Removes a table entry when the test ends.
 class ScopedEntry {

@@ -25,14 +25,15 @@ TEST(WinDirSearch, FollowsTheLongNameRulesAndNotTheShortNames) {
   for (const char* name : {"a.txt", "b.TXT", "a.txtx", "long name.html", "noext", "Z.txt"}) dir.write(name, "x");
   dir.makeDirectory("sub");
   // The system's own matching would also take "a.txtx" for "*.txt" (its
-  // short name is A~1.TXT) and "long name.html" for "*.htm".
-  EXPECT_EQ(names(dir.file("*.txt")), Names({"Z.txt", "a.txt", "b.TXT"}));
+  // short name is A~1.TXT) and "long name.html" for "*.htm". Entries
+  // come in the listing order: letter case aside, then by bytes.
+  EXPECT_EQ(names(dir.file("*.txt")), Names({"a.txt", "b.TXT", "Z.txt"}));
   EXPECT_EQ(names(dir.file("*.htm")), Names());
-  EXPECT_EQ(names(dir.file("?.txt")), Names({"Z.txt", "a.txt", "b.TXT"}));
+  EXPECT_EQ(names(dir.file("?.txt")), Names({"a.txt", "b.TXT", "Z.txt"}));
   EXPECT_EQ(names(dir.file("NOEXT")), Names({"noext"}));
   EXPECT_EQ(names(dir.file("noext.*")), Names({"noext"}));
   EXPECT_EQ(names(dir.file("*.*")),
-            Names({".", "..", "Z.txt", "a.txt", "a.txtx", "b.TXT", "long name.html", "noext", "sub"}));
+            Names({".", "..", "a.txt", "a.txtx", "b.TXT", "long name.html", "noext", "sub", "Z.txt"}));
   EXPECT_EQ(names(dir.file("nothing*")), Names());
 }
 

@@ -3,6 +3,7 @@
 
 #include <ctime>
 
+#include "base/paths.h"
 #include "platform/host.h"
 #include "tests/unit/platform/win32/fixtures.h"
 
@@ -33,6 +34,62 @@ TEST(WinPaths, OnlyADriveThatIsNotThereIsAnotherDrive) {
   EXPECT_FALSE(host::namesOtherDrive("C:\\windows"));
   EXPECT_FALSE(host::namesOtherDrive("relative"));
   EXPECT_TRUE(host::namesOtherDrive("Q:\\x"));
+}
+
+// A long path and a network path keep the start that says where they lie:
+// their separators are not merged, and the "?" of "\\?\" is no wildcard.
+TEST(WinPaths, LongAndNetworkPathsKeepTheirRoot) {
+  struct {
+    const char* path;
+    int prefix;
+    bool network;
+    const char* expanded;
+    bool wild;
+  } const cases[] = {
+      {"\\\\?\\C:\\users", 4, false, "\\\\?\\C:\\users", false},
+      {"//?/C:/users//x", 4, false, "\\\\?\\C:\\users\\x", false},
+      {"\\\\?\\C:\\users\\*.txt", 4, false, "\\\\?\\C:\\users\\*.txt", true},
+      {"\\\\.\\COM1", 4, false, "\\\\.\\COM1", false},
+      {"\\\\?\\UNC\\server\\share", 4, true, "\\\\?\\UNC\\server\\share", false},
+      {"\\\\?\\unc/server", 4, true, "\\\\?\\unc\\server", false},
+      {"\\\\?\\UNCx\\server", 4, false, "\\\\?\\UNCx\\server", false},
+      {"\\\\server\\share\\dir", 2, true, "\\\\server\\share\\dir", false},
+      {"//server/share", 2, true, "\\\\server\\share", false},
+      {"\\\\\\x", 0, false, "\\x", false},
+      {"\\\\", 0, false, "\\", false},
+      {"\\x\\?", 0, false, "\\x\\?", true},
+      {"C:\\a\\\\b", 0, false, "C:\\a\\b", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(host::pathRootPrefix(c.path), c.prefix) << c.path;
+    EXPECT_EQ(host::isNetworkPath(c.path), c.network) << c.path;
+    String out;
+    expandPath(out, c.path);
+    EXPECT_STREQ(out.text(), c.expanded) << c.path;
+    EXPECT_EQ(hasWildcard(c.path), c.wild) << c.path;
+  }
+  // The root counts only at the start of a path.
+  String joined("C:\\dir");
+  appendNormalizedPath(joined, "\\\\server");
+  EXPECT_STREQ(joined.text(), "C:\\dir\\server");
+}
+
+// cd to "\\?\C:\..." enters "C:\..."; a network path is never entered.
+TEST(WinPaths, TheCurrentDirectoryIsNeverALongOrNetworkPath) {
+  WinTempDir dir;
+  std::string before;
+  ASSERT_EQ(host::currentDirectory(before), 0);
+  host::selectDrive(dir.path()[0]);
+  ASSERT_EQ(host::changeDirectory(("\\\\?\\" + dir.path()).c_str()), 0);
+  std::string now;
+  host::currentDirectory(now);
+  EXPECT_EQ(now, dir.path());
+  EXPECT_EQ(host::changeDirectory("\\\\server\\share"), -1);
+  EXPECT_EQ(host::changeDirectory("\\\\?\\UNC\\server\\share"), -1);
+  host::currentDirectory(now);
+  EXPECT_EQ(now, dir.path());
+  host::selectDrive(before[0]);
+  host::changeDirectory(before.c_str());
 }
 
 // As on DOS: each drive keeps its current directory, the letter alone goes

@@ -1,0 +1,33 @@
+#include "base/path_search.h"
+
+#include "base/dir_iterator.h"
+#include "base/paths.h"
+#include "platform/host.h"
+
+// A name the host has exactly costs one status call; the directory search,
+// which also finds a name written in another letter case, runs only for a
+// pattern or a name not found as written.
+static bool existsAsWritten(const char* path) {
+  if (!namesOneEntry(path)) return false;
+  String expanded;
+  expandPath(expanded, path);
+  host::FileInfo info;
+  return host::statPath(expanded.text(), info) == 0;
+}
+
+static const int AnyEntry = 0x37;
+
+int pathMissing(const char* path) {
+  if (existsAsWritten(path)) return 0;
+  DirIterator search;
+  return search.findFirst(path, AnyEntry) == 0 ? 0 : 1;
+}
+
+int takeEntryName(String& path) {
+  if (existsAsWritten(path.text())) return 0;
+  DirIterator search;
+  if (search.findFirst(path, AnyEntry) != 0) return -1;
+  path.truncate(findLastOf(path.text(), "\\/") + 1);
+  path.append(search.name);
+  return 0;
+}

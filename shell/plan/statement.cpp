@@ -1,0 +1,405 @@
+#include "shell/plan/statement.h"
+
+#include <cstring>
+
+#include "base/name_tables.h"
+#include "base/paths.h"
+#include "base/scan.h"
+#include "platform/host.h"
+#include "shell/expand/words.h"
+#include "shell/plan/aliases.h"
+#include "shell/road.h"
+#include "shell/run/meaning.h"
+
+namespace {
+
+// Backquoted commands are units of a line while the option is set.
+bool commandsInLines() { return switchSet(Switch::Backquote); }
+
+// The label a label line records: the text after its ":", trimmed and in
+// lower case (empty: nothing is recorded).
+String labelOf(const String& text) {
+  String label(text.text() + 1);
+  label.trim();
+  label.mapChars(toLowerAscii);
+  return label;
+}
+
+// The command put in front of a background statement.
+void appendStartCommand(String& command) {
+  const char* start = optionText("start");
+  command.append(start ? start : "start");
+  command.append(' ');
+}
+
+// One part of a pipeline between "|": its text, " 2>&1" added when the
+// operator after it was "|&", and whether a "|" followed it.
+struct PipeCut {
+  String text;
+  bool piped = false;
+};
+
+// Cuts at every "|" outside double quotes and backquoted commands; the part
+// after the last one is a cut too, empty when the text ends with "|".
+void cutAtPipes(const String& text, std::vector<PipeCut>& cuts) {
+  const char* start = text.text();
+  Scanner scan(start, commandsInLines());
+  while (scan.seek("|")) {
+    cuts.push_back(PipeCut{String(start, static_cast<int>(scan.position() - start)), true});
+    scan.skip(1);
+    if (*scan.position() == '&') {
+      cuts.back().text.append(" 2>&1");
+      scan.skip(1);
+    }
+    start = scan.position();
+  }
+  // A text without "|" is its own cut and shares its text.
+  cuts.push_back(PipeCut{start == text.text() ? text : String(start), false});
+}
+
+void appendSegment(const String& text, Pipeline& pipeline) {
+  pipeline.segments.emplace_back();
+  parseSegment(text, SegmentSyntax{commandsInLines(), true}, pipeline.segments.back());
+}
+
+void appendSegments(const String& text, Pipeline& pipeline) {
+  std::vector<PipeCut> cuts;
+  cutAtPipes(text, cuts);
+  for (const PipeCut& cut : cuts) appendSegment(cut.text, pipeline);
+}
+
+bool isBlankByte(char c) { return isWhiteSpace(static_cast<unsigned char>(c)); }
+
+// Where a segment's command word and the rest after it stand in its text,
+// as splitWord cuts them (the rest trimmed).
+struct WordSpan {
+  int wordStart, wordEnd, restStart, restEnd;
+};
+
+WordSpan spanOf(const String& text) {
+  WordSpan span;
+  text.wordBounds(span.wordStart, span.wordEnd);
+  span.restStart = span.wordEnd;
+  span.restEnd = text.length();
+  while (span.restStart < span.restEnd && isBlankByte(text[span.restStart])) ++span.restStart;
+  while (span.restEnd > span.restStart && isBlankByte(text[span.restEnd - 1])) --span.restEnd;
+  return span;
+}
+
+// True when the alias step leaves the word as it is: it names no alias,
+// and without a "." it has no suffix. Short words are looked at in place.
+bool plainWord(const char* word, int length) {
+  const int Room = 64;
+  if (length >= Room || std::memchr(word, '.', static_cast<size_t>(length)) != nullptr) return false;
+  // The key as rewriteSegment makes it: characters of one byte mapped, the
+  // others as they are.
+  char key[Room];
+  for (int i = 0; i < length;) {
+    int size = characterSize(word + i);
+    if (size > length - i) size = length - i;
+    if (size == 1)
+      key[i] = static_cast<char>(toLowerAscii(slashToBackslash(static_cast<unsigned char>(word[i]))));
+    else
+      std::memcpy(key + i, word + i, static_cast<size_t>(size));
+    i += size;
+  }
+  key[length] = '\0';
+  return aliasTable.get(key) == nullptr;
+}
+
+// True when the text already is what the alias step writes for a word that
+// nothing rewrites: the word from the start and without a slash, one blank,
+// the rest, and one blank more when a "|" followed.
+bool alreadyWritten(const String& text, const WordSpan& span, bool piped) {
+  const char* t = text.text();
+  const int length = text.length();
+  if (span.wordStart != 0 || std::memchr(t, '/', static_cast<size_t>(span.wordEnd)) != nullptr) return false;
+  int end = span.restStart < span.restEnd ? span.restEnd : span.wordEnd + 1;
+  if (span.restStart < span.restEnd && span.restStart != span.wordEnd + 1) return false;
+  if (span.wordEnd >= length || t[span.wordEnd] != ' ') return false;
+  if (piped) return end + 1 == length && t[end] == ' ';
+  return end == length;
+}
+
+// One cut's segment after the alias step, into `segment` (which holds the
+// prefix): the word replaced by its alias text or preceded by the command of
+// its suffix association, or written as the word, a blank and the rest; a
+// blank follows when a "|" did.
+SegmentRewrite rewriteCut(const PipeCut& cut, String& segment) {
+  const String& text = cut.text;
+  WordSpan span = spanOf(text);
+  const char* t = text.text();
+  if (plainWord(t + span.wordStart, span.wordEnd - span.wordStart)) {
+    if (segment.empty() && alreadyWritten(text, span, cut.piped)) {
+      segment = text;  // shared, not copied
+      return SegmentRewrite::Written;
+    }
+  }
+  String word(t + span.wordStart, span.wordEnd - span.wordStart);
+  String args(t + span.restStart, span.restEnd - span.restStart);
+  word.mapChars(slashToBackslash);
+  SegmentRewrite rewrite = rewriteSegment(segment, word, args);
+  if (cut.piped) segment.append(' ');
+  return rewrite;
+}
+
+// The pipeline's segments, each one's command word replaced by its alias or
+// preceded by its suffix command; `prefix` goes in front of the first. An
+// alias text that holds "|" adds segments. A segment followed by a "|"
+// keeps a blank at its end (a built-in's argument text holds it). True when
+// a suffix association took part.
+// One cut rewritten and appended; true when a suffix association took
+// part.
+bool appendRewritten(const PipeCut& cut, const String& prefix, Pipeline& pipeline) {
+  String segment(prefix);
+  SegmentRewrite rewrite = rewriteCut(cut, segment);
+  // Only an alias or suffix text, or the start command, can hold a "|"
+  // of its own.
+  if (rewrite != SegmentRewrite::Written || !prefix.empty())
+    appendSegments(segment, pipeline);
+  else
+    appendSegment(segment, pipeline);
+  return rewrite == SegmentRewrite::Suffix;
+}
+
+bool rewriteSegments(const String& text, const String& prefix, Pipeline& pipeline) {
+  // Without a "|" byte the text is its one cut.
+  if (std::strchr(text.text(), '|') == nullptr)
+    return appendRewritten(PipeCut{text, false}, prefix, pipeline);
+  std::vector<PipeCut> cuts;
+  cutAtPipes(text, cuts);
+  pipeline.segments.reserve(cuts.size());
+  bool suffixed = false;
+  for (size_t i = 0; i < cuts.size(); ++i)
+    if (appendRewritten(cuts[i], i == 0 ? prefix : String(), pipeline)) suffixed = true;
+  return suffixed;
+}
+
+// The command word of the first segment as written, and what it means,
+// when nothing before the word's end is expanded: no reference ("%", "$")
+// and no backquoted command. False otherwise (it is then found again each
+// time the pipeline runs).
+bool findKnownWord(const Pipeline& pipeline, CommandWord& word) {
+  if (pipeline.segments.empty() || !literalWordCut(pipeline.segments[0], word.cut)) return false;
+  resolveCommandWord(word.cut.word, word);
+  return true;
+}
+
+}  // namespace
+
+int splitStatementAt(const String& line, int from, String& statement) {
+  const char* t = line.text() + from;
+  statement.release();
+  Scanner scan(t, commandsInLines());
+  while (scan.seek(";&")) {
+    char c = *scan.position();
+    int at = static_cast<int>(scan.position() - t);
+    // A ";" ends the statement after white space, which goes with it.
+    if (c == ';' && scan.afterWhiteSpace() && at > 0) {
+      statement.assign(t, at - 1);
+      return from + at + 1;
+    }
+    if (c == '&' && scan.previous() != '>' && scan.previous() != '|') {
+      if (!scan.followedBy('&')) {
+        statement.assign(t, at + 1);
+        return from + at + 1;
+      }
+      scan.skip(2);  // "&&" stays in the statement
+      continue;
+    }
+    scan.next();
+  }
+  int end = static_cast<int>(scan.position() - t);
+  // The whole line is the statement: it shares the line's text.
+  if (from == 0 && end == line.length())
+    statement = line;
+  else
+    statement.assign(t, end);
+  return from + end;
+}
+
+namespace {
+
+// Its " ;" and "&" are its own: the line runs statement by statement, up to
+// the end or an exit. A backquoted command runs so.
+void runStatements(Shell& shell, const String& line) {
+  String statement;
+  for (int at = 0; at < line.length();) {
+    at = splitStatementAt(line, at, statement);
+    if (executeStatement(shell, statement) == -1) break;
+  }
+}
+
+[[maybe_unused]] const bool registered = (road.runStatements = runStatements, true);
+
+}  // namespace
+
+namespace {
+
+// True when the statement holds a "&&" or "||" where an operator stands.
+bool holdsConditionals(const String& statement) {
+  Scanner scan(statement.text(), commandsInLines());
+  while (scan.seek("&|")) {
+    if (scan.followedBy(*scan.position())) return true;
+    scan.next();
+  }
+  return false;
+}
+
+}  // namespace
+
+int executeStatement(Shell& shell, const String& statement) {
+  // One pipeline needs no list of parts.
+  if (!holdsConditionals(statement)) return dispatchPipeline(shell, statement);
+  StatementPlan plan;
+  planStatement(statement, plan);
+  return runStatementPlan(shell, plan);
+}
+
+PipelineText rewritePipeline(Shell& shell, const String& text, Pipeline& pipeline) {
+  PipelinePlan plan;
+  planPipeline(text, plan);
+  if (plan.kind != PipelinePlan::Kind::Command) {
+    runPipelinePlan(shell, plan);
+    pipeline = Pipeline();
+    return PipelineText::Nothing;
+  }
+  pipeline = std::move(plan.pipeline);
+  return PipelineText::Command;
+}
+
+void cutPipeline(const String& text, Pipeline& pipeline) {
+  pipeline.text = text;
+  appendSegments(text, pipeline);
+}
+
+int dispatchPipeline(Shell& shell, const String& text) {
+  PipelinePlan plan;
+  planPipeline(text, plan);
+  return runPipelinePlan(shell, plan);
+}
+
+// A here-document begins at "<<" or "<="; a statement without either pair
+// of bytes (no byte of a character of several is a "<") holds none, and is
+// not parsed: a nested loop reads each line of its body once per level.
+static bool mayHoldDocument(const char* text) {
+  for (const char* p = std::strchr(text, '<'); p != nullptr; p = std::strchr(p + 1, '<'))
+    if (p[1] == '<' || p[1] == '=') return true;
+  return false;
+}
+
+void documentEndWords(const String& statement, std::vector<String>& endWords) {
+  if (!mayHoldDocument(statement.text())) return;
+  StatementPlan plan;
+  planStatement(statement, plan);
+  for (const StatementPlan::Part& part : plan.parts) {
+    String text(part.text);
+    if (text.trim()[0] == ':') continue;  // a label line reads nothing
+    Pipeline pipeline;
+    cutPipeline(text, pipeline);
+    for (const auto& segment : pipeline.segments)
+      for (const SegmentPiece& piece : segment)
+        if (piece.kind == PieceKind::HereDocument) endWords.push_back(piece.endWord);
+  }
+}
+
+// ---- Plans -------------------------------------------------------------------
+
+void planPipeline(const String& pipelineText, PipelinePlan& plan) {
+  plan.meanings = meaningGeneration();
+  plan.options = optionTable.generation();
+  plan.backquotes = commandsInLines();
+  String text(pipelineText);
+  text.trim();
+  if (text.empty()) return;
+  if (text.length() == 2 && text[1] == ':' && isAsciiLetter(text[0])) {
+    plan.kind = PipelinePlan::Kind::Drive;
+    plan.action = text;
+    return;
+  }
+  if (text[0] == ':') {
+    plan.kind = PipelinePlan::Kind::Label;
+    plan.action = labelOf(text);
+    return;
+  }
+  String prefix;
+  // The last byte first: lastChar walks the whole text.
+  if (text[text.length() - 1] == '&' && text.lastChar() == '&') {
+    plan.background = true;
+    appendStartCommand(prefix);
+    text.eraseLast();
+  }
+  plan.kind = PipelinePlan::Kind::Command;
+  plan.pipeline.text = text;
+  if (rewriteSegments(text, prefix, plan.pipeline)) {
+    plan.eachRun = true;
+    plan.text = pipelineText;
+    return;
+  }
+  plan.wordKnown = findKnownWord(plan.pipeline, plan.word);
+}
+
+bool planCurrent(const PipelinePlan& plan) {
+  if (plan.eachRun || plan.meanings != meaningGeneration()) return false;
+  if (plan.options == optionTable.generation()) return true;
+  // Of the options only the backquote switch shapes a plan, and the start
+  // command a background one.
+  return !plan.background && plan.backquotes == commandsInLines();
+}
+
+int runPipelinePlan(Shell& shell, const PipelinePlan& plan) {
+  switch (plan.kind) {
+    case PipelinePlan::Kind::Nothing:
+      return 0;
+    case PipelinePlan::Kind::Drive:
+      selectDrive(plan.action[0]);
+      return 0;
+    case PipelinePlan::Kind::Label:
+      if (!plan.action.empty()) shell.setLabel(plan.action);
+      return 0;
+    case PipelinePlan::Kind::Command:
+      break;
+  }
+  return runCommand(shell, plan.pipeline, plan.wordKnown ? &plan.word : nullptr);
+}
+
+void planStatement(const String& statement, StatementPlan& plan) {
+  plan.parts.clear();
+  plan.backquotes = commandsInLines();
+  const char* start = statement.text();
+  Scanner scan(start, plan.backquotes);
+  while (scan.seek("&|")) {
+    char c = *scan.position();
+    if (!scan.followedBy(c)) {
+      scan.next();
+      continue;
+    }
+    plan.parts.emplace_back();
+    plan.parts.back().text.assign(start, static_cast<int>(scan.position() - start));
+    plan.parts.back().op = c;
+    scan.skip(2);
+    start = scan.position();
+  }
+  plan.parts.emplace_back();
+  plan.parts.back().text = start == statement.text() ? statement : String(start);
+}
+
+bool splitCurrent(const StatementPlan& plan) { return plan.backquotes == commandsInLines(); }
+
+int runStatementPlan(Shell& shell, StatementPlan& plan) {
+  int result = 0;
+  for (StatementPlan::Part& part : plan.parts) {
+    if (!part.planned || !planCurrent(part.plan)) {
+      part.plan = PipelinePlan();
+      planPipeline(part.text, part.plan);
+      part.planned = true;
+    }
+    result = runPipelinePlan(shell, part.plan);
+    if (part.op == 0) break;
+    // A stop (exit) is never lost to the operators that follow it, and an
+    // interrupt or an end signal leaves the rest of the statement unrun.
+    if (result == -1 || host::interruptPending() || host::endRequested()) break;
+    if ((part.op == '&') != (shell.exitStatus == 0)) break;
+  }
+  return result;
+}

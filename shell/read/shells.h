@@ -1,0 +1,59 @@
+// The shells that supply lines (one line, a script), the one main loop that
+// runs a shell, and the reading of a statement: continuation lines, "!"
+// references and braces of a line.
+#pragma once
+
+#include <cstdio>
+
+#include "shell/shell.h"
+
+// Delivers one line once.
+class OneLineShell : public Shell {
+ public:
+  OneLineShell(Shell* parent, const String& line);
+  int readLine(String& next) override;
+  int atEnd() override;
+  const char* className() override { return "OneLineShell"; }
+
+ private:
+  String line;
+};
+
+class LabelPosition : public Object {
+ public:
+  explicit LabelPosition(const fpos_t& p) : position(p) {}
+  fpos_t position;
+};
+
+// Reads a script file; has labels and positional arguments.
+class ScriptShell : public Shell {
+ public:
+  explicit ScriptShell(const char* fileName);
+  int readLine(String& line) override;
+  int atEnd() override;
+  int setLabel(const String& name) override;
+  int gotoLabel(const String& name) override;
+  int argc() override { return args.count(); }
+  const String* argv(int i) override;
+  void shift() override;
+  const char* className() override { return "ScriptShell"; }
+  // Appends a clone of value; -1 when none was made.
+  int addArgument(const Object& value);
+
+  FileReader source;
+  Dictionary labels;
+  Vector args;
+};
+
+// 0 after the input ended or a command stopped the shell; -1 when the
+// nesting limit refused to run it.
+int runShell(Shell& shell);
+// 0 with the next statement (possibly empty); negative at the end of input.
+int getStatement(Shell& shell, String& statement);
+// Whether getStatement, reading a statement that was prepared when it was
+// read (a stored body line) as a line now, would make something else of
+// it, after a line before it set a switch: brace expansion changes it
+// (whether "bracexp" is set is the caller's to ask), or "multilinequote"
+// is set and it ends inside double quotes (the next line joins it).
+bool braceExpansionChanges(const String& statement);
+bool quoteContinues(const String& statement);

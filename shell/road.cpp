@@ -1,0 +1,3 @@
+#include "shell/road.h"
+
+Road road = {nullptr, nullptr};

@@ -1,0 +1,177 @@
+#include "shell/run/command.h"
+
+#include <memory>
+#include <vector>
+
+#include "base/handles.h"
+#include "base/programs.h"
+#include "platform/host.h"
+#include "shell/expand/arguments.h"
+#include "shell/expand/words.h"
+#include "shell/road.h"
+#include "shell/run/builtins.h"
+#include "shell/run/command_streams.h"
+#include "shell/run/subs.h"
+
+namespace {
+
+// The here-document files made for one command, removed when it ends.
+class CommandFiles {
+ public:
+  explicit CommandFiles(Shell& runner) : shell(runner), first(runner.tempFiles.count()) {}
+  ~CommandFiles() {
+    while (shell.tempFiles.count() > first) {
+      Object* name = shell.tempFiles.removeAt(shell.tempFiles.count() - 1);
+      host::removeFile(static_cast<String*>(name)->text());
+      delete name;
+    }
+  }
+  CommandFiles(const CommandFiles&) = delete;
+  CommandFiles& operator=(const CommandFiles&) = delete;
+
+ private:
+  Shell& shell;
+  int first;
+};
+
+// The stages of the pipeline's segments from `first` on, up to the first
+// blank one; `head` is segment 0, already expanded. 0, or -1 when a
+// backquote substitution overflowed, or NoTemporaryFile (then nothing may
+// run).
+int buildStages(Shell& shell, const Pipeline& pipeline, size_t first, const ExpandedSegment& head,
+                std::vector<Stage>& stages) {
+  for (size_t i = first; i < pipeline.segments.size(); ++i) {
+    ExpandedSegment expanded = i == 0 ? head : ExpandedSegment(shell, pipeline.segments[i]);
+    if (expanded.blank()) break;
+    stages.emplace_back();
+    if (int failed = buildStage(shell, expanded, stages.back())) return failed;
+  }
+  return 0;
+}
+
+// The programs on the right of a built-in's pipe run once it has ended,
+// reading all it wrote; their status is the shell's exit status.
+void finishPipe(Shell& shell, PipeWriter& pipe, const std::vector<Stage>& stages) {
+  if (pipe.close() != 0) return;
+  shell.exitStatus = static_cast<int16_t>(runPipeline(stages, &pipe.fileName()));
+}
+
+// The pipe's file, or null after the message: a temporary file that could
+// not be made is named with the reason, a stream that could not be opened
+// on it by the command on the right. Nothing may run then.
+std::unique_ptr<PipeWriter> openPipe(const std::vector<Stage>& stages) {
+  std::unique_ptr<PipeWriter> pipe(new PipeWriter);
+  if (pipe->isOpen()) return pipe;
+  if (!pipe->fileMade()) {
+    reportTemporaryFailure(pipe->fileName());
+    return nullptr;
+  }
+  String command(stages.front().command);
+  reportSystemError(command.trim().text());
+  return nullptr;
+}
+
+// A built-in or a sub: `body`(args) runs with the streams its redirections
+// and pipe set, and the programs on the right of the pipe run after it.
+// The result of body, or 0 when the command was refused.
+// The argument text `command` gets: 0, or -1 after the overflow message.
+int argumentsOf(Shell& shell, const ExpandedSegment& head, bool last, const BuiltinCommand& command,
+                String& args) {
+  if (command.arguments == ArgumentText::AsWritten) {
+    writtenArguments(head, last, args);
+    return 0;
+  }
+  return builtinArguments(shell, head, last, args);
+}
+
+// A statement stopped because a temporary file it needed could not be
+// made ends with a failure.
+int stopped(Shell& shell, int failure) {
+  if (failure == NoTemporaryFile) shell.exitStatus = 1;
+  return 0;
+}
+
+template <typename Body>
+int runInShell(Shell& shell, const Pipeline& pipeline, const ExpandedSegment& head,
+               const BuiltinCommand& command, Body body) {
+  const bool last = pipeline.segments.size() == 1;
+  // Without a redirection or a pipe the streams stay as they are.
+  if (last && !head.redirects()) {
+    String args;
+    int failed = argumentsOf(shell, head, last, command, args);
+    return failed != 0 ? stopped(shell, failed) : body(args);
+  }
+  std::vector<Stage> rightSide;
+  if (int failed = buildStages(shell, pipeline, 1, head, rightSide)) return stopped(shell, failed);
+  std::unique_ptr<PipeWriter> pipe;
+  int result = 0;
+  {
+    CommandStreams streams(shell);
+    if (streams.redirect(head, !rightSide.empty()) != 0) return 0;
+    if (!rightSide.empty()) {
+      pipe = openPipe(rightSide);
+      if (pipe == nullptr) return stopped(shell, NoTemporaryFile);
+      streams.pipeInto(*pipe);
+    }
+    if (command.handles == StandardHandles::Follow || head.runsCommands()) streams.forceHandles();
+    String args;
+    if (int failed = argumentsOf(shell, head, last, command, args)) return stopped(shell, failed);
+    result = body(args);
+  }
+  if (pipe != nullptr) finishPipe(shell, *pipe, rightSide);
+  return result;
+}
+
+// How a sub's call is prepared: as a built-in that runs commands.
+const BuiltinCommand SubCall = {"", nullptr};
+
+void runExternal(Shell& shell, const Pipeline& pipeline, const ExpandedSegment& head) {
+  std::vector<Stage> stages;
+  if (int failed = buildStages(shell, pipeline, 0, head, stages)) {
+    stopped(shell, failed);
+    return;
+  }
+  // The runner flushes what the shell wrote before the program starts.
+  shell.exitStatus = static_cast<int16_t>(runPipeline(stages));
+}
+
+}  // namespace
+
+int runCommand(Shell& shell, const Pipeline& pipeline, const CommandWord* known) {
+  if (pipeline.segments.empty()) return 0;
+  CommandFiles files(shell);
+  ExpandedSegment head(shell, pipeline.segments[0], known != nullptr ? &known->cut : nullptr);
+  CommandWord found;
+  if (known == nullptr) {
+    resolveCommandWord(head.command.word, found);
+    known = &found;
+  }
+  const String& word = head.command.word;
+  switch (known->meaning) {
+    case Meaning::Brace: {
+      String written, rest;
+      pipeline.text.splitWord(written, rest);
+      return road.defineBraceSub(shell, word, rest);
+    }
+    case Meaning::Builtin: {
+      const BuiltinCommand& command = *known->builtin;
+      int result = runInShell(shell, pipeline, head, command,
+                              [&](const String& args) { return command.function(shell, args); });
+      return result != 0 ? -1 : 0;
+    }
+    case Meaning::Sub: {
+      // Held: a backquoted command that the call's arguments run may
+      // define the sub anew.
+      SubHold hold(*known->sub);
+      runInShell(shell, pipeline, head, SubCall, [&](const String& args) {
+        hold.body().call(shell, word, args);
+        return 0;
+      });
+      return 0;
+    }
+    default:
+      runExternal(shell, pipeline, head);
+      return 0;
+  }
+}
+

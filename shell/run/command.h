@@ -1,0 +1,26 @@
+// Running a pipeline: its command word as a brace definition, a built-in
+// (through its command streams), a sub or a program.
+#pragma once
+
+#include "base/inline_vector.h"
+#include "base/redirections.h"
+#include "shell/run/meaning.h"
+#include "shell/shell.h"
+
+// A pipeline as runCommand runs it: its segments after the alias and suffix
+// step, each cut into its pieces as written. Nothing in it has been
+// expanded, so it can run again (a body line, say) as often as needed.
+struct Pipeline {
+  // Kept without allocation for a pipeline of one segment.
+  InlineVector<SegmentPieces, 1> segments;
+  // The text as written (trimmed, a background "&" taken off): a brace
+  // definition's first body line is what follows its word.
+  String text;
+};
+
+// Runs a pipeline: expands its first segment's variables and runs its
+// command word as a brace definition, a built-in, a sub or a program
+// (`known`, when given, holds the word's cut and what it means, found
+// before: the word as written holds nothing expansion changes). -1 when
+// the shell is to stop; 0 otherwise.
+int runCommand(Shell& shell, const Pipeline& pipeline, const CommandWord* known = nullptr);
