@@ -32,6 +32,8 @@ int redirectTo(HandleSave& save, int handle) {
   return 0;
 }
 
+HandleSave::~HandleSave() { restore(*this); }
+
 void restore(HandleSave& save) {
   if (save.saved == -1) return;
   flushStreamOf(save.target);

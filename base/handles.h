@@ -9,8 +9,12 @@
 #include "base/writer.h"
 
 // Redirects one standard handle (0, 1 or 2) and undoes it later.
+// The handle is put back when the record goes, however its scope ends.
 struct HandleSave {
   explicit HandleSave(int t) : target(t) {}
+  ~HandleSave();
+  HandleSave(const HandleSave&) = delete;
+  HandleSave& operator=(const HandleSave&) = delete;
   int saved = -1;
   int target;
   int active = 0;

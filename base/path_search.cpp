@@ -31,3 +31,11 @@ int takeEntryName(String& path) {
   path.append(search.name);
   return 0;
 }
+
+bool isProgram(const String& path) {
+  FileStatus* status = fileStatus(path);
+  const bool program =
+      status != nullptr && status->executable && !(status->attributes & host::AttrDirectory);
+  delete status;
+  return program;
+}

@@ -1,5 +1,6 @@
 // Finding the entry a path names, letter case aside, by a status call or a
-// directory search.
+// directory search; the one walk over the directories of a PATH list; what
+// the host would start.
 #pragma once
 
 #include "base/string.h"
@@ -12,3 +13,20 @@ int pathMissing(const char* path);
 // last part is then the entry's name as the directory holds it. -1 when
 // none matches.
 int takeEntryName(String& path);
+
+// Calls take(directory) with each directory of a PATH list, in order: the
+// list cut at ";" outside double quotes, the quotes removed, empty items
+// skipped (an item of only quotes names no directory, not the root), until
+// take returns false. A null list has none.
+template <typename Take>
+void eachPathDirectory(const char* list, Take take) {
+  if (list == nullptr) return;
+  eachItem(list, ';', [&](const String& item) {
+    String directory(item);
+    directory.mapChars(removeQuote);
+    return directory.empty() || take(directory);
+  });
+}
+
+// A file the host would start: an executable that is not a directory.
+bool isProgram(const String& path);

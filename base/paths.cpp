@@ -3,7 +3,6 @@
 #include <string>
 
 #include "base/env.h"
-#include "base/name_tables.h"
 #include "platform/host.h"
 
 // The host always offers long names and has no short aliases.
@@ -24,11 +23,17 @@ bool hasWildcard(const char* path) {
 
 static bool isSeparator(char c) { return c == '/' || c == '\\'; }
 
+// Constant-initialised: the shell hands its resolver in at start.
+static FolderResolver folderResolver = nullptr;
+
+void provideFolderResolver(FolderResolver resolver) { folderResolver = resolver; }
+
 // "~name": the folder's directory, or the text unchanged when it has none.
 static const char* expandFolder(String& out, const char* path) {
   int end = 1;
   while (isNameChar(static_cast<unsigned char>(path[end]))) ++end;
-  auto* directory = static_cast<String*>(folderTable.find(String(path + 1, end - 1)));
+  const String* directory =
+      folderResolver != nullptr ? folderResolver(String(path + 1, end - 1)) : nullptr;
   if (directory == nullptr) return path;
   out.append(*directory);
   return path + end;

@@ -9,6 +9,10 @@ const char* shortPath(const char* path);
 
 // Appends the expanded path (~, ~name, ...) to `out`, separators normalised.
 void expandPath(String& out, const char* path);
+// The directory a "~name" folder stands for, or null when the name is no
+// folder: what the shell's folder table holds, handed in at start.
+typedef const String* (*FolderResolver)(const String& name);
+void provideFolderResolver(FolderResolver resolver);
 // Appends text with every run of "/" and "\" turned into one "\"; at the
 // start of `out` the host's own root of a path ("\\?\", the "\\" of a
 // network path) stays as it is, its "/" made "\".

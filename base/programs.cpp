@@ -7,7 +7,6 @@
 
 #include "base/env.h"
 #include "base/handles.h"
-#include "base/name_tables.h"
 #include "base/paths.h"
 #include "base/scan.h"
 #include "base/writer.h"
@@ -126,7 +125,7 @@ bool openStageOutput(const String& output, HandleSave& out) {
 
 }  // namespace
 
-int runPipeline(const std::vector<Stage>& stages, const String* firstInput) {
+int runPipeline(const std::vector<Stage>& stages, ProgramStart start, const String* firstInput) {
   std::vector<String> files;
   if (!makeStageFiles(stages.size(), files)) return 1;
   int result = 0;
@@ -143,10 +142,12 @@ int runPipeline(const std::vector<Stage>& stages, const String* firstInput) {
     String output;
     if (!last) output = files[i];
     if (!last && !openStageOutput(output, out)) {
+      restore(in);
+      if (!input.empty()) host::removeFile(input.text());
       result = 1;
       break;
     }
-    result = runSimple(0, stage);
+    result = runSimple(start, stage);
     restore(out);
     restore(in);
     if (!input.empty()) host::removeFile(input.text());
@@ -164,17 +165,17 @@ int runPipeline(const std::vector<Stage>& stages, const String* firstInput) {
   return result;
 }
 
-int runSimple(int mode, const Stage& stage) {
+int runSimple(ProgramStart start, const Stage& stage) {
   StageHandles handles;
   for (const Redirection& redirection : stage.redirections)
     if (!performRedirection(redirection, handles)) return 1;
   if (onlyBlanks(stage.command)) return 0;
   // What the shell wrote comes out before what the program writes.
   flushPendingOutput();
-  if (switchSet(Switch::Standalone)) {
+  if (start == ProgramStart::Direct) {
     Vector words;
     words.splitWords(stage.command);
-    return spawnWords(words, mode);
+    return spawnWords(words);
   }
   return host::runInterpreter(stage.command.text());
 }
@@ -205,7 +206,7 @@ void readTargetWord(const char*& cursor, String& name) {
   flush();
 }
 
-int spawnWords(const Vector& words, int) {
+int spawnWords(const Vector& words) {
   if (words.count() == 0) return -1;
   std::vector<std::string> arguments;
   arguments.reserve(words.count());

@@ -13,7 +13,10 @@ history file of 100,000 lines, copied afresh before every run:
     vzlike-previous-history (bash: history-search-backward), on F2;
   - word search: a word that only the oldest line holds, after a first
     word, then vzlike-previous-history (bash: dynamic-complete-history,
-    which completes a word from the history's words), on F2.
+    which completes a word from the history's words), on F2;
+  - incremental search: Ctrl-R (reverse-search-history in both shells),
+    then the one key timed, a letter that only the oldest line holds, so
+    the search passes every other entry before it shows that line.
 Each search finds its match only in the oldest entry, so it passes every
 other entry first; it is timed from the key to the settled screen, as in
 completion.py. Prints one report line per workload in the layout of run.sh.
@@ -86,6 +89,16 @@ def search(shell, master, cwd, setup, typed, expected, runs):
                    clear="\x05\x15\r", setup=setup, first=SLOWEST)
 
 
+def incremental(shell, master, cwd, runs):
+    """Mean milliseconds of the key "c" after Ctrl-R until the oldest line
+    shows (zyxsh: (search) 'c': oldestcommand ..., bash: the same after
+    (reverse-i-search)`c', the c in reverse video). Ctrl-E takes the line found, Ctrl-U empties it
+    and the empty line ends it, so that each search starts afresh."""
+    shell.fresh_history(master)
+    return measure(shell.argv, cwd, shell.env, "\x12", "ommand with oldestword", runs, key="c",
+                   clear="\x05\x15\r", first=SLOWEST)
+
+
 def main():
     zyxsh_binary, runs, work = sys.argv[1], int(sys.argv[2]), sys.argv[3]
     runs = max(1, min(runs, 20))
@@ -117,6 +130,8 @@ def main():
     report("word search past 100000",
            search(zyxsh, master, work, bind, "print oldestw", "ord", runs),
            search(bash, master, work, "", "print oldestw", "ord", runs))
+    report("Ctrl-R key past 100000",
+           incremental(zyxsh, master, work, runs), incremental(bash, master, work, runs))
 
 
 if __name__ == "__main__":

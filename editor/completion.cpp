@@ -10,6 +10,7 @@
 #include "base/dir_iterator.h"
 #include "base/env.h"
 #include "base/name_tables.h"
+#include "base/path_search.h"
 #include "base/paths.h"
 #include "editor/edit_commands.h"
 #include "editor/keymap.h"
@@ -155,18 +156,10 @@ bool listDirectoryPrograms(const String& directory, const char* prefix, Vector& 
 // Walks the ";"-separated list; returns how many directories it scanned.
 int listPathPrograms(const char* path, const char* prefix, Vector& candidates) {
   int scanned = 0;
-  String rest(path), element, tail;
-  for (;;) {
-    const int delimiter = rest.splitAt(";", element, tail);
-    element.mapChars(removeQuote);
-    // An element that was only quotes names no directory (not the root).
-    if (!element.empty()) {
-      ++scanned;
-      if (!listDirectoryPrograms(element, prefix, candidates)) break;
-    }
-    if (delimiter == 0) break;
-    rest = tail;
-  }
+  eachPathDirectory(path, [&](const String& directory) {
+    ++scanned;
+    return listDirectoryPrograms(directory, prefix, candidates);
+  });
   return scanned;
 }
 

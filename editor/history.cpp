@@ -4,6 +4,33 @@
 #include <cstring>
 #include <new>
 
+namespace {
+
+uint64_t byteMask(const char* text) {
+  uint64_t mask = 0;
+  for (const char* p = text; *p != '\0'; ++p) mask |= uint64_t{1} << (static_cast<unsigned char>(*p) & 63);
+  return mask;
+}
+
+// True when a character of `text` begins at byte `at`.
+bool startsCharacter(const char* text, int at) {
+  int i = 0;
+  while (i < at) i += characterSize(text + i);
+  return i == at;
+}
+
+// Where `text` stands in `entry` on a character's start, or -1.
+int findOnCharacter(const String& entry, const String& text) {
+  for (const char* hit = std::strstr(entry.text(), text.text()); hit != nullptr;
+       hit = std::strstr(hit + 1, text.text())) {
+    const int at = static_cast<int>(hit - entry.text());
+    if (startsCharacter(entry.text(), at)) return at;
+  }
+  return -1;
+}
+
+}  // namespace
+
 int History::slotOf(int i) const {
   int slot = i < 0 ? count() + i : i;
   return slot >= 0 && slot < count() ? slot : -1;
@@ -36,6 +63,7 @@ int History::setEntry(int i, const String& s) {
   if (indexed) indexEntry(slot, false);
   *stringAt(slot) = s;
   if (indexed) indexEntry(slot, true);
+  if (slot < static_cast<int>(byteMasks.size())) byteMasks[static_cast<size_t>(slot)] = byteMask(s.text());
   return 0;
 }
 
@@ -49,6 +77,7 @@ void History::dropNewest() {
     indexEntry(count() - 1, false);
     prefixes.indexed = count() - 1;
   }
+  if (static_cast<int>(byteMasks.size()) > count() - 1) byteMasks.resize(static_cast<size_t>(count() - 1));
   delete removeAt(count() - 1);
 }
 
@@ -190,5 +219,32 @@ int History::findPrefix(const String& text, int from, int direction) const {
   if (found >= 0) return found;
   for (int i = indexed; i < count(); ++i)
     if (stringAt(i)->startsWith(text)) return i;
+  return -1;
+}
+
+// The masks grow with the entries appended since the last search; a
+// history with no room for them is searched entry by entry.
+void History::updateByteMasks() const {
+  try {
+    byteMasks.reserve(static_cast<size_t>(count()));
+    while (static_cast<int>(byteMasks.size()) < count())
+      byteMasks.push_back(byteMask(stringAt(static_cast<int>(byteMasks.size()))->text()));
+  } catch (const std::bad_alloc&) {
+    std::vector<uint64_t>().swap(byteMasks);
+  }
+}
+
+int History::findText(const String& text, int from, int direction, int& offset) const {
+  updateByteMasks();
+  const uint64_t wanted = byteMask(text.text());
+  const int masked = static_cast<int>(byteMasks.size());
+  for (int i = from; i >= 0 && i < count(); i += direction) {
+    if (i < masked && (byteMasks[static_cast<size_t>(i)] & wanted) != wanted) continue;
+    const int at = findOnCharacter(*stringAt(i), text);
+    if (at >= 0) {
+      offset = at;
+      return i;
+    }
+  }
   return -1;
 }

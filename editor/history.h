@@ -38,6 +38,9 @@ class History : public Vector {
   // entries (direction -1) or newer ones (+1), that begins with `text`
   // byte-wise; -1 when none does.
   int findPrefix(const String& text, int from, int direction) const;
+  // The same for the first entry that holds `text` where a character
+  // begins; `offset` receives where. An empty text is in every entry.
+  int findText(const String& text, int from, int direction, int& offset) const;
 
  // Brings the index of prefixes (below) up to date, so that the first
   // search of a line costs no more than the others; the editor calls it
@@ -62,6 +65,14 @@ class History : public Vector {
   bool updatePrefixIndex() const;
   int findIndexedPrefix(const String& text, int from, int direction) const;
   mutable PrefixIndex prefixes;
+
+  // For each entry below its size, one bit for each byte value (modulo 64)
+  // the entry holds: an entry that lacks a bit of a text cannot hold the
+  // text and is passed over without its bytes being read, so a search
+  // through 100,000 entries reads a few of them and an array of numbers.
+  // Built by the first findText; kept up to date from then on.
+  mutable std::vector<uint64_t> byteMasks;
+  void updateByteMasks() const;
 
  private:
   // Index into the Vector for an entry index, or -1.

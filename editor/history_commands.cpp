@@ -201,23 +201,6 @@ bool lastWordOf(const History& history, int i, String& word) {
 
 // ---- The incremental search -----------------------------------------------------
 
-// True when a character of `text` begins at byte `at`.
-bool startsCharacter(const char* text, int at) {
-  int i = 0;
-  while (i < at) i += characterSize(text + i);
-  return i == at;
-}
-
-// Where `text` stands in `entry` on a character's start, or -1.
-int findText(const String& entry, const String& text) {
-  const char* from = entry.text();
-  for (const char* hit = std::strstr(from, text.text()); hit != nullptr; hit = std::strstr(hit + 1, text.text())) {
-    const int at = static_cast<int>(hit - entry.text());
-    if (startsCharacter(entry.text(), at)) return at;
-  }
-  return -1;
-}
-
 // The search through the history as the text typed grows: each entry that
 // holds the text, from the newest back (or, after forward-search-history,
 // forward), shown in the line as (search) 'text': entry, the cursor on the
@@ -274,17 +257,15 @@ void IncrementalSearch::show() {
 }
 
 void IncrementalSearch::findFrom(int from) {
-  const int direction = backward ? -1 : 1;
-  for (int i = from; i >= 0 && i < edited; i += direction) {
-    const int offset = findText(*history.entryAt(i), text);
-    if (offset >= 0) {
-      at.entry = i;
-      at.offset = offset;
-      at.failed = false;
-      return;
-    }
+  int offset = 0;
+  const int found = from < edited ? history.findText(text, from, backward ? -1 : 1, offset) : -1;
+  if (found < 0 || found >= edited) {
+    at.failed = true;
+    return;
   }
-  at.failed = true;
+  at.entry = found;
+  at.offset = offset;
+  at.failed = false;
 }
 
 // Again: the next entry on that holds the text.

@@ -1,5 +1,7 @@
 #include "shell/tables.h"
 
+#include "base/paths.h"
+
 void unquote(const char* src, String& dst) {
   dst.release();
   int quotes = 0;
@@ -15,3 +17,14 @@ void unquote(const char* src, String& dst) {
       dst.append(*p);
   }
 }
+
+namespace {
+
+// A "~name" path names a folder of the folder table.
+const String* folderDirectory(const String& name) {
+  return static_cast<String*>(folderTable.find(name));
+}
+
+[[maybe_unused]] const bool registered = (provideFolderResolver(folderDirectory), true);
+
+}  // namespace

@@ -106,12 +106,7 @@ void convertArguments(String& dst, const String& args) {
 
 SuffixRewrite suffixCommand(String& dst, const String& args, const char* word,
                             const char* prefix) {
-  int dot = findLastOf(word, "/\\.");
-  if (dot < 0 || word[dot] != '.') return SuffixRewrite::None;
-  String extension;
-  unquote(word + dot + 1, extension);
-  extension.mapChars(toLowerAscii);
-  String* command = suffixTable.getString(extension.text());
+  const String* command = suffixAssociation(word);
   if (!command) return SuffixRewrite::None;
   dst.append(prefix).append(*command).append(' ');
   String name, found;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "base/handles.h"
+#include "base/name_tables.h"
 #include "base/programs.h"
 #include "platform/host.h"
 #include "shell/expand/arguments.h"
@@ -14,6 +15,10 @@
 #include "shell/run/subs.h"
 
 namespace {
+
+ProgramStart programStart() {
+  return switchSet(Switch::Standalone) ? ProgramStart::Direct : ProgramStart::Interpreter;
+}
 
 // The here-document files made for one command, removed when it ends.
 class CommandFiles {
@@ -53,7 +58,7 @@ int buildStages(Shell& shell, const Pipeline& pipeline, size_t first, const Expa
 // reading all it wrote; their status is the shell's exit status.
 void finishPipe(Shell& shell, PipeWriter& pipe, const std::vector<Stage>& stages) {
   if (pipe.close() != 0) return;
-  shell.exitStatus = static_cast<int16_t>(runPipeline(stages, &pipe.fileName()));
+  shell.exitStatus = static_cast<int16_t>(runPipeline(stages, programStart(), &pipe.fileName()));
 }
 
 // The pipe's file, or null after the message: a temporary file that could
@@ -132,7 +137,7 @@ void runExternal(Shell& shell, const Pipeline& pipeline, const ExpandedSegment& 
     return;
   }
   // The runner flushes what the shell wrote before the program starts.
-  shell.exitStatus = static_cast<int16_t>(runPipeline(stages));
+  shell.exitStatus = static_cast<int16_t>(runPipeline(stages, programStart()));
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include "base/path_search.h"
 #include "shell/run/builtins.h"
 #include "shell/run/subs.h"
+#include "shell/tables.h"
+#include "editor/line_colors.h"
 
 namespace {
 
@@ -20,6 +22,18 @@ String keyOf(const String& word) {
     }
   }
   return key;
+}
+
+// A word with a directory part names its program itself; a bare name is
+// looked for in the directories of PATH, as the host's interpreter does.
+bool programFound(const String& name) {
+  if (findFirstOf(name.text(), "/\\:") >= 0) return isProgram(name);
+  bool found = false;
+  eachPathDirectory(getEnv("PATH"), [&](const String& directory) {
+    found = isProgram(String(directory).append('\\').append(name));
+    return !found;
+  });
+  return found;
 }
 
 }  // namespace
@@ -49,20 +63,41 @@ void resolveCommandWord(const String& word, CommandWord& meaning) {
 }
 
 int searchPath(String& found, const char* name) {
-  String list(".");
-  const char* path = getEnv("PATH");
-  if (path) list.append(';').append(path);
-  String element;
-  int separator;
-  do {
-    separator = list.splitAt(";", element, list);
-    if (element.empty()) continue;
-    String candidate(element);
+  // The current directory first.
+  bool hit = false;
+  auto lookIn = [&](const String& directory) {
+    String candidate(directory);
     candidate.append('\\').append(name);
     if (takeEntryName(candidate) == 0) {
       found = candidate;
-      return 0;
+      hit = true;
     }
-  } while (separator);
-  return -1;
+    return !hit;
+  };
+  if (lookIn(String("."))) eachPathDirectory(getEnv("PATH"), lookIn);
+  return hit ? 0 : -1;
+}
+
+const String* suffixAssociation(const char* word) {
+  int dot = findLastOf(word, "/\\.");
+  if (dot < 0 || word[dot] != '.') return nullptr;
+  String extension;
+  unquote(word + dot + 1, extension);
+  extension.mapChars(toLowerAscii);
+  return suffixTable.getString(extension.text());
+}
+
+CommandKind commandKindOf(const String& word) {
+  if (findFirstOf(word.text(), "%$`") >= 0) return CommandKind::Unknown;
+  String name;
+  unquote(word.text(), name);
+  if (name.empty() || name[0] == ':' || (name.length() == 2 && name[1] == ':'))
+    return CommandKind::Unknown;
+  if (aliasTable.get(keyOf(name).text()) != nullptr) return CommandKind::Alias;
+  if (suffixAssociation(name.text()) != nullptr) return CommandKind::Program;
+  CommandWord meaning;
+  resolveCommandWord(name, meaning);
+  if (meaning.meaning == Meaning::Builtin) return CommandKind::Builtin;
+  if (meaning.meaning == Meaning::Sub) return CommandKind::Sub;
+  return programFound(name) ? CommandKind::Program : CommandKind::NotFound;
 }

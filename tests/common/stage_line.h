@@ -50,8 +50,8 @@ inline void cutStages(const char* line, std::vector<Stage>& stages) {
 }
 
 // Runs the stages of a line (runPipeline).
-inline int runPipelineLine(const char* line) {
+inline int runPipelineLine(const char* line, ProgramStart start) {
   std::vector<Stage> stages;
   cutStages(line, stages);
-  return runPipeline(stages);
+  return runPipeline(stages, start);
 }

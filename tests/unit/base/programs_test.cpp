@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <string>
 
-#include "base/name_tables.h"
 #include "tests/unit/base/stream_fixtures.h"
 #include "tests/common/stage_line.h"
 
@@ -49,11 +48,12 @@ class ProgramsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     env.set("TEMP", temp.path().c_str()).set("TMP", nullptr).set("COMSPEC", nullptr);
-    optionTable.put(String("standalone"), nullptr);
     work.write("both.sh", "echo out; echo err >&2\n");
     work.write("in.txt", "line one\nline two\n");
   }
-  void TearDown() override { optionTable.put(String("standalone"), nullptr); }
+
+  // How the programs start: the tests of "standalone" start them directly.
+  ProgramStart start = ProgramStart::Interpreter;
 
   Outcome run(const std::string& line, const std::string& input = "") {
     work.write(".stdin", input);
@@ -64,7 +64,7 @@ class ProgramsTest : public ::testing::Test {
       HandleCapture out(1, work.file(".stdout"));
       HandleCapture err(2, work.file(".stderr"));
       auto before = standardIdentities();
-      outcome.result = runPipelineLine(fill(line, work.path()).c_str());
+      outcome.result = runPipelineLine(fill(line, work.path()).c_str(), start);
       std::fflush(stdout);
       std::fflush(stderr);
       EXPECT_EQ(before, standardIdentities()) << line;
@@ -213,7 +213,7 @@ TEST_F(ProgramsTest, FirstStageReadsTheGivenFileWhichStays) {
   std::fflush(stdout);
   {
     HandleCapture out(1, work.file(".stdout"));
-    EXPECT_EQ(0, runPipeline(stages, &input));
+    EXPECT_EQ(0, runPipeline(stages, ProgramStart::Interpreter, &input));
     std::fflush(stdout);
   }
   EXPECT_EQ("ABC\n", work.read(".stdout"));
@@ -235,7 +235,7 @@ TEST_F(ProgramsTest, PipeFileThatCannotBeMadeStopsThePipelineWithOneMessage) {
 }
 
 TEST_F(ProgramsTest, FailedStartIsReportedByLength) {
-  setOption("standalone", "");
+  start = ProgramStart::Direct;
   std::string shortLine = "zyx-no-such-program";
   std::string at110 = shortLine + " " + std::string(110 - shortLine.size() - 1, 'x');
   ASSERT_EQ(110u, at110.size());
@@ -256,7 +256,7 @@ TEST_F(ProgramsTest, FailedStartIsReportedByLength) {
 }
 
 TEST_F(ProgramsTest, FailedStartStopsThePipeline) {
-  setOption("standalone", "");
+  start = ProgramStart::Direct;
   std::remove(work.file("f").c_str());
   Outcome outcome = run("echo a | zyx-no-such-program | tee @/f");
   EXPECT_EQ(NotStarted, outcome.result);
@@ -278,7 +278,7 @@ TEST_F(ProgramsTest, MissingProgramUnderTheInterpreterGivesItsStatus) {
 }
 
 TEST_F(ProgramsTest, StandaloneStartsWordsWithTheirQuotes) {
-  setOption("standalone", "1");
+  start = ProgramStart::Direct;
   Outcome outcome = run("printf [%s] \"a b\" c > @/f");
   EXPECT_EQ("", outcome.out);
   EXPECT_EQ("[\"a b\"][c]", work.read("f"));
@@ -293,14 +293,14 @@ TEST_F(ProgramsTest, LargeOutputAndArgumentsPassWhole) {
   std::string word(100000, 'w');
   outcome = run("echo " + word + " | wc -c");
   EXPECT_EQ("100001\n", outcome.out);
-  setOption("standalone", "");
+  start = ProgramStart::Direct;
   outcome = run("/bin/echo " + word + " | wc -c");
   EXPECT_EQ("100001\n", outcome.out);
 }
 
 TEST(SpawnWords, EmptyWordListStartsNothing) {
   Vector words;
-  EXPECT_LT(spawnWords(words, 0), 0);
+  EXPECT_LT(spawnWords(words), 0);
 }
 
 struct TargetCase {

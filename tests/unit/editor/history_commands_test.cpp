@@ -17,6 +17,7 @@ using namespace keys;
 using Lines = std::vector<std::string>;
 
 enum : int { CtrlN = 0x0E, CtrlP = 0x10, VzBack = 0x13C, VzForward = 0x13D };  // F2, F3 bound below
+enum : int { CtrlG = 0x07, CtrlR = 0x12, CtrlS = 0x13, AltPeriod = 0x134 };
 
 // The vz commands have no default keys; F2 and F3 get them for each test.
 class VzKeys {
@@ -46,10 +47,17 @@ class HistoryEditor : public ScreenEditor {
   }
   int getKey() override {
     windows.push_back(window());
+    cursorColumns.push_back(column);
     checking = !searching;
     int key = ScreenEditor::getKey();
     EditCommand command = key >= 0 ? commandFor(key) : nullptr;
     searching = command == edit::vzPreviousHistory || command == edit::vzNextHistory;
+    // The incremental search shows itself instead of the line from its key
+    // up to the key that ends it (one that is no character, no Backspace
+    // and no search key).
+    if (command == edit::reverseSearchHistory || command == edit::forwardSearchHistory) incremental = true;
+    else if (incremental && command != edit::backwardDeleteChar && !isCharacterKey(key)) incremental = false;
+    searching = searching || incremental;
     return key;
   }
   // Runs the keys as one line until they run out.
@@ -66,9 +74,11 @@ class HistoryEditor : public ScreenEditor {
   }
 
   std::vector<std::string> windows;
+  std::vector<int> cursorColumns;  // of the terminal's cursor, with each window
 
  private:
   bool searching = false;
+  bool incremental = false;
 };
 
 TEST(HistoryRecall, StepsWrapAroundAndKeepTheEditedLine) {
@@ -267,6 +277,118 @@ TEST(PrefixRecall, DoubleByteAndUtf8Prefixes) {
   wide.add(keysOf("\xe3\x81\x82", false));
   EXPECT_EQ(wide.edit("", {Up}), "\xe3\x81\x82x");
   EXPECT_TRUE(wide.faults.empty());
+}
+
+struct IncrementalCase {
+  const char* title;
+  Lines earlier;
+  const char* typed;
+  std::vector<int> keys;
+  const char* line;  // when the keys have run out
+  int pos;
+  const char* shown;  // the window then
+};
+
+// What the search shows, what a key that ends it leaves in the line and
+// where the cursor stands.
+TEST(IncrementalSearch, ShowsTheEntryFoundAndEndsByTheKeyThatComes) {
+  const Lines lines = {"make all", "cd src", "make clean", "print one two"};
+  const IncrementalCase cases[] = {
+      {"the newest entry that holds the text", lines, "", keysOf("\x12" "mak"), "", 0,
+       "(search) 'mak': make clean"},
+      {"again: the next older", lines, "", keysOf("\x12" "mak\x12"), "", 0,
+       "(search) 'mak': make all"},
+      {"past the oldest it fails and keeps the entry", lines, "", keysOf("\x12" "mak\x12\x12"), "", 0,
+       "(failed search) 'mak': make all"},
+      {"a longer text that failed fails on", lines, "", keysOf("\x12" "makx" "e"), "", 0,
+       "(failed search) 'makxe': make clean"},
+      {"Ctrl-S steps to the newer one", lines, "", keysOf("\x12" "mak\x12\x13"), "", 0,
+       "(search) 'mak': make clean"},
+      {"Backspace takes the last key back", lines, "", keysOf("\x12" "mak\x12\x08"), "", 0,
+       "(search) 'mak': make clean"},
+      {"Backspace past the start changes nothing", lines, "ab", keysOf("\x12" "\x08\x08"), "ab", 2,
+       "(search) '': ab"},
+      {"another key takes the entry, the cursor on the text, and acts", lines, "x",
+       keysOf("\x12" "two") + std::vector<int>{Left}, "print one two", 9, "print one two"},
+      {"a character key after the search is typed", lines, "", keysOf("\x12" "cd") + std::vector<int>{Right, 'X'},
+       "cXd src", 2, "cXd src"},
+      {"Esc gives the line back as it was", lines, "typed", keysOf("\x12" "mak") + std::vector<int>{Escape},
+       "typed", 5, "typed"},
+      {"and so does Ctrl-G", lines, "typed", keysOf("\x12" "mak") + std::vector<int>{CtrlG}, "typed", 5, "typed"},
+      {"Ctrl-S after Up searches newer entries", {"a1", "b2", "a3"}, "", std::vector<int>{Up, Up} + keysOf("\x13" "a"),
+       "b2", 2, "(search) 'a': a3"},
+      {"the line being edited is not searched", {"zz"}, "make", keysOf("\x12" "mak"), "make", 4,
+       "(failed search) 'mak': make"},
+  };
+  for (const IncrementalCase& c : cases) {
+    SCOPED_TRACE(c.title);
+    HistoryEditor editor(c.earlier);
+    EXPECT_EQ(editor.edit(c.typed, c.keys), c.line);
+    EXPECT_EQ(editor.last.pos, c.pos);
+    ASSERT_FALSE(editor.windows.empty());
+    EXPECT_EQ(editor.windows.back(), c.shown);
+    EXPECT_TRUE(editor.faults.empty());
+  }
+}
+
+TEST(IncrementalSearch, EnterRunsTheEntryAndCtrlCGivesTheLineUp) {
+  HistoryEditor editor({"make all", "ls"});
+  editor.type("ed");
+  editor.add(keysOf("\x12" "all\r"));
+  String line;
+  EXPECT_EQ(editor.run(line), 8);
+  EXPECT_STREQ(line.text(), "make all");
+  HistoryEditor given({"make all"});
+  given.type("ed");
+  given.add(keysOf("\x12" "all\x03"));
+  String none("x");
+  EXPECT_EQ(given.run(none), 0);
+  EXPECT_STREQ(none.text(), "");
+  EXPECT_EQ(given.entries(), (Lines{"make all"}));
+}
+
+// A search key on no text looks for the text of the search before.
+TEST(IncrementalSearch, AnEmptyTextTakesTheTextSearchedBefore) {
+  HistoryEditor first({"cd one", "ls", "cd two"});
+  first.edit("", keysOf("\x12" "cd\r"));
+  HistoryEditor second({"cd one", "ls", "cd two"});
+  second.edit("", keysOf("\x12\x12\x12"));
+  EXPECT_EQ(second.windows.back(), "(search) 'cd': cd one");
+}
+
+// The window shows the part of the text the cursor needs: the start is cut
+// off on the left, and the cursor stands on the text found.
+TEST(IncrementalSearch, AnEntryWiderThanTheWindowIsCutOnTheLeft) {
+  HistoryEditor editor({"print " + std::string(30, 'x') + "needle end"}, 20);
+  editor.edit("", keysOf("\x12" "needle"));
+  EXPECT_EQ(editor.windows.back(), std::string(19, 'x') + "n");
+  EXPECT_EQ(editor.cursorColumns.back(), 19);
+  EXPECT_TRUE(editor.faults.empty());
+}
+
+TEST(YankLastArg, TheLastWordOfOneLineBackThenOfTheLinesBefore) {
+  const Lines lines = {"cp a \"b c\"", "", "print one two"};
+  struct Case {
+    const char* title;
+    const char* typed;
+    std::vector<int> keys;
+    const char* line;
+  };
+  const Case cases[] = {
+      {"the previous line's last word", "x ", {AltPeriod}, "x two"},
+      {"again: the older line's instead, empty lines passed", "x ", {AltPeriod, AltPeriod}, "x \"b c\""},
+      {"past the oldest the word stays", "x ", {AltPeriod, AltPeriod, AltPeriod}, "x \"b c\""},
+      {"after another key it starts again", "", {AltPeriod, ' ', AltPeriod}, "two two"},
+      {"at the cursor inside the line", "ab", {Left, AltPeriod}, "atwob"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    HistoryEditor editor(lines);
+    EXPECT_EQ(editor.edit(c.typed, c.keys), c.line);
+    EXPECT_TRUE(editor.faults.empty());
+  }
+  HistoryEditor empty({});
+  EXPECT_EQ(empty.edit("x", {AltPeriod}), "x");
 }
 
 }  // namespace

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "tests/common/text_encoding.h"
 #include "tests/unit/platform/fixtures.h"
 
 namespace {
@@ -193,4 +195,52 @@ TEST(HistoryPrefixIndex, FindsWhatAWalkOverEveryEntryFinds) {
   // Many entries after the index: it is built again, and still agrees.
   for (int i = 0; i < 5000; ++i) history.appendCopy(lines[i % 10]);
   checkAll();
+}
+
+// The text search against a plain walk with strstr, after appends, changes
+// and drops: the byte masks that let it pass over entries never hide one.
+TEST(HistoryTextSearch, FindsWhatAWalkOverEveryEntryFinds) {
+  History history;
+  auto walk = [&history](const String& text, int from, int direction) {
+    for (int i = from; i >= 0 && i < history.entryCount(); i += direction)
+      if (std::strstr(history.entryAt(i)->text(), text.text()) != nullptr) return i;
+    return -1;
+  };
+  const char* lines[] = {"make all", "print #c", "cd work", "", "grep -c x", "echo \xc3\xa4", "zz"};
+  for (int i = 0; i < 300; ++i) history.appendCopy(lines[(i * 5 + i / 7) % 7]);
+  int step = 0;
+  auto checkAll = [&]() {
+    const int n = history.entryCount();
+    for (const char* text : {"", "c", "#", "-c", "make all", "zz", "q", "\xc3\xa4", "ll "})
+      for (int from : {0, 1, 150, n - 2, n - 1})
+        for (int direction : {-1, 1}) {
+          int offset = -1;
+          ASSERT_EQ(history.findText(text, from, direction, offset), walk(text, from, direction))
+              << "step " << step << " text '" << text << "' from " << from << " direction " << direction;
+        }
+  };
+  checkAll();
+  for (step = 1; step <= 12; ++step) {
+    const String line = step % 2 ? "a new q line" : lines[step % 7];
+    switch (step % 3) {
+      case 0: history.appendCopy(line); break;
+      case 1: history.setEntry(step * 37 % history.entryCount(), line); break;
+      default: history.dropNewest(); history.setEntry(-1, line); break;
+    }
+    checkAll();
+  }
+}
+
+// Found only where a character begins: in Shift-JIS the trail byte 5Ch of
+// a double-byte character is no backslash; the offset is the match's.
+TEST(HistoryTextSearch, MatchesStartOnACharacter) {
+  TextEncodingScope sjis(TextEncoding::ShiftJis);
+  History history;
+  fill(history, {"dir a\\b", "print \x83\x5c\\x", "print \x83\x5c", ""});
+  int offset = -1;
+  EXPECT_EQ(history.findText("\\", 2, -1, offset), 1);
+  EXPECT_EQ(offset, 8);
+  EXPECT_EQ(history.findText("\\", 2, 1, offset), -1);
+  EXPECT_EQ(history.findText("\\", 0, 1, offset), 0);
+  EXPECT_EQ(offset, 5);
 }

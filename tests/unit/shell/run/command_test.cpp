@@ -168,6 +168,17 @@ TEST_F(DispatchTest, SearchPathTriesCurrentDirectoryThenPath) {
   EXPECT_EQ(searchPath(found, "nothing"), -1);
 }
 
+// A directory of PATH in double quotes is the directory without them, as
+// the prompt's colours and completion read it.
+TEST_F(DispatchTest, SearchPathReadsAQuotedDirectory) {
+  mkdir(work.file("my bin").c_str(), 0755);
+  work.write("my bin/tool", "x");
+  setenv("PATH", ("\"" + work.file("my bin") + "\";" + work.file("none")).c_str(), 1);
+  String found;
+  EXPECT_EQ(searchPath(found, "tool"), 0);
+  EXPECT_EQ(std::string(found.text()), work.file("my bin") + "\\tool");
+}
+
 TEST_F(DispatchTest, BuiltinsAnswerToEveryCaseAndTheUnderscoredName) {
   ScopedEntry alias(aliasTable, "testprobe", "print aliased");
   EXPECT_EQ(run("TESTPROBE a"), 0);
