@@ -71,8 +71,6 @@ namespace {
 // directory on purpose.
 const uint32_t TemporaryNumbers = 100000000;
 const int TemporaryTries = 100;
-bool lastNameCreated = false;
-int lastFailure = 0;
 uint32_t (*numberSource)() = host::randomNumber;
 
 void temporaryDirectory(String& out) {
@@ -84,38 +82,36 @@ void temporaryDirectory(String& out) {
 
 }  // namespace
 
-const String& temporaryFileName() {
-  static String name;
+TemporaryFile makeTemporaryFile() {
+  TemporaryFile file;
   String directory;
   temporaryDirectory(directory);
-  lastNameCreated = false;
-  lastFailure = EEXIST;
+  file.failure = EEXIST;
   for (int tries = 0; tries < TemporaryTries; ++tries) {
-    name = directory;
-    name.append(std::to_string(numberSource() % TemporaryNumbers + 1).c_str());
-    int created = host::createExclusive(name.text());
+    file.name = directory;
+    file.name.append(std::to_string(numberSource() % TemporaryNumbers + 1).c_str());
+    int created = host::createExclusive(file.name.text());
     if (created == 0) {
-      lastNameCreated = true;
-      return name;
+      file.created = true;
+      file.failure = 0;
+      return file;
     }
     // Anything but "taken" (a missing directory, no permission, no handle
     // left) fails for every name alike.
     if (created != 1) {
-      lastFailure = errno != 0 ? errno : EIO;
+      file.failure = errno != 0 ? errno : EIO;
       break;
     }
   }
-  return name;
+  return file;
 }
-
-bool temporaryFileCreated() { return lastNameCreated; }
 
 void setTemporaryNumberSource(uint32_t (*source)()) {
   numberSource = source != nullptr ? source : host::randomNumber;
 }
 
-void reportTemporaryFailure(const String& name) {
-  writeName(conErr, name.text()).write(": can't make temporary file: ").write(std::strerror(lastFailure)).put('\n');
+void reportTemporaryFailure(const TemporaryFile& file) {
+  writeName(conErr, file.name.text()).write(": can't make temporary file: ").write(std::strerror(file.failure)).put('\n');
 }
 
 void reportTemporaryOpenFailure(const String& name) {
@@ -132,29 +128,4 @@ int closeTemporaryFile(FILE* file, const String& name) {
   if (!lost) return 0;
   reportTemporaryWriteFailure(name);
   return -1;
-}
-
-// ---- PipeWriter --------------------------------------------------------------
-
-PipeWriter::PipeWriter() : StdioWriter(nullptr), tempName(temporaryFileName()) {
-  // A name we did not create may be someone else's file: never write to it.
-  if (!temporaryFileCreated()) return;
-  made = true;
-  stream = host::openStream(tempName.text(), "w");
-  tracked = true;
-}
-
-PipeWriter::~PipeWriter() {
-  close();
-  if (made) host::removeFile(tempName.text());
-}
-
-int PipeWriter::handle() const { return stream != nullptr ? host::streamHandle(stream) : -1; }
-
-int PipeWriter::close() {
-  if (stream == nullptr) return -1;
-  forgetPending();
-  FILE* file = stream;
-  stream = nullptr;
-  return closeTemporaryFile(file, tempName);
 }

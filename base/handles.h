@@ -8,8 +8,8 @@
 #include "base/string.h"
 #include "base/writer.h"
 
-// Redirects one standard handle (0, 1 or 2) and undoes it later.
-// The handle is put back when the record goes, however its scope ends.
+// Redirects one standard handle (0, 1 or 2) and undoes it later; the
+// handle is put back when the record goes, however its scope ends.
 struct HandleSave {
   explicit HandleSave(int t) : target(t) {}
   ~HandleSave();
@@ -28,17 +28,19 @@ void restore(HandleSave& save);
 // writing the name and ": can't open temporary file.\n" to conErr.
 int redirectFile(const String& name, const char* mode, HandleSave& save);
 
-// A new temporary file name in TEMP (or TMP): a random number; the file
-// has been created, exclusively and private to the user. Each call
-// overwrites the text.
-const String& temporaryFileName();
-// True when the last temporaryFileName call created its file; otherwise the
-// name must not be opened for writing (it may belong to someone else), and
-// what needed the file must not run: reportTemporaryFailure says why.
-bool temporaryFileCreated();
-// "<name>: can't make temporary file: <the host's reason>\n" on conErr,
-// for the last temporaryFileName call that made no file.
-void reportTemporaryFailure(const String& name);
+// A new temporary file name in TEMP (or TMP), a random number, and whether
+// the call created its file, exclusively and private to the user; a name
+// whose file it did not create must not be opened for writing (it may
+// belong to someone else), and what needed the file must not run:
+// `failure` holds the host's reason, which reportTemporaryFailure gives.
+struct TemporaryFile {
+  String name;
+  bool created = false;
+  int failure = 0;
+};
+TemporaryFile makeTemporaryFile();
+// "<name>: can't make temporary file: <the host's reason>\n" on conErr.
+void reportTemporaryFailure(const TemporaryFile& file);
 // Where the numbers of the names come from (null: the host's random
 // source), so that a test can make them collide.
 void setTemporaryNumberSource(uint32_t (*source)());
@@ -53,32 +55,3 @@ void reportTemporaryWriteFailure(const String& name);
 // Closes a temporary file the shell wrote into: 0, or -1 after the write
 // failure message when part of what was written is lost.
 int closeTemporaryFile(FILE* file, const String& name);
-
-// Collects a built-in's output in a temporary file for the programs on the
-// right of its pipe. Running them is its maker's step, after close(), with
-// fileName() as their input (runPipeline); the writer itself never runs
-// anything, and deleting it removes the file.
-class PipeWriter : public StdioWriter {
- public:
-  PipeWriter();
-  PipeWriter(const PipeWriter&) = delete;
-  PipeWriter& operator=(const PipeWriter&) = delete;
-  ~PipeWriter() override;
-  // False when the temporary file could not be created, and after close().
-  bool isOpen() const { return stream != nullptr; }
-  // False when the temporary file could not be made (reportTemporaryFailure
-  // tells why).
-  bool fileMade() const { return made; }
-  // The file's host handle while it is open (standard output can be
-  // pointed at the same file), else -1.
-  int handle() const;
-  // Closes the file: 0 when everything written reached it; -1 when it was
-  // never made or (after the message) part of the output is lost, and then
-  // nothing may read it as if it were whole.
-  int close();
-  const String& fileName() const { return tempName; }
-
- private:
-  String tempName;
-  bool made = false;
-};

@@ -99,86 +99,108 @@ bool onlyBlanks(const String& text) {
   return true;
 }
 
-// The temporary files between the stages, all made before any stage runs:
-// false after the message when one cannot be made; then none is left and
-// nothing of the pipeline may run.
-bool makeStageFiles(size_t stageCount, std::vector<String>& files) {
-  for (size_t i = 0; i + 1 < stageCount; ++i) {
-    String name(temporaryFileName());
-    if (!temporaryFileCreated()) {
-      reportTemporaryFailure(name);
-      for (const String& file : files) host::removeFile(file.text());
-      files.clear();
-      return false;
-    }
-    files.push_back(name);
-  }
-  return true;
+// The words of a direct start, the program's name in its short form. The
+// name is looked up, so its quotes only group it; the arguments keep
+// theirs.
+std::vector<std::string> directWords(const Vector& words) {
+  std::vector<std::string> arguments;
+  arguments.reserve(words.count());
+  String program(*words.stringAt(0));
+  program.mapChars(removeQuote);
+  arguments.emplace_back(shortPath(program.text()));
+  for (int i = 1; i < words.count(); ++i) arguments.emplace_back(words.stringAt(i)->text());
+  return arguments;
 }
 
-// The stage's output into its temporary file: false after the message
-// when that cannot be opened; then the stage must not run, or its output
-// would reach the shell's own.
-bool openStageOutput(const String& output, HandleSave& out) {
-  return redirectFile(output, "w", out) == 0;
+enum class StageStart { Started, NotRun, NoProgram, Failed };
+
+// Starts one stage in `group` after its redirections, which are undone
+// once it started. NotRun: its input could not be opened (it would read
+// the shell's own instead); NoProgram: nothing but redirections.
+StageStart startStage(host::ProgramGroup& group, const Stage& stage, ProgramStart start) {
+  StageHandles handles;
+  for (const Redirection& redirection : stage.redirections)
+    if (!performRedirection(redirection, handles)) return StageStart::NotRun;
+  if (onlyBlanks(stage.command)) return StageStart::NoProgram;
+  // What the shell wrote comes out before what the program writes.
+  flushPendingOutput();
+  int started;
+  if (start == ProgramStart::Direct) {
+    Vector words;
+    words.splitWords(stage.command);
+    started = words.count() == 0 ? -1 : group.startDirect(directWords(words));
+  } else {
+    started = group.startInterpreter(stage.command.text());
+  }
+  return started == 0 ? StageStart::Started : StageStart::Failed;
+}
+
+// The pipe the next stage reads; standard output is pointed at its write
+// end, which only the stage keeps. -1 after the host's reason when no pipe
+// can be made.
+int pipeToNextStage(HandleSave& out) {
+  int readEnd = -1;
+  int writeEnd = -1;
+  if (host::makePipe(readEnd, writeEnd) != 0) {
+    reportSystemError("pipe");
+    return -1;
+  }
+  // No handle left to keep standard output in: the stage must not run,
+  // or it would write into the shell's own output.
+  int redirected = redirectTo(out, writeEnd);
+  host::closeHandle(writeEnd);
+  if (redirected != 0) {
+    reportSystemError("pipe");
+    host::closeHandle(readEnd);
+    return -1;
+  }
+  return readEnd;
 }
 
 }  // namespace
 
-int runPipeline(const std::vector<Stage>& stages, ProgramStart start, const String* firstInput) {
-  std::vector<String> files;
-  if (!makeStageFiles(stages.size(), files)) return 1;
-  int result = 0;
-  String input;  // the temporary file the previous stage wrote
-  size_t i = 0;
-  for (; i < stages.size(); ++i) {
-    const Stage& stage = stages[i];
-    bool last = i + 1 == stages.size();
-    errno = 0;
+// Programs on the right of a built-in share the shell's group: the
+// built-in is the shell's own stage.
+PipelineRun::PipelineRun(const std::vector<Stage>& stages, ProgramStart start, int input)
+    : start_(start), group_(stages.size() > 1 && input < 0 ? host::Grouping::Own : host::Grouping::Shell) {
+  for (size_t i = 0; i < stages.size() && !failed_; ++i) {
     HandleSave in(0);
     HandleSave out(1);
-    if (i == 0 && firstInput != nullptr) redirectFile(*firstInput, "r", in);
-    if (!input.empty()) redirectFile(input, "r", in);
-    String output;
-    if (!last) output = files[i];
-    if (!last && !openStageOutput(output, out)) {
-      restore(in);
-      if (!input.empty()) host::removeFile(input.text());
-      result = 1;
-      break;
+    if (input >= 0) {
+      redirectTo(in, input);
+      host::closeHandle(input);
+      input = -1;
     }
-    result = runSimple(start, stage);
+    if (i + 1 < stages.size() && (input = pipeToNextStage(out)) < 0) failed_ = true;
+    if (!failed_) startNext(stages[i]);
     restore(out);
     restore(in);
-    if (!input.empty()) host::removeFile(input.text());
-    input = output;
-    if (result < 0) {
-      if (!output.empty()) host::removeFile(output.text());
-      reportFailedStart(stage.command);
-      result = NotStarted;
-      break;
-    }
   }
-  // The files of the stages that did not run (a failed start, an output
-  // that could not be opened).
-  for (size_t rest = i; rest < files.size(); ++rest) host::removeFile(files[rest].text());
-  return result;
+  if (input >= 0) host::closeHandle(input);
 }
 
-int runSimple(ProgramStart start, const Stage& stage) {
-  StageHandles handles;
-  for (const Redirection& redirection : stage.redirections)
-    if (!performRedirection(redirection, handles)) return 1;
-  if (onlyBlanks(stage.command)) return 0;
-  // What the shell wrote comes out before what the program writes.
-  flushPendingOutput();
-  if (start == ProgramStart::Direct) {
-    Vector words;
-    words.splitWords(stage.command);
-    return spawnWords(words);
-  }
-  return host::runInterpreter(stage.command.text());
+void PipelineRun::startNext(const Stage& stage) {
+  errno = 0;
+  StageStart started = startStage(group_, stage, start_);
+  lastRan_ = started == StageStart::Started;
+  lastResult_ = started == StageStart::NotRun ? 1 : 0;
+  if (started != StageStart::Failed) return;
+  reportFailedStart(stage.command);
+  failed_ = true;
 }
+
+int PipelineRun::wait() {
+  int result = group_.wait();
+  if (failed_) return NotStarted;
+  return lastRan_ ? result : lastResult_;
+}
+
+int runPipeline(const std::vector<Stage>& stages, ProgramStart start, int input) {
+  PipelineRun run(stages, start, input);
+  return run.wait();
+}
+
+int runSimple(ProgramStart start, const Stage& stage) { return runPipeline({stage}, start); }
 
 void readTargetWord(const char*& cursor, String& name) {
   name.release();
@@ -208,13 +230,5 @@ void readTargetWord(const char*& cursor, String& name) {
 
 int spawnWords(const Vector& words) {
   if (words.count() == 0) return -1;
-  std::vector<std::string> arguments;
-  arguments.reserve(words.count());
-  // The program's name is looked up, so its quotes only group it; the
-  // arguments keep theirs.
-  String program(*words.stringAt(0));
-  program.mapChars(removeQuote);
-  arguments.emplace_back(shortPath(program.text()));
-  for (int i = 1; i < words.count(); ++i) arguments.emplace_back(words.stringAt(i)->text());
-  return host::runDirect(arguments);
+  return host::runDirect(directWords(words));
 }

@@ -1,5 +1,6 @@
-// Running external command lines: pipelines through temporary files, the
-// redirections of each stage, and the start of a program.
+// Running external command lines: the stages of a pipeline together,
+// joined by host pipes, the redirections of each stage, and the start of
+// a program.
 #pragma once
 
 #include <vector>
@@ -7,6 +8,7 @@
 #include "base/redirections.h"
 #include "base/string.h"
 #include "base/vector.h"
+#include "platform/host.h"
 
 // One program of a pipeline: its DOS command line and its redirections, in
 // the order written, whose targets are file names by now.
@@ -23,14 +25,36 @@ const int NotStarted = 127;
 // its words without it (the shell's option "standalone").
 enum class ProgramStart { Interpreter, Direct };
 
-// Runs the stages one after another, each reading what the one before
-// wrote into a temporary file; with `input`, the first stage reads that
-// file (which stays). The result of the last stage run: its exit code, or
-// NotStarted after the message when it did not start (the stages after it
-// do not run). The temporary files are all made first: when one cannot be,
-// no stage runs and the result is 1 after the message.
-int runPipeline(const std::vector<Stage>& stages, ProgramStart start,
-                const String* input = nullptr);
+// The stages of a pipeline, started together: each writes into a host
+// pipe that the next one reads, the first reads `input` when it is a
+// handle (the run closes it) and standard input otherwise, the last
+// writes where standard output goes. A stage that does not start gets
+// the message and ends the starting: the stages after it do not run,
+// and those before it find their pipe closed.
+class PipelineRun {
+ public:
+  PipelineRun(const std::vector<Stage>& stages, ProgramStart start, int input = -1);
+  PipelineRun(const PipelineRun&) = delete;
+  PipelineRun& operator=(const PipelineRun&) = delete;
+  // Waits for every stage: the last stage's exit code, or NotStarted when
+  // a stage did not start.
+  int wait();
+
+ private:
+  // Starts one stage with standard input and output as they are now.
+  void startNext(const Stage& stage);
+
+  ProgramStart start_;
+  host::ProgramGroup group_;
+  bool failed_ = false;
+  // The result of the last stage started when it ran no program: 1 when
+  // its input could not be opened, 0 for a stage of redirections only.
+  bool lastRan_ = false;
+  int lastResult_ = 0;
+};
+
+// Runs the stages together and waits for them (PipelineRun).
+int runPipeline(const std::vector<Stage>& stages, ProgramStart start, int input = -1);
 // Runs one stage after its redirections and waits for it. A program
 // whose input cannot be opened does not run: the result is then 1.
 int runSimple(ProgramStart start, const Stage& stage);

@@ -64,6 +64,7 @@ int standardOutputFailure = 0;
 }  // namespace
 
 void noteStandardOutputFailure() {
+  if (PipeWriter::takeBrokenStandardOutput()) return;
   if (standardOutputFailure == 0) standardOutputFailure = errno != 0 ? errno : EIO;
 }
 
@@ -223,3 +224,73 @@ int writeHandle(int handle, const char* bytes, int count) {
 }
 
 void closeHandle(int handle) { host::closeHandle(handle); }
+
+// ---- PipeWriter --------------------------------------------------------------
+
+namespace {
+
+// The innermost feed that runs now.
+PipeWriter* runningFeed = nullptr;
+
+}  // namespace
+
+PipeWriter::PipeWriter(int writeHandle)
+    : StdioWriter(host::streamOnHandle(writeHandle, "w")), outer(runningFeed) {
+  if (stream == nullptr) host::closeHandle(writeHandle);
+  // Standard output may point at the same pipe.
+  tracked = true;
+  runningFeed = this;
+}
+
+PipeWriter::~PipeWriter() {
+  close();
+  runningFeed = outer;
+}
+
+Writer& PipeWriter::write(const char* s) {
+  if (broken || stream == nullptr || s == nullptr) return *this;
+  outputGoesTo(stream, tracked);
+  if (!host::writeText(stream, s)) noteFailure();
+  return *this;
+}
+
+Writer& PipeWriter::put(char c) {
+  if (broken || stream == nullptr) return *this;
+  outputGoesTo(stream, tracked);
+  if (!host::writeByte(stream, c)) noteFailure();
+  return *this;
+}
+
+// Any failure of a pipe's write is its reader gone: what the reader did
+// not take is lost to nobody.
+void PipeWriter::noteFailure() { broken = true; }
+
+int PipeWriter::handle() const { return stream != nullptr ? host::streamHandle(stream) : -1; }
+
+void PipeWriter::close() {
+  if (stream == nullptr) return;
+  forgetPending();
+  FILE* file = stream;
+  stream = nullptr;
+  fclose(file);
+}
+
+bool PipeWriter::readerGone() {
+  if (!broken && stream != nullptr && host::pipeReaderGone(host::streamHandle(stream))) broken = true;
+  return broken;
+}
+
+bool PipeWriter::takeBrokenStandardOutput() {
+  if (runningFeed == nullptr || errno != EPIPE) return false;
+  runningFeed->broken = true;
+  clearerr(stdout);
+  return true;
+}
+
+bool pipeFeedEnded() {
+  for (PipeWriter* feed = runningFeed; feed != nullptr;) {
+    if (feed->readerGone()) return true;
+    feed = feed->outerFeed();
+  }
+  return false;
+}

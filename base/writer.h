@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "base/string.h"
+#include "platform/host.h"
 
 class Writer : public Object {
  public:
@@ -115,6 +116,47 @@ class HandleWriter : public Writer {
   char* buffer = small;
   int block = DefaultBlock;
 };
+
+// Feeds a built-in's output into a host pipe that the programs on the
+// right read while it runs. When they stop reading, what is written
+// after is dropped without a message and readerGone() turns true, so
+// that the built-in, with its loop, script or sub, ends there (see
+// pipeFeedEnded); meanwhile a write into the pipe never ends the shell.
+class PipeWriter : public StdioWriter {
+ public:
+  // Takes over the write end of a pipe (null stream when that fails).
+  explicit PipeWriter(int writeHandle);
+  PipeWriter(const PipeWriter&) = delete;
+  PipeWriter& operator=(const PipeWriter&) = delete;
+  ~PipeWriter() override;
+  Writer& write(const char* s) override;
+  Writer& put(char c) override;
+  bool isOpen() const { return stream != nullptr; }
+  // The pipe's host handle while it is open (standard output can be
+  // pointed at it), else -1.
+  int handle() const;
+  // Writes what is buffered and closes the write end: the reader sees the
+  // end of its input.
+  void close();
+  // True when nothing reads the pipe any more.
+  bool readerGone();
+  // A write of standard output failed because a pipe lost its reader:
+  // while a feed lives that is its reader going (its standard handle
+  // may point at it), never the shell's own output failing.
+  static bool takeBrokenStandardOutput();
+  PipeWriter* outerFeed() const { return outer; }
+
+ private:
+  void noteFailure();
+  host::QuietBrokenPipes quiet;
+  bool broken = false;
+  PipeWriter* outer;  // the feed that was running when this one started
+};
+
+// True when the reader of a pipe that a running built-in feeds has gone,
+// that pipe's or one that a built-in around it feeds: the work of that
+// built-in ends quietly.
+bool pipeFeedEnded();
 
 // DOS handle or -1; mode "r", "w" (truncate) or "a" (append).
 int openFile(const char* name, const char* mode);

@@ -94,6 +94,28 @@ z=$(measure "env COMSPEC=/bin/sh '$ZYXSH' -f '$WORK/trues.zyx'")
 r=$(measure "dash '$WORK/sh-trues.sh'")
 printf '%-22s %10s %10s %32s\n' "300 via /bin/sh -c" "$z" "$r" "zyxsh / dash with sh -c: $(ratio "$z" "$r")"
 
+# Pipes: the stages run at once, joined by host pipes. 200 MiB through two
+# cats against dash and against the floor of one cat without a pipe; an
+# endless producer ahead of a reader of one line, with the temporary files
+# it left (none); 500 built-ins piped into a program.
+head -c 209715200 /dev/zero > "$WORK/big.bin"
+awk 'BEGIN { for (i = 0; i < 500; i++) print "print x | /bin/cat" }' > "$WORK/pipes.zyx"
+awk 'BEGIN { for (i = 0; i < 500; i++) print "echo x | /bin/cat" }' > "$WORK/pipes.sh"
+mkdir "$WORK/pipe-temp"
+z=$(measure "'$ZYXSH' -e '/bin/cat $WORK/big.bin | /bin/cat'")
+d=$(measure "dash -c '/bin/cat $WORK/big.bin | /bin/cat'")
+f=$(measure "/bin/cat $WORK/big.bin")
+printf '%-22s %10s %10s %10s %9s %9s\n' workload zyxsh dash "no pipe" /dash /floor
+printf '%-22s %10s %10s %10s %9s %9s\n' "200 MiB cat | cat" "$z" "$d" "$f" "$(ratio "$z" "$d")" "$(ratio "$z" "$f")"
+z=$(measure "env TEMP=$WORK/pipe-temp '$ZYXSH' -e '/usr/bin/yes | /usr/bin/head -1'")
+d=$(measure "dash -c '/usr/bin/yes | /usr/bin/head -1'")
+left=$(ls -A "$WORK/pipe-temp" | wc -l)
+printf '%-22s %10s %10s %10s %9s %9s\n' "yes | head -1" "$z" "$d" "-" "$(ratio "$z" "$d")" "TEMP: $left"
+z=$(measure "'$ZYXSH' -f '$WORK/pipes.zyx'")
+d=$(measure "dash '$WORK/pipes.sh'")
+printf '%-22s %10s %10s %10s %9s %9s\n' "500 print x | cat" "$z" "$d" "-" "$(ratio "$z" "$d")" "-"
+rm -f "$WORK/big.bin"
+
 # Instructions, counted by callgrind: they do not move with the machine's
 # load. For a loop, the count of a run over 2,000 values less that of a run
 # over 1,000, divided by 1,000: what one more iteration costs, start-up and

@@ -1,6 +1,7 @@
 #include "editor/console_editor.h"
 
 #include <cstdio>
+#include <string>
 
 #include "base/colors.h"
 #include "base/writer.h"
@@ -17,14 +18,29 @@ int ConsoleLineEditor::getKey() {
   }
 }
 
+int rowsMovedByReflow(int column, int width, int reported) {
+  if (width <= 0 || column < width || reported < 0) return 0;
+  const int reflowed = column % width;
+  // In the last column the two kinds of terminal cannot be told apart:
+  // taken as one that cuts, so that no row above the line is erased.
+  return reported == reflowed && reflowed != width - 1 ? column / width : 0;
+}
+
 // Stopped and continued: the screen may hold the parent shell's lines and
 // raw mode is back. Resized: the width changed, and the terminal may have
-// cut or moved what the row showed. Either way the prompt and the line are
-// drawn again from the start of the cursor's row, for the width there is
-// now, with what stood behind them cleared.
+// cut or moved what the row showed (a terminal that reflows its rows split
+// a row wider than it is now, and the cursor went down with its part: the
+// terminal is asked where it put it). Either way the prompt and the line
+// are drawn again from the start of their row, for the width there is now,
+// with what stood behind them cleared.
 void ConsoleLineEditor::redrawAfter(int consoleChanges) {
   if (!drawing || (consoleChanges & (host::ConsoleContinued | host::ConsoleResized)) == 0) return;
-  drawAgain((consoleChanges & host::ConsoleResized) != 0);
+  const bool resized = (consoleChanges & host::ConsoleResized) != 0;
+  const int column = windowStart + cursorColumn();
+  const int screen = host::screenWidth();
+  const int up = resized && column >= screen ? rowsMovedByReflow(column, screen, host::cursorColumn()) : 0;
+  if (up > 0) conOut.write(("\x1b[" + std::to_string(up) + "A").c_str());
+  drawAgain(resized);
 }
 
 void ConsoleLineEditor::drawAgain(bool afresh) {

@@ -5,6 +5,15 @@
 
 #include "editor/line_editor.h"
 
+// After the terminal narrowed to `width` columns, where the cursor that
+// stood in `column` of its row (the prompt's columns counted) now is:
+// a terminal that reflows its rows split that row and put the cursor
+// column / width rows further down, in column column % width; one that
+// cuts its rows left it in its row, in the last column. `reported` is the
+// column the terminal reports (-1 for none). The rows the cursor moved
+// down: 0 unless the report tells a reflow.
+int rowsMovedByReflow(int column, int width, int reported);
+
 class ConsoleLineEditor : public LineEditor {
  public:
   ConsoleLineEditor() = default;
@@ -42,4 +51,6 @@ class ConsoleLineEditor : public LineEditor {
   // anew (LineEditor::redrawAfresh).
   void drawAgain(bool afresh);
   bool drawing = false;
+  // The screen column where the window starts, behind the prompt.
+  int windowStart = 0;
 };

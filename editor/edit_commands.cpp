@@ -4,8 +4,8 @@
 #include "base/handles.h"
 #include "base/reader.h"
 #include "editor/keymap.h"
-#include "platform/host.h"
 #include "editor/line_editor.h"
+#include "platform/host.h"
 
 namespace {
 
@@ -59,8 +59,9 @@ void changeWordCase(LineEditor& editor, LetterCase to) {
 // made), removed when this goes.
 class ScratchFile {
  public:
-  ScratchFile() : name(temporaryFileName()) {
-    if (!temporaryFileCreated()) name.release();
+  ScratchFile() {
+    TemporaryFile file = makeTemporaryFile();
+    if (file.created) name = file.name;
   }
   ~ScratchFile() {
     if (!name.empty()) host::removeFile(name.text());

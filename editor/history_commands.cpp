@@ -212,7 +212,8 @@ class IncrementalSearch {
       : editor(e), history(*e.history), edited(history.entryCount() - 1), backward(back) {
     editor.line().copyOut(0, editor.line().length, original);
     at.entry = std::min(editor.historyCursor, edited);
-    at.offset = at.entry == edited ? editor.cursor() : 0;
+    String typed;
+    at.offset = at.entry == edited ? editor.line().copyOut(0, editor.cursor(), typed) : 0;
   }
 
   int run();
@@ -232,7 +233,9 @@ class IncrementalSearch {
   void findFrom(int from);
   void step(bool back);
   void addCharacter(int key);
-  int takeMatch();
+  void takeMatch();
+  // Ends the search: the line shows again, and the text is kept for the
+  // next search.
   int give(int result);
 
   LineEditor& editor;
@@ -247,6 +250,9 @@ class IncrementalSearch {
 
 // The text a search looked for last, for a search key pressed on no text.
 String lastSearchText;
+
+// The keys that end a search whatever they are bound to.
+enum : int { CtrlC = 0x03, CtrlG = 0x07, EscapeKey = 0x1B };
 
 void IncrementalSearch::show() {
   String shown(at.failed ? "(failed search) '" : "(search) '");
@@ -279,17 +285,14 @@ void IncrementalSearch::step(bool back) {
     before.push_back(at);
   }
   backward = back;
-  const int from = at.entry == edited && back ? edited - 1 : at.entry + (back ? -1 : 1);
-  const int failedEntry = at.entry;
-  findFrom(from);
-  if (at.failed) at.entry = failedEntry;
+  findFrom(at.entry == edited && back ? edited - 1 : at.entry + (back ? -1 : 1));
 }
 
 // A longer text is found, if at all, no nearer than where the shorter one
 // was: the search goes on from the entry shown, which may hold it too. A
 // text that failed fails longer.
 void IncrementalSearch::addCharacter(int key) {
-  char bytes[8];
+  char bytes[CharacterKeyBytes];
   const int size = characterOfKey(key, editor, bytes);
   if (size <= 0) return;
   before.push_back(at);
@@ -302,15 +305,13 @@ void IncrementalSearch::addCharacter(int key) {
 // The entry found becomes the line, the cursor on the text found; the
 // line being edited is kept in its entry, as a step through the history
 // keeps it.
-int IncrementalSearch::takeMatch() {
-  editor.showLine();
-  if (!text.empty()) lastSearchText = text;
-  if (at.entry == edited) return EditContinue;
+void IncrementalSearch::takeMatch() {
+  give(EditContinue);
+  if (at.entry == edited) return;
   if (editor.historyCursor == edited) history.setEntry(-1, original);
   editor.historyCursor = at.entry;
   editor.replaceLine(*history.entryAt(at.entry));
   editor.moveCursor(at.offset);
-  return EditContinue;
 }
 
 int IncrementalSearch::give(int result) {
@@ -329,8 +330,8 @@ int IncrementalSearch::run() {
     const int next = editor.nextKey();
     if (next < 0) return give(EditEnd);
     const EditCommand command = commandFor(next);
-    if (next == 0x1B || next == 0x07) return give(EditContinue);
-    if (next == 0x03 || command == edit::abort) {
+    if (next == EscapeKey || next == CtrlG) return give(EditContinue);
+    if (next == CtrlC || command == edit::abort) {
       give(EditContinue);
       return edit::abort(next, editor);
     }
@@ -381,7 +382,6 @@ int forwardSearchHistory(int, LineEditor& editor) {
   IncrementalSearch search(editor, false);
   return search.run();
 }
-
 
 int previousHistory(int, LineEditor& editor) {
   if (optionSet("prefixrecall")) recallByPrefix(editor, -1);

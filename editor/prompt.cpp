@@ -173,6 +173,7 @@ int ConsoleLineEditor::showPrompt() {
   int avail = columnsForLine(visibleWidth(text.text()), screenColumns(), minimumEditColumns(), breakLine);
   if (drawing || promptAlways) conOut.write(text.text());
   if (drawing && breakLine) conOut.put('\n');
+  windowStart = breakLine ? 0 : screenColumns() - avail;
   setWidth(avail - 1);
   return avail;
 }

@@ -151,6 +151,9 @@ int isDevice(int handle);
 FILE* openStream(const char* dosName, const char* mode);
 // The handle under a C stream.
 int streamHandle(FILE* stream);
+// A C stream (mode as fopen, binary on Windows) over an open handle, which
+// it takes over: closing the stream closes the handle. Null on failure.
+FILE* streamOnHandle(int handle, const char* mode);
 // One byte read in DOS text mode: CR bytes are skipped; the byte 1Ah ends
 // the input. Returns 0-255, or -1 at the end (and for every later call).
 int readTextByte(FILE* stream);
@@ -256,6 +259,52 @@ int runInterpreter(const char* dosLine);
 // every word is turned into host form. Result as runInterpreter.
 int runDirect(const std::vector<std::string>& words);
 
+// Where the programs of one run go: Shell, into the shell's own process
+// group, as a program that runs alone and those on the right of a
+// built-in's pipe (whose left stage is the shell itself) go, so that the
+// terminal's keys reach the shell, them and what the built-in runs; Own,
+// a process group of their own, for a pipeline of two or more programs.
+enum class Grouping { Shell, Own };
+
+// The programs of one pipeline, running together. Each start takes the
+// standard handles as they are at the call: the caller points them at the
+// pipes and at the stage's redirections, and back, before the next start.
+// wait() waits for every program started. A group of their own (POSIX)
+// holds the terminal while it runs when the shell held it: the terminal's
+// Ctrl-C (and Ctrl-\, Ctrl-Z) reaches every program of the pipeline and
+// not the shell, and an interrupt that reaches the shell otherwise is
+// passed on to the group. When a program of such a group dies of the
+// interrupt, the shell's interrupt flag is set as though the key had
+// reached the shell (see watchInterrupts). On Windows every program
+// shares the console and its Ctrl-C.
+class ProgramGroup {
+ public:
+  explicit ProgramGroup(Grouping grouping);
+  // Waits for whatever was started and not waited for.
+  ~ProgramGroup();
+  ProgramGroup(const ProgramGroup&) = delete;
+  ProgramGroup& operator=(const ProgramGroup&) = delete;
+  // As runInterpreter and runDirect, without waiting: 0 when the program
+  // started, -1 when nothing started (errno tells why).
+  int startInterpreter(const char* dosLine);
+  int startDirect(const std::vector<std::string>& words);
+  // The result of the last program started, as runInterpreter gives it,
+  // once every program has ended; -1 when none started.
+  int wait();
+
+ private:
+  struct Running;
+  Running* running_;
+};
+
+// A host pipe (POSIX pipe, Windows CreatePipe): two new handles, neither
+// inherited, the one to read and the one to write. 0, or -1.
+int makePipe(int& readHandle, int& writeHandle);
+// True when nothing can read any more what is written into the pipe whose
+// write end `handle` is: every read end is closed. False while a reader
+// remains, and where the host cannot tell it before a write fails.
+bool pipeReaderGone(int handle);
+
 // True when a program of the current directory runs by its plain name, as
 // cmd.exe (and the direct start) look there before PATH: the Windows
 // host. On POSIX the interpreter searches PATH alone, and such a program
@@ -311,6 +360,11 @@ bool enterWasLineFeed();
 // draws nothing while keys wait, draws what came before them.
 bool consoleInputWaiting();
 
+// The column (from 0) where the terminal's cursor stands, as the terminal
+// answers when asked; -1 when it does not answer within a short wait, or
+// no line is edited. Keys that come meanwhile stay in the key stream.
+int cursorColumn();
+
 // How the terminal changed, as bits: its size (the window was resized), or
 // the shell was stopped and continued (a stop from outside, then "fg" in
 // the parent shell), which may have left the terminal in another mode:
@@ -340,7 +394,9 @@ bool writeByte(FILE* stream, char c);
 // shell as well): when it dies of the interrupt the flag stays set, as
 // though the shell had been interrupted; when it deals with the key itself
 // and ends otherwise, the interrupt that came while it ran is dropped, so
-// the work goes on.
+// the work goes on. On Windows the interrupt always stays: the exit code
+// cannot tell (wine's cmd.exe reports 0), and cmd.exe too stops a batch
+// file at Ctrl-C whatever its program did.
 bool watchInterrupts(bool on);
 // The interrupt flag: set since the last clearInterrupt.
 bool interruptPending();
@@ -351,6 +407,18 @@ void clearInterrupt();
 // key's "^C" itself; "" when that line was ended already (after a program
 // the key ended).
 const char* interruptReport();
+
+// While one lives, a write into a pipe that nobody reads any more fails
+// (EPIPE) instead of ending the shell (SIGPIPE), so that a built-in that
+// feeds a pipe can end quietly. Programs started meanwhile still get
+// SIGPIPE's default. Nothing on Windows, which has no such signal.
+class QuietBrokenPipes {
+ public:
+  QuietBrokenPipes();
+  ~QuietBrokenPipes();
+  QuietBrokenPipes(const QuietBrokenPipes&) = delete;
+  QuietBrokenPipes& operator=(const QuietBrokenPipes&) = delete;
+};
 
 // From now on SIGHUP and SIGTERM, and a write to a terminal that has hung
 // up (or a standard handle's terminal found hung up), ask the shell to end

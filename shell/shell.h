@@ -12,6 +12,13 @@
 
 class History;
 
+// What running the next statement of a shell came to.
+enum class StatementOutcome {
+  Ran,      // the shell goes on
+  Stopped,  // a command stopped the shell (exit, say)
+  Ended,    // the input ended: there was no statement
+};
+
 class Shell : public Object {
  public:
   explicit Shell(Shell* parent = nullptr);
@@ -26,10 +33,8 @@ class Shell : public Object {
   // its continuation lines when it was stored); 0 when the next input is
   // a raw line for readLine. The shells that read lines say 0.
   virtual int readPrepared(String&) { return 0; }
-  // Reads and runs the next statement (getStatement, executeStatement):
-  // 0 goes on, -1 when a command stopped the shell, 1 at the end of the
-  // input.
-  virtual int runNextStatement();
+  // Reads and runs the next statement (getStatement, executeStatement).
+  virtual StatementOutcome runNextStatement();
   virtual History* history() { return nullptr; }
   virtual int atEnd() = 0;
   virtual Shell* usable() { return atEnd() ? nullptr : this; }

@@ -47,8 +47,8 @@ target_link_libraries(unit_tests PRIVATE zyxsh_commands ${UTF8PROC_LIBRARY} gtes
 target_link_options(unit_tests PRIVATE -static)
 # Test programs: the unit tests run print_args to see the words a program
 # receives and exit_with to end as a killed program does; terminal cases
-# run console_resize (@TESTBIN@).
-foreach(program print_args console_resize exit_with)
+# run console_resize and ignore_ctrl_c (@TESTBIN@).
+foreach(program print_args console_resize exit_with ignore_ctrl_c)
   add_executable(${program} win32/${program}.cpp)
   target_link_options(${program} PRIVATE -static)
 endforeach()

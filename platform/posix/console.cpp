@@ -10,6 +10,7 @@
 #include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -308,7 +309,45 @@ bool echoesControls(int terminal) {
   return (mode.c_lflag & (ECHO | ECHOCTL)) == (ECHO | ECHOCTL);
 }
 
+// How long a terminal may take to say where its cursor stands.
+const int ReportWait = 250;
+
+int millisecondsSince(const struct timespec& start) {
+  struct timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<int>((now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1000000);
+}
+
 }  // namespace
+
+// Bytes are read until the answer came or the wait is over; what else
+// they make goes to the key stream. A change of the terminal or the end of
+// the input ends the wait and is reported later.
+int cursorColumn() {
+  static const char Ask[] = "\x1b[6n";
+  if (!rawModeOn || !isatty(STDOUT_FILENO)) return -1;
+  fflush(stdout);
+  if (write(STDOUT_FILENO, Ask, sizeof Ask - 1) != static_cast<ssize_t>(sizeof Ask - 1)) return -1;
+  decoder.expectCursorReport();
+  decoder.takeCursorReport();
+  struct timespec start;
+  clock_gettime(CLOCK_MONOTONIC, &start);
+  std::vector<int> keys;
+  int column = -1;
+  while (column < 0) {
+    const int left = ReportWait - millisecondsSince(start);
+    if (left <= 0) break;
+    const int sequence = decoder.wait();
+    const bool sequenceWait = sequence >= 0 && sequence < left;
+    const int byte = readByte(sequenceWait ? sequence : left);
+    if (byte == NoByteInTime && sequenceWait) decoder.expire(keys);
+    else if (byte < 0) break;
+    else decoder.feed(byte, keys);
+    queueDecoded(keys);
+    column = decoder.takeCursorReport();
+  }
+  return column > 0 ? column - 1 : -1;
+}
 
 bool keyboardIsTerminal() { return isatty(Keyboard) != 0; }
 

@@ -2,6 +2,7 @@
 // itself is close-on-exec; only 0, 1 and 2 (set with forceHandle) reach a
 // child program.
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/random.h>
 #include <unistd.h>
 
@@ -17,6 +18,11 @@ namespace {
 // Lowest descriptor a duplicate may take, so a saved copy never lands on a
 // standard handle.
 const int FirstPrivateHandle = 3;
+
+// What a pipe between stages holds before its writer waits: larger than
+// the host's default, so that two programs that stream through it switch
+// less often. A host that refuses the size keeps its default.
+const int PipeBuffer = 256 * 1024;
 
 int openFlags(OpenMode mode) {
   switch (mode) {
@@ -63,6 +69,21 @@ int seekToEnd(int handle) { return lseek(handle, 0, SEEK_END) < 0 ? -1 : 0; }
 
 int duplicateHandle(int handle) { return fcntl(handle, F_DUPFD_CLOEXEC, FirstPrivateHandle); }
 
+int makePipe(int& readHandle, int& writeHandle) {
+  int ends[2];
+  if (pipe2(ends, O_CLOEXEC) != 0) return -1;
+  fcntl(ends[1], F_SETPIPE_SZ, PipeBuffer);
+  readHandle = ends[0];
+  writeHandle = ends[1];
+  return 0;
+}
+
+// A pipe without readers polls as an error at its write end.
+bool pipeReaderGone(int handle) {
+  struct pollfd look = {handle, POLLOUT, 0};
+  return poll(&look, 1, 0) == 1 && (look.revents & POLLERR) != 0;
+}
+
 int forceHandle(int handle, int target) {
   if (dup2(handle, target) < 0) return -1;
   // dup2 onto itself keeps the flags; the target must reach children.
@@ -84,6 +105,8 @@ FILE* openStream(const char* dosName, const char* mode) {
 }
 
 int streamHandle(FILE* stream) { return stream == nullptr ? -1 : fileno(stream); }
+
+FILE* streamOnHandle(int handle, const char* mode) { return fdopen(handle, mode); }
 
 namespace detail {
 

@@ -92,24 +92,35 @@ bool endEchoedLine();
 // and for a program that was not killed.
 std::string deathReport(int waitStatus);
 
-// The shell's side of the signals while it waits for one program: SIGHUP
-// and SIGTERM that ask the shell to end reach the program too; an
-// interrupt that came meanwhile stays only when the program died of
-// SIGINT or SIGQUIT (then the terminal's echo gets its line end); a stop
-// by the terminal's stop key ends the echo's line; a killed program is
-// reported on standard error.
+// The shell's side of the signals while it waits for the programs of one
+// run (one program, or the stages of a pipeline): SIGHUP and SIGTERM that
+// ask the shell to end reach the programs too, and so does an interrupt
+// that reaches the shell while the programs' own group does not hold the
+// terminal; an interrupt that came meanwhile stays only when a program
+// died of SIGINT or SIGQUIT (then the terminal's echo gets its line end),
+// and one that a group holding the terminal died of counts as typed at
+// the shell; a stop by the terminal's stop key ends the echo's line; a
+// killed program is reported on standard error. A run that starts while
+// another one's programs run (those on the right of a built-in's pipe)
+// hands the signals back to that one when it ends.
 class ProgramSignals {
  public:
   ProgramSignals();
   ~ProgramSignals();
   ProgramSignals(const ProgramSignals&) = delete;
   ProgramSignals& operator=(const ProgramSignals&) = delete;
-  void started(pid_t program);
+  // `target` as kill takes it: a program, or minus its group.
+  void started(pid_t target, bool passInterrupts);
   void stopped(int signalNumber);
-  void ended(int waitStatus);
+  // The wait statuses of the programs; `heldTerminal` when their group
+  // held the terminal, so that its keys reached them and not the shell.
+  void ended(const std::vector<int>& waitStatuses, bool heldTerminal);
 
  private:
+  void handBack();
   bool interruptBefore_;
+  pid_t outerProgram_;
+  bool outerPasses_;
 };
 
 }  // namespace detail

@@ -162,6 +162,10 @@ void KeyDecoder::feed(int byte, std::vector<int>& keys) {
     ground(byte, keys);
     return;
   }
+  if (takeReport(byte)) {
+    state_ = State::Ground;
+    return;
+  }
   if (state_ == State::Csi && byte == '~' && body_ == "200") {
     state_ = State::Paste;
     paste_.clear();
@@ -278,6 +282,22 @@ void KeyDecoder::endPaste(std::vector<int>& keys) {
   pastes_.push_back(std::move(paste_));
   paste_.clear();
   keys.push_back(PasteEnded);
+}
+
+// ESC [ row ; column R while a report is asked for.
+bool KeyDecoder::takeReport(int final) {
+  if (state_ != State::Csi || final != 'R' || reportsAsked_ == 0 || alt_ || overlong_) return false;
+  std::vector<int> numbers;
+  if (!parseParameters(body_, numbers) || numbers.size() != 2) return false;
+  --reportsAsked_;
+  reportColumn_ = numbers[1];
+  return true;
+}
+
+int KeyDecoder::takeCursorReport() {
+  const int column = reportColumn_;
+  reportColumn_ = -1;
+  return column;
 }
 
 std::string KeyDecoder::takePaste() {

@@ -51,6 +51,13 @@ class KeyDecoder {
   // expire() with what came.
   std::string takePaste();
 
+  // The terminal was asked where its cursor stands (ESC [ 6 n): its answer,
+  // ESC [ row ; column R, is no key (F3 with modifiers has that form too).
+  // Every answer asked for is taken so, one that comes late too.
+  void expectCursorReport() { ++reportsAsked_; }
+  // The column (from 1) of the last answer, or -1 before one came; taken.
+  int takeCursorReport();
+
  private:
   enum class State {
     Ground, Escape, EscapeEscape, Csi, LinuxFunction, Ss3,
@@ -79,6 +86,9 @@ class KeyDecoder {
   std::string paste_;      // the text of the paste in progress
   bool afterReturn_ = false;  // its last byte was a CR
   std::deque<std::string> pastes_;  // ended, not yet taken
+  int reportsAsked_ = 0;   // cursor reports still to come
+  int reportColumn_ = -1;  // of the last one, until taken
+  bool takeReport(int final);
 };
 
 }  // namespace detail

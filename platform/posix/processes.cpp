@@ -1,5 +1,5 @@
-// Child programs are started with vfork and exec, and waited for to the
-// end.
+// Child programs are started with vfork and exec, one or the stages of a
+// pipeline together, and waited for to the end.
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,6 +11,7 @@
 #include "platform/posix/command_line.h"
 #include "platform/posix/direct_start.h"
 #include "platform/posix/internal.h"
+#include "platform/posix/process_group.h"
 
 extern char** environ;
 
@@ -32,40 +33,6 @@ int exitCodeOf(int status) {
   if (WIFEXITED(status)) return WEXITSTATUS(status);
   if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
   return -1;
-}
-
-// The terminal's stop keys (SIGTSTP, and SIGTTIN or SIGTTOU for a job
-// that touched the terminal) stop every process of the child's group, the
-// programs an interpreter started as well as the interpreter: all of them
-// are continued, or the interpreter would wait for a stopped program. A
-// stop sent to the child alone (SIGSTOP) is answered for the child alone,
-// so a SIGCONT never reaches processes of the group that were not stopped
-// with it, where it would cancel a stop pending for them (a debugger's or
-// a leak checker's attach, say).
-void continueJob(pid_t child, int stopSignal) {
-  bool jobStop = stopSignal == SIGTSTP || stopSignal == SIGTTIN || stopSignal == SIGTTOU;
-  pid_t group = jobStop ? getpgid(child) : 0;
-  if (group <= 0 || killpg(group, SIGCONT) != 0) kill(child, SIGCONT);
-}
-
-// Waits to the end; a child stopped by the terminal's stop key is
-// continued with its whole job, since the shell has no way to resume it
-// later. False when the wait failed; else `status` is the wait status.
-bool waitFor(pid_t child, detail::ProgramSignals& signals, int& status) {
-  signals.started(child);
-  while (true) {
-    pid_t done = waitpid(child, &status, WUNTRACED);
-    if (done < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    if (WIFSTOPPED(status)) {
-      signals.stopped(WSTOPSIG(status));
-      continueJob(child, WSTOPSIG(status));
-      continue;
-    }
-    return true;
-  }
 }
 
 // What a child starts from, made before it exists: between vfork and the
@@ -97,7 +64,8 @@ bool triesNextFile(int error) {
 // `execError` gets the error, EACCES when a file was found but refused,
 // as execvp reports it.
 [[noreturn]] void execChild(const ChildStart& start, const std::vector<int>& resetSignals,
-                            volatile int& execError) {
+                            const detail::ProcessGroup& group, volatile int& execError) {
+  group.enterInChild();
   struct sigaction byDefault {};
   byDefault.sa_handler = SIG_DFL;
   sigemptyset(&byDefault.sa_mask);
@@ -120,14 +88,14 @@ bool triesNextFile(int error) {
 // Starts the child with vfork, so that a start costs the same however large
 // the shell has grown; the shell's signals wait meanwhile. 0 with `child`
 // set, or the error of the start (the child that failed is reaped).
-int startChild(const ChildStart& start, pid_t& child) {
+int startChild(const ChildStart& start, const detail::ProcessGroup& group, pid_t& child) {
   const std::vector<int>& resetSignals = detail::signalsToReset();
   sigset_t all, before;
   sigfillset(&all);
   sigprocmask(SIG_BLOCK, &all, &before);
   volatile int execError = 0;
   const pid_t started = vfork();
-  if (started == 0) execChild(start, resetSignals, execError);
+  if (started == 0) execChild(start, resetSignals, group, execError);
   const int error = started < 0 ? errno : execError;
   sigprocmask(SIG_SETMASK, &before, nullptr);
   if (started > 0 && error != 0) {
@@ -139,24 +107,100 @@ int startChild(const ChildStart& start, pid_t& child) {
   return error;
 }
 
-// One run of a program, with the terminal in its normal mode and the
-// shell's signals watched while it lasts; a start that fails may be
-// followed by another (the interpreter's) within the same run.
+// One run of programs that run together (one, or the stages of a
+// pipeline), with the terminal in its normal mode and the shell's signals
+// watched while it lasts; a start that fails may be followed by another
+// (the interpreter's) within the same run.
 class ProgramRun {
  public:
-  // The exit code (128 + N for a program killed by signal N), or -1 with
-  // `startError` set when nothing started.
-  int wait(const ChildStart& start, int& startError) {
+  explicit ProgramRun(Grouping grouping) : group_(grouping == Grouping::Own) {}
+  ProgramRun(const ProgramRun&) = delete;
+  ProgramRun& operator=(const ProgramRun&) = delete;
+  ~ProgramRun() { waitAll(); }
+
+  // 0 when the program started, else the error of its start.
+  int start(const ChildStart& start) {
     pid_t child = 0;
-    startError = startChild(start, child);
-    int status = 0;
-    if (startError != 0 || !waitFor(child, signals_, status)) return -1;
-    normalMode_.programEnded(status);
-    signals_.ended(status);
-    return exitCodeOf(status);
+    int error = startChild(start, group_, child);
+    if (error != 0) return error;
+    group_.started(child);
+    if (children_.empty())
+      signals_.started(group_.signalTarget(child), group_.own() && !group_.holdsTerminal());
+    children_.push_back(Child{child, 0, false});
+    return 0;
+  }
+
+  // Waits for every program started: the exit code of the last one (128
+  // + N for a program killed by signal N), or -1 when none started.
+  int waitAll() {
+    if (children_.empty() || waited_) return result();
+    waited_ = true;
+    const bool held = group_.holdsTerminal();
+    reap();
+    // Only now that no program of the run holds the terminal: its mode
+    // is the shell's to put back.
+    group_.release();
+    std::vector<int> statuses;
+    for (const Child& child : children_) {
+      if (!child.ended) continue;
+      normalMode_.programEnded(child.status);
+      statuses.push_back(child.status);
+    }
+    signals_.ended(statuses, held);
+    return result();
   }
 
  private:
+  struct Child {
+    pid_t pid;
+    int status;
+    bool ended;
+  };
+
+  // A program stopped by the terminal's stop key is continued with its
+  // whole job, since the shell has no way to resume it later. Any program
+  // of the group is waited for, so that one stopped while another runs is
+  // seen at once.
+  void reap() {
+    if (!group_.waitsForGroup()) {
+      for (Child& child : children_) reapOne(child.pid);
+      return;
+    }
+    reapOne(-group_.leader());
+  }
+
+  // Waits for `target` (a child, or minus the group) until nothing of it
+  // is left to wait for.
+  void reapOne(pid_t target) {
+    while (true) {
+      int status = 0;
+      pid_t done = waitpid(target, &status, WUNTRACED);
+      if (done < 0) {
+        if (errno == EINTR) continue;
+        return;
+      }
+      if (WIFSTOPPED(status)) {
+        signals_.stopped(WSTOPSIG(status));
+        group_.continueAfterStop(done, WSTOPSIG(status));
+        continue;
+      }
+      bool left = false;
+      for (Child& child : children_) {
+        if (child.pid == done) {
+          child.status = status;
+          child.ended = true;
+        }
+        left = left || !child.ended;
+      }
+      if (target > 0 || !left) return;
+    }
+  }
+
+  int result() const {
+    if (children_.empty() || !children_.back().ended) return -1;
+    return exitCodeOf(children_.back().status);
+  }
+
   // Standard output and error of the C library come out first.
   struct FlushedStreams {
     FlushedStreams() {
@@ -168,58 +212,84 @@ class ProgramRun {
   FlushedStreams flushed_;
   detail::NormalTerminalMode normalMode_;
   detail::ProgramSignals signals_;
+  // After the terminal mode: the terminal is the shell's again before its
+  // mode is put back.
+  detail::ProcessGroup group_;
+  std::vector<Child> children_;
+  bool waited_ = false;
 };
 
-// words[0] searched along the host PATH as execvp searches it.
-int runSearched(ProgramRun& run, const std::vector<std::string>& words) {
+// words[0] searched along the host PATH as execvp searches it: 0, or the
+// error of the start.
+int startSearched(ProgramRun& run, const std::vector<std::string>& words) {
   const char* path = std::getenv("PATH");
   ChildStart start{words[0].empty() ? std::vector<std::string>()
                                     : detail::filesAlong(words[0], path ? path : "/bin:/usr/bin"),
                    argumentVector(words), environ};
-  int startError = 0;
-  return run.wait(start, startError);
+  return run.start(start);
 }
 
-// Runs a command line as the interpreter would, without it: true with the
-// result in `result` when the program started. A program that cannot be
-// started this way (missing, not executable, a script without "#!") is
-// left to the interpreter, so that its message and status stay the
-// interpreter's, and is looked for afresh next time.
-bool runWithoutInterpreter(ProgramRun& run, const std::vector<detail::CommandWord>& line,
-                           int& result) {
+// Starts a command line as the interpreter would, without it: true when
+// the program started. A program that cannot be started this way
+// (missing, not executable, a script without "#!") is left to the
+// interpreter, so that its message and status stay the interpreter's, and
+// is looked for afresh next time.
+bool startWithoutInterpreter(ProgramRun& run, const std::vector<detail::CommandWord>& line) {
   std::vector<std::string> words;
   std::string program;
   if (!detail::plainCommandWords(line, words) || !detail::findProgramOnPath(words[0], program))
     return false;
   ChildStart start{{program}, argumentVector(words), detail::programEnvironment()};
-  int startError = 0;
-  result = run.wait(start, startError);
-  if (startError == 0) return true;
+  if (run.start(start) == 0) return true;
   detail::forgetProgram(words[0]);
   return false;
+}
+
+// 0 when started; else -1 with errno telling why.
+int startedOrError(int error) {
+  if (error == 0) return 0;
+  errno = error;
+  return -1;
 }
 
 }  // namespace
 
 int runInterpreter(const char* dosLine) {
-  const char* comspec = getEnv("COMSPEC");
-  std::vector<detail::CommandWord> words = detail::readCommandWords(dosLine);
-  ProgramRun run;
-  int result = 0;
-  if (comspec == nullptr && runWithoutInterpreter(run, words, result)) return result;
-  std::string program = comspec != nullptr ? hostWord(comspec) : std::string("/bin/sh");
-  return runSearched(run, {program, "-c", detail::interpreterLine(words)});
+  ProgramGroup run(Grouping::Shell);
+  return run.startInterpreter(dosLine) == 0 ? run.wait() : -1;
 }
 
 const char* defaultEditor() { return "vi"; }
 
 int runDirect(const std::vector<std::string>& words) {
+  ProgramGroup run(Grouping::Shell);
+  return run.startDirect(words) == 0 ? run.wait() : -1;
+}
+
+struct ProgramGroup::Running : ProgramRun {
+  explicit Running(Grouping grouping) : ProgramRun(grouping) {}
+};
+
+ProgramGroup::ProgramGroup(Grouping grouping) : running_(new Running(grouping)) {}
+
+ProgramGroup::~ProgramGroup() { delete running_; }
+
+int ProgramGroup::startInterpreter(const char* dosLine) {
+  const char* comspec = getEnv("COMSPEC");
+  std::vector<detail::CommandWord> words = detail::readCommandWords(dosLine);
+  if (comspec == nullptr && startWithoutInterpreter(*running_, words)) return 0;
+  std::string program = comspec != nullptr ? hostWord(comspec) : std::string("/bin/sh");
+  return startedOrError(startSearched(*running_, {program, "-c", detail::interpreterLine(words)}));
+}
+
+int ProgramGroup::startDirect(const std::vector<std::string>& words) {
   if (words.empty()) return -1;
   std::vector<std::string> hostWords;
   for (const std::string& word : words) hostWords.push_back(hostWord(word));
-  ProgramRun run;
-  return runSearched(run, hostWords);
+  return startedOrError(startSearched(*running_, hostWords));
 }
+
+int ProgramGroup::wait() { return running_->waitAll(); }
 
 bool currentDirectoryProgramsRunByName() { return false; }
 

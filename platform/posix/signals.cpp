@@ -27,8 +27,11 @@ volatile sig_atomic_t interruptFlag = 0;
 volatile sig_atomic_t interruptTyped = 0;  // it came from the terminal's keys
 volatile sig_atomic_t interruptShown = 0;  // reported, or its line ended
 volatile sig_atomic_t endSignal = 0;       // SIGHUP or SIGTERM came
-// The program the shell waits for, 0 when none: the end signals reach it.
+// The programs the shell waits for as kill takes them (a program, or minus
+// its group), 0 when none: the end signals reach them, and the interrupts
+// too while `passInterrupts` is set.
 volatile sig_atomic_t runningProgram = 0;
+volatile sig_atomic_t passInterrupts = 0;
 
 bool watchingInterrupts = false;
 // The standard handles that were terminals when the end signals were
@@ -44,7 +47,12 @@ ino_t outputInode = 0;
 const unsigned LookEvery = 64;
 unsigned callsSinceLook = 0;
 
-void noteInterrupt(int, siginfo_t* info, void*) {
+void noteInterrupt(int signalNumber, siginfo_t* info, void*) {
+  if (passInterrupts && runningProgram != 0) {
+    int savedErrno = errno;
+    kill(runningProgram, signalNumber);
+    errno = savedErrno;
+  }
   interruptFlag = 1;
   // The terminal's driver sends the signals of its keys as the kernel.
   interruptTyped = info != nullptr && info->si_code == SI_KERNEL;
@@ -54,7 +62,7 @@ void noteInterrupt(int, siginfo_t* info, void*) {
 void noteEnd(int signalNumber, siginfo_t*, void*) {
   int savedErrno = errno;  // for the code the signal interrupted
   endSignal = signalNumber;
-  if (runningProgram > 0) kill(runningProgram, signalNumber);
+  if (runningProgram != 0) kill(runningProgram, signalNumber);
   errno = savedErrno;
 }
 
@@ -151,6 +159,23 @@ const char* interruptReport() {
   return interruptTyped && detail::terminalEchoesControls() ? "\n" : "^C\n";
 }
 
+namespace {
+
+int quietPipes = 0;
+struct sigaction pipeHandlingBefore {};
+
+}  // namespace
+
+QuietBrokenPipes::QuietBrokenPipes() {
+  if (quietPipes++ > 0) return;
+  sigaction(SIGPIPE, nullptr, &pipeHandlingBefore);
+  detail::ignoreSignal(SIGPIPE);
+}
+
+QuietBrokenPipes::~QuietBrokenPipes() {
+  if (--quietPipes == 0) detail::setSignalHandling(SIGPIPE, pipeHandlingBefore);
+}
+
 void watchEndSignals() {
   for (int handle = 0; handle < 3; ++handle) standardTerminal[handle] = isatty(handle) != 0;
   noteOwnOutput();
@@ -217,31 +242,58 @@ std::string deathReport(int waitStatus) {
   return report + "\n";
 }
 
-ProgramSignals::ProgramSignals() : interruptBefore_(interruptFlag != 0) {}
+ProgramSignals::ProgramSignals()
+    : interruptBefore_(interruptFlag != 0), outerProgram_(runningProgram), outerPasses_(passInterrupts != 0) {}
 
-ProgramSignals::~ProgramSignals() { runningProgram = 0; }
+ProgramSignals::~ProgramSignals() { handBack(); }
 
-void ProgramSignals::started(pid_t program) {
-  runningProgram = program;
+void ProgramSignals::handBack() {
+  runningProgram = outerProgram_;
+  passInterrupts = outerPasses_;
+}
+
+void ProgramSignals::started(pid_t target, bool passOn) {
+  runningProgram = target;
+  passInterrupts = passOn;
   // An end signal that came before the program was known.
-  if (endSignal != 0) kill(program, endSignal);
+  if (endSignal != 0) kill(target, endSignal);
 }
 
 void ProgramSignals::stopped(int signalNumber) {
   if (signalNumber == SIGTSTP) endEchoedLine();
 }
 
-void ProgramSignals::ended(int waitStatus) {
-  runningProgram = 0;
-  bool killedByKey = WIFSIGNALED(waitStatus) &&
-                     (WTERMSIG(waitStatus) == SIGINT || WTERMSIG(waitStatus) == SIGQUIT);
+namespace {
+
+bool diedOfKey(int waitStatus) {
+  return WIFSIGNALED(waitStatus) && (WTERMSIG(waitStatus) == SIGINT || WTERMSIG(waitStatus) == SIGQUIT);
+}
+
+}  // namespace
+
+void ProgramSignals::ended(const std::vector<int>& waitStatuses, bool heldTerminal) {
+  handBack();
+  int key = 0;
+  for (int status : waitStatuses)
+    if (key == 0 && diedOfKey(status)) key = WTERMSIG(status);
+  bool killedByKey = key != 0;
+  // The group that held the terminal got its keys alone: the shell acts
+  // as though the key had reached it too, and one that does not watch
+  // the keys ends by it, as it would have.
+  if (killedByKey && heldTerminal && !watchingInterrupts) raise(key);
+  if (killedByKey && heldTerminal && !interruptFlag) {
+    interruptFlag = 1;
+    interruptTyped = 1;
+    interruptShown = 0;
+  }
   // The key reached the program and the shell alike: when the program
   // dealt with it, it is not the shell's.
   if (!killedByKey && !interruptBefore_) clearInterrupt();
   if (killedByKey && interruptFlag && interruptTyped && !interruptShown && endEchoedLine())
     interruptShown = 1;
-  std::string report = deathReport(waitStatus);
-  if (!report.empty()) {
+  for (int status : waitStatuses) {
+    std::string report = deathReport(status);
+    if (report.empty()) continue;
     std::fputs(report.c_str(), stderr);
     std::fflush(stderr);
   }

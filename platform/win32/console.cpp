@@ -4,6 +4,7 @@
 #include <io.h>
 #include <stdlib.h>
 
+#include <atomic>
 #include <vector>
 
 #include "platform/key_stream.h"
@@ -45,6 +46,17 @@ SavedMode errorMode;
 SavedMode inputMode;
 // A line is being edited: the input is in the editor's mode.
 bool editing = false;
+// `editing`, for the control handler's thread.
+std::atomic<bool> editingLine{false};
+// Set by the control handler for a Ctrl-C that came as an event while a
+// line is edited: the key reader delivers it as the key.
+HANDLE ctrlCKeyEvent = nullptr;
+const int CtrlCKey = 0x03;
+
+void setEditing(bool on) {
+  editing = on;
+  editingLine.store(on);
+}
 // The window's size changed while a line was edited (see takeConsoleChanges).
 bool consoleResized = false;
 
@@ -77,12 +89,16 @@ int readPlainKey() {
 // when the window's size changed while a line is edited.
 int readConsoleKey() {
   HANDLE input = inputHandle();
-  HANDLE waits[] = {input, detail::endRequestEvent()};
+  std::vector<HANDLE> waits = {input};
+  for (HANDLE event : {detail::endRequestEvent(), ctrlCKeyEvent})
+    if (event != nullptr) waits.push_back(event);
   std::vector<int> codes;
   while (codes.empty()) {
     if (endRequested()) return -1;
-    DWORD which = WaitForMultipleObjects(waits[1] != nullptr ? 2 : 1, waits, FALSE, INFINITE);
-    if (which != WAIT_OBJECT_0 || endRequested()) return -1;
+    DWORD which = WaitForMultipleObjects(static_cast<DWORD>(waits.size()), waits.data(), FALSE, INFINITE);
+    if (endRequested() || which >= WAIT_OBJECT_0 + waits.size()) return -1;
+    if (waits[which - WAIT_OBJECT_0] == ctrlCKeyEvent) return CtrlCKey;
+    if (which != WAIT_OBJECT_0) return -1;
     INPUT_RECORD record;
     DWORD count = 0;
     if (!ReadConsoleInputW(input, &record, 1, &count)) return -1;
@@ -135,13 +151,15 @@ void beginLineInput() {
   if (editing) return;
   if (!inputMode.saved) inputMode.save(inputHandle());
   if (!inputMode.saved) return;
-  if (SetConsoleMode(inputMode.handle, editorMode(inputMode.mode))) editing = true;
+  if (SetConsoleMode(inputMode.handle, editorMode(inputMode.mode))) setEditing(true);
 }
 
 void endLineInput() {
   if (!editing) return;
   inputMode.restore();
-  editing = false;
+  setEditing(false);
+  // A Ctrl-C that came as the line ended was meant for that line.
+  if (ctrlCKeyEvent != nullptr) ResetEvent(ctrlCKeyEvent);
 }
 
 int readConsoleByte() {
@@ -172,6 +190,10 @@ std::string takePastedText() { return decodedKeys.takePaste(); }
 
 bool enterWasLineFeed() { return decodedKeys.enterWasLineFeed(); }
 
+// The editor asks after a resize whether the terminal moved its rows;
+// the console keeps its rows where they were.
+int cursorColumn() { return -1; }
+
 int takeConsoleChanges() {
   int changes = consoleResized ? ConsoleResized : 0;
   consoleResized = false;
@@ -184,6 +206,7 @@ void prepareConsole() {
   static bool prepared = false;
   if (prepared) return;
   prepared = true;
+  ctrlCKeyEvent = CreateEventW(nullptr, FALSE, FALSE, nullptr);
   inputMode.save(inputHandle());
   outputMode.save(GetStdHandle(STD_OUTPUT_HANDLE));
   errorMode.save(GetStdHandle(STD_ERROR_HANDLE));
@@ -198,6 +221,12 @@ void restoreConsole() {
   endLineInput();
   outputMode.restore();
   errorMode.restore();
+}
+
+bool ctrlCAsKey() {
+  if (!editingLine.load() || ctrlCKeyEvent == nullptr) return false;
+  SetEvent(ctrlCKeyEvent);
+  return true;
 }
 
 NormalConsoleMode::NormalConsoleMode() : wasEditing_(editing) {

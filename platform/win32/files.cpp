@@ -90,6 +90,30 @@ int duplicateHandle(int handle) {
   return copy;
 }
 
+// The size the system is asked to give each pipe's buffer.
+const DWORD PipeBuffer = 65536;
+
+int makePipe(int& readHandle, int& writeHandle) {
+  HANDLE readEnd = nullptr;
+  HANDLE writeEnd = nullptr;
+  // No security attributes: neither end is inherited.
+  if (!CreatePipe(&readEnd, &writeEnd, nullptr, PipeBuffer)) {
+    detail::setErrnoFromLastError();
+    return -1;
+  }
+  readHandle = _open_osfhandle(reinterpret_cast<intptr_t>(readEnd), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
+  writeHandle = _open_osfhandle(reinterpret_cast<intptr_t>(writeEnd), _O_WRONLY | _O_BINARY | _O_NOINHERIT);
+  if (readHandle >= 0 && writeHandle >= 0) return 0;
+  if (readHandle >= 0) _close(readHandle);
+  else CloseHandle(readEnd);
+  if (writeHandle >= 0) _close(writeHandle);
+  else CloseHandle(writeEnd);
+  return -1;
+}
+
+// An anonymous pipe cannot be asked; the write that fails tells.
+bool pipeReaderGone(int) { return false; }
+
 int forceHandle(int handle, int target) {
   if (target == 1 || target == 2) detail::forgetOutputConsoles();
   if (handle != target && _dup2(handle, target) < 0) return -1;
@@ -113,6 +137,13 @@ FILE* openStream(const char* dosName, const char* mode) {
 }
 
 int streamHandle(FILE* stream) { return stream == nullptr ? -1 : _fileno(stream); }
+
+FILE* streamOnHandle(int handle, const char* mode) {
+  if (mode == nullptr) return nullptr;
+  std::string flags(mode);
+  if (flags.find('b') == std::string::npos) flags += 'b';
+  return _fdopen(handle, flags.c_str());
+}
 
 namespace detail {
 

@@ -105,6 +105,11 @@ void prepareConsole();
 // Standard output or error now writes to another file (or may): what
 // writeText knew of them is looked at again.
 void forgetOutputConsoles();
+// The control handler's Ctrl-C while a line is edited: where the console
+// delivers Ctrl-C only as a control event, never as the key (wine), it is
+// the key 03h, which the editor binds (abort). False when no line is
+// edited: then it is an interrupt.
+bool ctrlCAsKey();
 // Puts the modes the console had at start back, for good (at exit, and
 // when Ctrl-C or the closing of the window ends the shell).
 void restoreConsole();
@@ -125,19 +130,19 @@ bool killedByException(DWORD exitCode);
 std::string deathReport(DWORD exitCode);
 
 // The shell's side of the control events while it waits for one program:
-// an interrupt that came meanwhile stays only when the program died of
-// Ctrl-C; a program killed by an exception is reported on standard error.
-// The console sends the events to every program attached to it, so the
-// program gets Ctrl-C and the closing of the window itself.
+// an interrupt that came meanwhile stays, whatever the program's exit code
+// says (wine's cmd.exe reports 0 after Ctrl-C, and a program may deal
+// with the key and end normally), so the work begun at the prompt stops,
+// as cmd.exe stops a batch file; a program killed by an exception is
+// reported on standard error. The console sends the events to every
+// program attached to it, so the program gets Ctrl-C and the closing of
+// the window itself.
 class ProgramSignals {
  public:
-  ProgramSignals();
+  ProgramSignals() = default;
   ProgramSignals(const ProgramSignals&) = delete;
   ProgramSignals& operator=(const ProgramSignals&) = delete;
   void ended(DWORD exitCode);
-
- private:
-  bool interruptBefore_;
 };
 
 }  // namespace detail

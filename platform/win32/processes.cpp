@@ -1,12 +1,15 @@
-// Child programs are started with CreateProcessW and waited for to the
-// end. The command interpreter gets the DOS command line with its own
-// quoting rules, as on DOS; cmd.exe gets it so that it acts on nothing the
-// line holds (see cmdCommandLine).
+// Child programs are started with CreateProcessW, one or the stages of a
+// pipeline together, and waited for to the end. The command interpreter
+// gets the DOS command line with its own quoting rules, as on DOS;
+// cmd.exe gets it so that it acts on nothing the line holds (see
+// cmdCommandLine).
 #include <io.h>
 #include <signal.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "platform/win32/command_line.h"
 #include "platform/win32/internal.h"
@@ -37,12 +40,79 @@ int exitCodeOf(DWORD code) {
   }
 }
 
-// Runs `application` (a path, or null to let the system take the first
-// word of the line) with the command line `line`; the exit code, or -1
+// The programs of one start: the program and every program it starts in
+// turn (the one of cmd.exe's line, say). Ctrl-C may end an interpreter
+// while its program runs on (wine's cmd.exe ends at once; a program that
+// ignores Ctrl-C outlives any interpreter): after Ctrl-C the shell waits
+// until no program of the job is left on its console, so that its prompt
+// is never drawn into a program's output nor do the two share the keys.
+// A program on a console of its own (cmd.exe's `start`) is not waited
+// for, nor one that broke away from the job.
+class ProgramJob {
+ public:
+  ProgramJob() : job_(CreateJobObjectW(nullptr, nullptr)) {
+    if (job_ == nullptr) return;
+    JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+    limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_BREAKAWAY_OK;
+    SetInformationJobObject(job_, JobObjectExtendedLimitInformation, &limits, sizeof limits);
+  }
+  ~ProgramJob() {
+    if (job_ != nullptr) CloseHandle(job_);
+  }
+  ProgramJob(const ProgramJob&) = delete;
+  ProgramJob& operator=(const ProgramJob&) = delete;
+
+  // A process started suspended joins the job before it can start any.
+  // Where it cannot (an older system, whose jobs do not nest), it runs
+  // without one.
+  void take(HANDLE process) {
+    if (job_ != nullptr && !AssignProcessToJobObject(job_, process)) {
+      CloseHandle(job_);
+      job_ = nullptr;
+    }
+  }
+
+  // Once the program started ended: a program of the job still on the
+  // console after an interrupt is waited for. The interrupt's record may
+  // come a moment after the interpreter ended (the console runs the
+  // handler on a thread of its own), so it is waited for a little when
+  // the console is still held.
+  void waitAfterInterrupt() const {
+    if (job_ == nullptr || !holdsTheConsole()) return;
+    for (DWORD waited = 0; !interruptPending() && waited < InterruptGraceMs; waited += PollMs) Sleep(PollMs);
+    while (interruptPending() && holdsTheConsole() && !endRequested()) Sleep(PollMs);
+  }
+
+ private:
+  static const DWORD PollMs = 20;
+  static const DWORD InterruptGraceMs = 300;
+  static const int MostProcesses = 1024;
+
+  // A process of the job is attached to the shell's console.
+  bool holdsTheConsole() const {
+    std::vector<DWORD> attached(MostProcesses);
+    DWORD count = GetConsoleProcessList(attached.data(), MostProcesses);
+    if (count == 0 || count > static_cast<DWORD>(MostProcesses)) return false;
+    std::vector<ULONG_PTR> ids(MostProcesses + 2);
+    auto* list = reinterpret_cast<JOBOBJECT_BASIC_PROCESS_ID_LIST*>(ids.data());
+    list->NumberOfAssignedProcesses = MostProcesses;
+    if (!QueryInformationJobObject(job_, JobObjectBasicProcessIdList, list,
+                                   static_cast<DWORD>(ids.size() * sizeof(ULONG_PTR)), nullptr))
+      return false;
+    for (DWORD i = 0; i < list->NumberOfProcessIdsInList; ++i)
+      for (DWORD j = 0; j < count; ++j)
+        if (list->ProcessIdList[i] == attached[j]) return true;
+    return false;
+  }
+
+  HANDLE job_;
+};
+
+// Starts `application` (a path, or null to let the system take the first
+// word of the line) with the command line `line` and the standard handles
+// as they are now, in `job`: its process handle, or null with errno set
 // when nothing started.
-int spawnAndWait(const std::string* application, const std::string& line) {
-  std::fflush(stdout);
-  std::fflush(stderr);
+HANDLE spawn(const std::string* application, const std::string& line, ProgramJob& job) {
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
@@ -54,28 +124,27 @@ int spawnAndWait(const std::string* application, const std::string& line) {
   // The system's own limit of a command line.
   if (commandLine.size() >= 32767) {
     errno = E2BIG;
-    return -1;
+    return nullptr;
   }
   PROCESS_INFORMATION process{};
-  detail::NormalConsoleMode normalMode;
-  detail::ProgramSignals signals;
   if (!CreateProcessW(application != nullptr ? wideApplication.c_str() : nullptr, &commandLine[0], nullptr,
-                      nullptr, TRUE, 0, nullptr, nullptr, &startup, &process)) {
+                      nullptr, TRUE, CREATE_SUSPENDED, nullptr, nullptr, &startup, &process)) {
     detail::setErrnoFromLastError();
-    return -1;
+    return nullptr;
   }
+  job.take(process.hProcess);
+  ResumeThread(process.hThread);
   CloseHandle(process.hThread);
-  WaitForSingleObject(process.hProcess, INFINITE);
-  // The program shares the console and may have changed its code page.
-  detail::followConsoleCodePage();
-  DWORD code = 0;
-  bool known = GetExitCodeProcess(process.hProcess, &code) != 0;
-  CloseHandle(process.hProcess);
-  if (!known) return -1;
-  normalMode.programEnded(code);
-  signals.ended(code);
-  return exitCodeOf(code);
+  return process.hProcess;
 }
+
+// Standard output and error of the C library come out first.
+struct FlushedStreams {
+  FlushedStreams() {
+    std::fflush(stdout);
+    std::fflush(stderr);
+  }
+};
 
 // COMSPEC, else the cmd.exe of the system directory.
 std::string interpreter() {
@@ -90,23 +159,80 @@ std::string interpreter() {
 // program that cannot be started, as on DOS past its 127 bytes.
 const size_t LongestCmdLine = 8191;
 
-// Runs a DOS command line through the interpreter (see interpreterLine).
-int runThroughInterpreter(const std::string& dosLine) {
-  std::string program = interpreter();
-  if (detail::isCmd(program) && detail::widen(detail::cmdCommandLine(dosLine)).size() > LongestCmdLine) {
-    errno = E2BIG;
-    return -1;
-  }
-  return spawnAndWait(&program, detail::interpreterLine(program, dosLine));
-}
-
 }  // namespace
 
-int runInterpreter(const char* dosLine) { return runThroughInterpreter(dosLine != nullptr ? dosLine : ""); }
+// The programs of one run, started one after another into one job and
+// waited for together, with the console in its normal mode while they
+// run. They all share the console, so its Ctrl-C reaches every one.
+struct ProgramGroup::Running {
+  FlushedStreams flushed;
+  detail::NormalConsoleMode normalMode;
+  detail::ProgramSignals signals;
+  ProgramJob job;
+  std::vector<HANDLE> processes;
+  bool waited = false;
+  int last = -1;
+
+  ~Running() { waitAll(); }
+
+  int start(const std::string* application, const std::string& line) {
+    HANDLE process = spawn(application, line, job);
+    if (process == nullptr) return -1;
+    processes.push_back(process);
+    return 0;
+  }
+
+  // Runs a DOS command line through the interpreter (see interpreterLine).
+  int startThroughInterpreter(const std::string& dosLine) {
+    std::string program = interpreter();
+    if (detail::isCmd(program) && detail::widen(detail::cmdCommandLine(dosLine)).size() > LongestCmdLine) {
+      errno = E2BIG;
+      return -1;
+    }
+    return start(&program, detail::interpreterLine(program, dosLine));
+  }
+
+  int waitAll() {
+    if (waited || processes.empty()) return last;
+    waited = true;
+    for (HANDLE process : processes) WaitForSingleObject(process, INFINITE);
+    job.waitAfterInterrupt();
+    // The programs share the console and may have changed its code page.
+    detail::followConsoleCodePage();
+    for (size_t i = 0; i < processes.size(); ++i) {
+      DWORD code = 0;
+      bool known = GetExitCodeProcess(processes[i], &code) != 0;
+      CloseHandle(processes[i]);
+      if (i + 1 == processes.size()) last = known ? exitCodeOf(code) : -1;
+      if (!known) continue;
+      normalMode.programEnded(code);
+      signals.ended(code);
+    }
+    return last;
+  }
+};
+
+int runInterpreter(const char* dosLine) {
+  ProgramGroup run(Grouping::Shell);
+  return run.startInterpreter(dosLine) == 0 ? run.wait() : -1;
+}
 
 const char* defaultEditor() { return "notepad"; }
 
 int runDirect(const std::vector<std::string>& words) {
+  ProgramGroup run(Grouping::Shell);
+  return run.startDirect(words) == 0 ? run.wait() : -1;
+}
+
+ProgramGroup::ProgramGroup(Grouping) : running_(new Running) {}
+
+ProgramGroup::~ProgramGroup() { delete running_; }
+
+int ProgramGroup::startInterpreter(const char* dosLine) {
+  return running_->startThroughInterpreter(dosLine != nullptr ? dosLine : "");
+}
+
+int ProgramGroup::startDirect(const std::vector<std::string>& words) {
   if (words.empty()) return -1;
   std::string name = words[0];
   if (name.size() >= 2 && name.front() == '"' && name.back() == '"') name = name.substr(1, name.size() - 2);
@@ -119,9 +245,11 @@ int runDirect(const std::vector<std::string>& words) {
   // program splits it itself.
   std::string line = detail::quotedProgram(program);
   for (size_t i = 1; i < words.size(); ++i) line += " " + words[i];
-  if (detail::isBatchFile(program)) return runThroughInterpreter(line);
-  return spawnAndWait(&program, line);
+  if (detail::isBatchFile(program)) return running_->startThroughInterpreter(line);
+  return running_->start(&program, line);
 }
+
+int ProgramGroup::wait() { return running_->waitAll(); }
 
 bool currentDirectoryProgramsRunByName() { return true; }
 

@@ -27,6 +27,7 @@ BOOL WINAPI onControl(DWORD event) {
   switch (event) {
     case CTRL_C_EVENT:
     case CTRL_BREAK_EVENT:
+      if (detail::ctrlCAsKey()) return TRUE;
       if (watchingInterrupts.load()) {
         interruptShown.store(false);
         interruptFlag.store(true);
@@ -94,6 +95,11 @@ void watchEndSignals() { watchingEnd.store(true); }
 
 bool endRequested() { return endFlag.load(); }
 
+// Windows has no SIGPIPE: a write into a pipe without a reader fails.
+QuietBrokenPipes::QuietBrokenPipes() {}
+
+QuietBrokenPipes::~QuietBrokenPipes() {}
+
 namespace detail {
 
 void installControlHandler() {
@@ -120,12 +126,7 @@ std::string deathReport(DWORD exitCode) {
   return std::string("Exception ") + code + "\n";
 }
 
-ProgramSignals::ProgramSignals() : interruptBefore_(interruptFlag.load()) {}
-
 void ProgramSignals::ended(DWORD exitCode) {
-  // Ctrl-C reached the program and the shell alike: when the program
-  // dealt with it, it is not the shell's.
-  if (exitCode != STATUS_CONTROL_C_EXIT && !interruptBefore_) clearInterrupt();
   std::string report = deathReport(exitCode);
   if (!report.empty()) {
     std::fputs(report.c_str(), stderr);

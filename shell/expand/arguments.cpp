@@ -100,8 +100,9 @@ void writeDocumentLines(Shell& shell, FILE* file, const String& endWord,
 
 // The file of a here-document, kept in the shell's list so that it is
 // removed after the command; null when it could not be made.
-FILE* openDocumentFile(Shell& shell, const String& name) {
-  if (!temporaryFileCreated()) return nullptr;
+FILE* openDocumentFile(Shell& shell, const TemporaryFile& document) {
+  if (!document.created) return nullptr;
+  const String& name = document.name;
   auto* kept = new String(name);
   if (shell.tempFiles.append(kept) != 0) {
     delete kept;
@@ -135,10 +136,11 @@ int substituteCommand(Shell& shell, int limit, String& out, const char*& cursor)
   NestingLevel level;
   if (level.refused()) return 0;
   // redirectTo flushes standard output before it points it at the file.
-  String name(temporaryFileName());
+  TemporaryFile file = makeTemporaryFile();
+  const String& name = file.name;
   // A name whose file we did not create may be someone else's.
-  if (!temporaryFileCreated()) {
-    reportTemporaryFailure(name);
+  if (!file.created) {
+    reportTemporaryFailure(file);
     return NoTemporaryFile;
   }
   int result = 0;
@@ -298,10 +300,10 @@ int buildStage(Shell& shell, const ExpandedSegment& segment, Stage& stage) {
 }
 
 int readHereDocument(Shell& shell, const SegmentPiece& document, String& name) {
-  name = temporaryFileName();
-  bool made = temporaryFileCreated();
-  FILE* file = openDocumentFile(shell, name);
-  if (!made) reportTemporaryFailure(name);
+  TemporaryFile made = makeTemporaryFile();
+  name = made.name;
+  FILE* file = openDocumentFile(shell, made);
+  if (!made.created) reportTemporaryFailure(made);
   else if (file == nullptr) reportTemporaryOpenFailure(name);
   String prompt(document.endWord);
   prompt.append(">");

@@ -307,7 +307,7 @@ void splitPathList(const char* text, String& value) {
   }
 }
 
-int specialWordLength(const char* text, int quoted, int atWordStart) {
+int specialWordLength(const char* text, bool quoted, bool atWordStart) {
   if (!atWordStart || quoted) return 0;
   if (text[0] == '~' && (getEnv("HOME") || getEnv("USERPROFILE")) &&
       switchSet(Switch::Tilde)) {
@@ -359,7 +359,7 @@ void appendSpecialWords(const char* text, QuoteState& quotes, String& out) {
   while (*p) {
     if ((*p == '~' || *p == '.') && quotes.outside()) {
       bool atWordStart = p > text ? isBlankByte(p[-1]) : endsInWhiteSpace(out);
-      int length = specialWordLength(p, 0, atWordStart);
+      int length = specialWordLength(p, false, atWordStart);
       if (length > 0) {
         out.append(literal, static_cast<int>(p - literal));
         expandSpecialWord(p, length, out);

@@ -20,7 +20,11 @@ void expandVariables(Shell& shell, String& text, QuoteState& quotes);
 int lookupVariable(const String& name, String& value, const Shell* shell = nullptr);
 // Appends the ";"-separated pieces of text as blank-separated words.
 void splitPathList(const char* text, String& value);
-int specialWordLength(const char* text, int quoted, int atWordStart);
+// The length of the tilde word ("~", "~name") or dots word (three dots or
+// more) at `text` that expansion replaces; 0 inside double quotes, away
+// from a word's start, or with its option off (a tilde also needs HOME or
+// USERPROFILE).
+int specialWordLength(const char* text, bool quoted, bool atWordStart);
 void expandSpecialWord(const char*& cursor, int length, String& out);
 // Appends `text` with each tilde or dots word that starts a word outside
 // double quotes expanded; `quotes` is carried on from piece to piece. A

@@ -73,20 +73,22 @@ StatementPlan& currentPlan(BodyLine& line) {
 // used up first. So does a document line that nothing read as a document,
 // a statement that runs inside its own run, and one that is to be prepared
 // again (preparedAsStored).
-int BufferedShell::runNextStatement() {
+StatementOutcome BufferedShell::runNextStatement() {
   if (!pending.empty()) return Shell::runNextStatement();
-  if (atEnd()) return 1;  // what getStatement would find, without looking
+  // What getStatement would find, without looking.
+  if (atEnd()) return StatementOutcome::Ended;
   BodyLine& line = lines[position];
   if (line.comment) {
     ++position;
-    return 0;
+    return StatementOutcome::Ran;
   }
   if (line.document || line.running > 0 || !preparedAsStored(line)) return Shell::runNextStatement();
   StatementPlan& plan = currentPlan(line);
   if (!plan.whole) return Shell::runNextStatement();
   ++position;
   RunningLine running(line);
-  return runStatementPlan(*this, plan) == -1 ? -1 : 0;
+  if (runStatementPlan(*this, plan) == -1) return StatementOutcome::Stopped;
+  return StatementOutcome::Ran;
 }
 
 const String* BufferedShell::argv(int i) {

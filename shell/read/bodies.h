@@ -41,7 +41,7 @@ class BufferedShell : public SubBody {
   // The next statement as stored, without preparing it again.
   int readPrepared(String& statement) override;
   // A stored statement runs from its plan.
-  int runNextStatement() override;
+  StatementOutcome runNextStatement() override;
   int atEnd() override { return position >= static_cast<int>(lines.size()); }
   int argc() override { return arguments != nullptr ? arguments->count() : 0; }
   const String* argv(int i) override;

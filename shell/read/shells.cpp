@@ -136,7 +136,10 @@ int ScriptShell::addArgument(const Object& value) {
   return 0;
 }
 
-bool Shell::stopRequested() { return host::endRequested() || host::interruptPending(); }
+// A built-in whose pipe lost its reader ends with all it runs.
+bool Shell::stopRequested() {
+  return host::endRequested() || host::interruptPending() || pipeFeedEnded();
+}
 
 // ---- The main loop ---------------------------------------------------------
 
@@ -165,16 +168,17 @@ NestingLevel::~NestingLevel() {
   if (!refused_) --nestingDepth;
 }
 
-int Shell::runNextStatement() {
+StatementOutcome Shell::runNextStatement() {
   String statement;
-  if (getStatement(*this, statement) < 0) return 1;
-  return executeStatement(*this, statement) == -1 ? -1 : 0;
+  if (getStatement(*this, statement) < 0) return StatementOutcome::Ended;
+  if (executeStatement(*this, statement) == -1) return StatementOutcome::Stopped;
+  return StatementOutcome::Ran;
 }
 
 int runShell(Shell& shell) {
   NestingLevel level;
   if (level.refused()) return -1;
-  while (!shell.stopRequested() && shell.runNextStatement() == 0) {
+  while (!shell.stopRequested() && shell.runNextStatement() == StatementOutcome::Ran) {
   }
   return 0;
 }

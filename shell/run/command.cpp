@@ -54,30 +54,33 @@ int buildStages(Shell& shell, const Pipeline& pipeline, size_t first, const Expa
   return 0;
 }
 
-// The programs on the right of a built-in's pipe run once it has ended,
-// reading all it wrote; their status is the shell's exit status.
-void finishPipe(Shell& shell, PipeWriter& pipe, const std::vector<Stage>& stages) {
-  if (pipe.close() != 0) return;
-  shell.exitStatus = static_cast<int16_t>(runPipeline(stages, programStart(), &pipe.fileName()));
+// The programs on the right of a built-in's pipe, started before it runs
+// and reading the pipe it writes into while it runs. False after the
+// host's reason, named after the command on the right, when no pipe can
+// be made (nothing may run then).
+bool openPipe(const std::vector<Stage>& stages, std::unique_ptr<PipelineRun>& run,
+              std::unique_ptr<PipeWriter>& pipe) {
+  int readEnd = -1;
+  int writeEnd = -1;
+  if (host::makePipe(readEnd, writeEnd) != 0) {
+    String command(stages.front().command);
+    reportSystemError(command.trim().text());
+    return false;
+  }
+  pipe.reset(new PipeWriter(writeEnd));
+  run.reset(new PipelineRun(stages, programStart(), readEnd));
+  return true;
 }
 
-// The pipe's file, or null after the message: a temporary file that could
-// not be made is named with the reason, a stream that could not be opened
-// on it by the command on the right. Nothing may run then.
-std::unique_ptr<PipeWriter> openPipe(const std::vector<Stage>& stages) {
-  std::unique_ptr<PipeWriter> pipe(new PipeWriter);
-  if (pipe->isOpen()) return pipe;
-  if (!pipe->fileMade()) {
-    reportTemporaryFailure(pipe->fileName());
-    return nullptr;
-  }
-  String command(stages.front().command);
-  reportSystemError(command.trim().text());
-  return nullptr;
+// The built-in has ended: the programs read the end of their input, and
+// the last one's status is the shell's exit status.
+void finishPipe(Shell& shell, PipeWriter& pipe, PipelineRun& run) {
+  pipe.close();
+  shell.exitStatus = static_cast<int16_t>(run.wait());
 }
 
 // A built-in or a sub: `body`(args) runs with the streams its redirections
-// and pipe set, and the programs on the right of the pipe run after it.
+// and pipe set, while the programs on the right of the pipe read it.
 // The result of body, or 0 when the command was refused.
 // The argument text `command` gets: 0, or -1 after the overflow message.
 int argumentsOf(Shell& shell, const ExpandedSegment& head, bool last, const BuiltinCommand& command,
@@ -108,14 +111,20 @@ int runInShell(Shell& shell, const Pipeline& pipeline, const ExpandedSegment& he
   }
   std::vector<Stage> rightSide;
   if (int failed = buildStages(shell, pipeline, 1, head, rightSide)) return stopped(shell, failed);
+  // The pipe is closed before the programs are waited for: they read its
+  // end first.
+  std::unique_ptr<PipelineRun> run;
   std::unique_ptr<PipeWriter> pipe;
   int result = 0;
   {
     CommandStreams streams(shell);
     if (streams.redirect(head, !rightSide.empty()) != 0) return 0;
     if (!rightSide.empty()) {
-      pipe = openPipe(rightSide);
-      if (pipe == nullptr) return stopped(shell, NoTemporaryFile);
+      // Without a pipe nothing runs, and the statement failed.
+      if (!openPipe(rightSide, run, pipe)) {
+        shell.exitStatus = 1;
+        return 0;
+      }
       streams.pipeInto(*pipe);
     }
     if (command.handles == StandardHandles::Follow || head.runsCommands()) streams.forceHandles();
@@ -123,7 +132,7 @@ int runInShell(Shell& shell, const Pipeline& pipeline, const ExpandedSegment& he
     if (int failed = argumentsOf(shell, head, last, command, args)) return stopped(shell, failed);
     result = body(args);
   }
-  if (pipe != nullptr) finishPipe(shell, *pipe, rightSide);
+  if (pipe != nullptr) finishPipe(shell, *pipe, *run);
   return result;
 }
 

@@ -157,6 +157,9 @@ class Terminal {
     std::string bytes(buffer, n);
     screen.feed(bytes);
     output_ += bytes;
+    // A terminal answers what it is asked (where its cursor stands).
+    const std::string answers = screen.takeAnswers();
+    if (!answers.empty() && write(master_, answers.data(), answers.size()) < 0) hungUp_ = true;
     return true;
   }
 
@@ -186,12 +189,12 @@ class Terminal {
   }
 
   // A new window size; the shell gets SIGWINCH from the terminal.
-  void resize(int rows, int cols) {
+  void resize(int rows, int cols, bool reflow) {
+    screen.resize(rows, cols, reflow);
     winsize size = {};
     size.ws_row = static_cast<unsigned short>(rows);
     size.ws_col = static_cast<unsigned short>(cols);
     if (master_ >= 0) ioctl(master_, TIOCSWINSZ, &size);
-    screen.resize(rows, cols);
   }
 
   // The terminal is still open: the case did not hang it up, nor did the
@@ -358,7 +361,9 @@ Case classify(const std::vector<Section>& sections) {
     const std::string& kind = section.kind;
     if (!kSetupKinds.count(kind) && !kStepKinds.count(kind))
       throw CaseError(atLine(section.line, "unknown section '" + kind + "'"));
-    if (kKindsWithArgument.count(kind) == section.arg.empty())
+    // A resize may say "reflow".
+    const bool optional = kind == "resize" && (section.arg.empty() || section.arg == "reflow");
+    if (!optional && kKindsWithArgument.count(kind) == section.arg.empty())
       throw CaseError(atLine(section.line, "'" + kind + (section.arg.empty() ? "' needs an argument" : "' takes no argument")));
     if (c.exit) throw CaseError(atLine(section.line, "'exit' must be the last section"));
     if (kind == "size") setOnce(size, section), parseSize(section, c);
@@ -414,7 +419,7 @@ std::string runStep(const Section& step, Terminal& terminal, const Sandbox& box)
   }
   if (step.kind == "resize") {
     std::pair<int, int> size = parseRowsAndCols(step);
-    terminal.resize(size.first, size.second);
+    terminal.resize(size.first, size.second, step.arg == "reflow");
     terminal.settle();
     return "";
   }
@@ -583,6 +588,7 @@ struct ResizeCase {
   const char* after;
   std::vector<std::string> visible;
   int cursorRow, cursorCol;
+  bool reflow = false;
 };
 
 const ResizeCase kResizeCases[] = {
@@ -590,6 +596,13 @@ const ResizeCase kResizeCases[] = {
     {"the cursor's column is kept inside", "abcdefgh", 3, 4, "z", {"abcz"}, 0, 3},
     {"fewer rows drop the top", "1\r\n2\r\n3", 2, 10, "!", {"2", "3!"}, 1, 2},
     {"more rows and columns", "ab", 4, 20, "\x1b[4;20Hz", {"ab", "", "", "                   z"}, 3, 19},
+    {"reflow splits a row, the cursor going with it", "x\r\n>abcdefg", 4, 4, "Z", {"x", ">abc", "defg", "Z"},
+     3, 1, true},
+    {"reflow joins the rows the terminal wrapped", "0123456789ab", 3, 20, "!", {"0123456789ab!"}, 0, 13, true},
+    {"a line ended by the program is not joined", "0123456789\r\nab", 3, 20, "!", {"0123456789", "ab!"}, 1, 3,
+     true},
+    {"reflow into more rows than the screen drops the top", "1\r\n2\r\nabcdef", 3, 3, "!",
+     {"abc", "def", "!"}, 2, 1, true},
 };
 
 int selfTest() {
@@ -609,7 +622,7 @@ int selfTest() {
   for (const ResizeCase& c : kResizeCases) {
     Screen screen(3, 10);
     screen.feed(c.before);
-    screen.resize(c.rows, c.cols);
+    screen.resize(c.rows, c.cols, c.reflow);
     screen.feed(c.after);
     expect(c.name, screen, c.visible, c.cursorRow, c.cursorCol);
   }
@@ -639,6 +652,9 @@ int selfTest() {
   check(uncoloredLines(wide, "31", "\xe3\x81\x84\n").empty() && wide.colorAt(0, 3) == "31",
         "a wide character's colour in both its cells");
   check(uncoloredLines(wide, "31", "\xe3\x81\x82\n").size() == 1, "the colour of the character before");
+  Screen asked(3, 10);
+  asked.feed("\r\nab\x1b[6n");
+  check(asked.takeAnswers() == "\x1b[2;3R" && asked.takeAnswers().empty(), "the cursor position is answered once");
   if (failures) return 1;
   std::cout << "self-test passed (" << std::size(kModelCases) + std::size(kResizeCases) << " model cases)\n";
   return 0;

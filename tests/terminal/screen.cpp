@@ -2,17 +2,23 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string>
 
 Screen::Screen(int rows, int cols, bool utf8)
     : rowCount_(rows),
       colCount_(cols),
       utf8_(utf8),
       cells_(rows, cells::CellRow(cols)),
-      colors_(rows, std::vector<std::string>(cols)) {}
+      colors_(rows, std::vector<std::string>(cols)) {
+  wrapped_.assign(static_cast<size_t>(rows), false);
+}
 
-void Screen::resize(int rows, int cols) {
+void Screen::resize(int rows, int cols, bool reflow) {
+  if (reflow && cols != colCount_) this->reflow(cols);
   int dropped = std::max(0, row_ + 1 - rows);
   cells_.erase(cells_.begin(), cells_.begin() + dropped);
+  wrapped_.erase(wrapped_.begin(), wrapped_.begin() + dropped);
+  wrapped_.resize(static_cast<size_t>(rows), false);
   cells_.resize(rows, cells::CellRow(cols));
   for (cells::CellRow& line : cells_) line.resize(cols);
   colors_.erase(colors_.begin(), colors_.begin() + dropped);
@@ -21,6 +27,73 @@ void Screen::resize(int rows, int cols) {
   rowCount_ = rows;
   colCount_ = cols;
   moveTo(row_ - dropped, col_);
+}
+
+// The cells of each line (its rows joined where they were wrapped; the
+// blanks at the end of its last row left out, up to the cursor) are laid
+// out again in rows of `cols`; a wide character that the row's end would
+// cut goes to the next row. The rows may now be more than the screen has:
+// resize drops the top ones.
+void Screen::reflow(int cols) {
+  std::vector<cells::CellRow> cells;
+  std::vector<std::vector<std::string>> colors;
+  std::vector<bool> wrapped;
+  int cursorRow = 0, cursorCol = 0;
+  auto newRow = [&] {
+    cells.emplace_back(cols);
+    colors.emplace_back(static_cast<size_t>(cols));
+    wrapped.push_back(false);
+  };
+  for (int r = 0; r < rowCount_;) {
+    newRow();
+    int col = 0;
+    // A character, the cursor on it when `cursor`.
+    auto place = [&](const cells::Cell& cell, const std::string& color, bool cursor) {
+      if (col + cell.width > cols) {
+        wrapped.back() = true;
+        newRow();
+        col = 0;
+      }
+      if (cursor) cursorRow = static_cast<int>(cells.size()) - 1, cursorCol = col;
+      cells.back().place(cell.text, cell.codePoints, col, cell.width);
+      for (int k = 0; k < cell.width; ++k) colors.back()[static_cast<size_t>(col + k)] = color;
+      col += cell.width;
+    };
+    for (;; ++r) {
+      int used = colCount_;
+      if (!wrapped_[r]) {
+        while (used > 0 && cells_[r].at(used - 1).text == " ") --used;
+        if (r == row_) used = std::max(used, col_);
+      }
+      for (int c = 0; c < used; ++c) {
+        const cells::Cell& cell = cells_[r].at(c);
+        if (cell.width > 0) place(cell, colors_[r][c], r == row_ && c == col_);
+      }
+      // Behind the last character: a blank is put there to carry it.
+      if (r == row_ && col_ >= used) {
+        place(cells::Cell(), std::string(), true);
+        --col;
+      }
+      if (!wrapped_[r] || r + 1 >= rowCount_) {
+        ++r;
+        break;
+      }
+    }
+  }
+  cells_.swap(cells);
+  colors_.swap(colors);
+  wrapped_.swap(wrapped);
+  rowCount_ = static_cast<int>(cells_.size());
+  colCount_ = cols;
+  row_ = cursorRow;
+  col_ = std::min(cursorCol, cols - 1);
+  wrapPending_ = false;
+}
+
+std::string Screen::takeAnswers() {
+  std::string out;
+  out.swap(answers_);
+  return out;
 }
 
 std::vector<std::string> Screen::rows() const {
@@ -126,6 +199,8 @@ int Screen::param(size_t index, int fallback) const {
 
 void Screen::csi(unsigned char final) {
   if (params_ == "?2004" && (final == 'h' || final == 'l')) marksPastes_ = final == 'h';
+  if (params_ == "6" && final == 'n')
+    answers_ += "\x1b[" + std::to_string(row_ + 1) + ";" + std::to_string(col_ + 1) + "R";
   if (!params_.empty() && (params_[0] == '?' || params_[0] == '>')) return;  // private modes
   switch (final) {
     case 'H':
@@ -150,6 +225,7 @@ void Screen::csi(unsigned char final) {
 void Screen::put(const std::string& text, const std::vector<int32_t>& codePoints, int width) {
   if (width > colCount_) return;
   if (wrapPending_ || col_ + width > colCount_) {
+    wrapped_[row_] = true;
     moveTo(row_, 0);
     lineFeed();
   }
@@ -167,6 +243,8 @@ void Screen::lineFeed() {
   }
   cells_.erase(cells_.begin());
   cells_.push_back(cells::CellRow(colCount_));
+  wrapped_.erase(wrapped_.begin());
+  wrapped_.push_back(false);
   colors_.erase(colors_.begin());
   colors_.push_back(std::vector<std::string>(colCount_));
 }
@@ -182,6 +260,7 @@ void Screen::eraseInLine(int mode) {
   int to = mode == 1 ? col_ + 1 : colCount_;
   cells_[row_].blank(from, to);
   std::fill(colors_[row_].begin() + from, colors_[row_].begin() + to, std::string());
+  if (mode != 1) wrapped_[row_] = false;
 }
 
 // 2J clears the screen and leaves the cursor where it is, as terminals do:
@@ -193,6 +272,7 @@ void Screen::eraseInDisplay(int mode) {
   for (int r = from; r < to; ++r) {
     cells_[r] = cells::CellRow(colCount_);
     colors_[r].assign(colCount_, std::string());
+    wrapped_[r] = false;
   }
   if (mode != 2) eraseInLine(mode);
 }

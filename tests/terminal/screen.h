@@ -18,7 +18,14 @@ class Screen {
 
   // A new size, as a terminal without reflow takes it: rows and columns cut
   // or padded, the top rows dropped when the cursor's row would be lost.
-  void resize(int rows, int cols);
+  // With `reflow`, as a terminal that reflows its rows takes a new width
+  // first: a row that the terminal wrapped and the row after it are one
+  // line, and every line is cut into rows of the new width, the cursor
+  // going with its character.
+  void resize(int rows, int cols, bool reflow = false);
+  // What the terminal answers the program: the cursor position report for
+  // each ESC [ 6 n, taken.
+  std::string takeAnswers();
 
   // The text of each row, every cell's character in turn.
   std::vector<std::string> rows() const;
@@ -40,6 +47,10 @@ class Screen {
  private:
   enum class State { Text, Escape, Csi, Osc, OscEscape };
   bool marksPastes_ = false;
+  std::string answers_;
+  // For each row: the terminal wrapped it, its line goes on in the next.
+  std::vector<bool> wrapped_;
+  void reflow(int cols);
 
   void text(unsigned char c);
   void character(int32_t c);

@@ -149,14 +149,15 @@ std::string hostName(const std::string& dosName) {
   return out;
 }
 
-TEST(TemporaryFileName, NamesAreNewPrivateFilesInTemp) {
+TEST(MakeTemporaryFile, NamesAreNewPrivateFilesInTemp) {
   TempDir temp;
   ScopedEnv env;
   env.set("TEMP", temp.path().c_str());
   std::set<std::string> names;
   for (int i = 0; i < 5; ++i) {
-    std::string name = temporaryFileName().text();
-    EXPECT_TRUE(temporaryFileCreated());
+    TemporaryFile file = makeTemporaryFile();
+    std::string name = file.name.text();
+    EXPECT_TRUE(file.created);
     int number = numberOf(name, temp.path());
     EXPECT_GE(number, 1) << name;
     EXPECT_LE(number, 100000000) << name;
@@ -169,12 +170,12 @@ TEST(TemporaryFileName, NamesAreNewPrivateFilesInTemp) {
   EXPECT_EQ(names.size(), 5u);
 }
 
-TEST(TemporaryFileName, TmpServesWhenTempIsUnsetOrEmpty) {
+TEST(MakeTemporaryFile, TmpServesWhenTempIsUnsetOrEmpty) {
   TempDir temp;
   for (const char* tempValue : {static_cast<const char*>(nullptr), ""}) {
     ScopedEnv env;
     env.set("TEMP", tempValue).set("TMP", temp.path().c_str());
-    std::string name = temporaryFileName().text();
+    std::string name = makeTemporaryFile().name.text();
     EXPECT_GE(numberOf(name, temp.path()), 1) << name;
     EXPECT_EQ(fileSize(hostName(name)), 0);
   }
@@ -197,18 +198,18 @@ struct ScriptedNumbers {
   ~ScriptedNumbers() { setTemporaryNumberSource(nullptr); }
 };
 
-TEST(TemporaryFileName, NamesAreNotOneAfterAnother) {
+TEST(MakeTemporaryFile, NamesAreNotOneAfterAnother) {
   TempDir temp;
   ScopedEnv env;
   env.set("TEMP", temp.path().c_str());
-  int first = numberOf(temporaryFileName().text(), temp.path());
-  int second = numberOf(temporaryFileName().text(), temp.path());
-  int third = numberOf(temporaryFileName().text(), temp.path());
+  int first = numberOf(makeTemporaryFile().name.text(), temp.path());
+  int second = numberOf(makeTemporaryFile().name.text(), temp.path());
+  int third = numberOf(makeTemporaryFile().name.text(), temp.path());
   // Three random numbers in a row of one: one chance in 10^16.
   EXPECT_FALSE(second == first + 1 && third == second + 1) << first << " " << second << " " << third;
 }
 
-TEST(TemporaryFileName, PlantedNameIsSkippedAndLeftAlone) {
+TEST(MakeTemporaryFile, PlantedNameIsSkippedAndLeftAlone) {
   TempDir temp, elsewhere;
   ScopedEnv env;
   env.set("TEMP", temp.path().c_str());
@@ -218,49 +219,46 @@ TEST(TemporaryFileName, PlantedNameIsSkippedAndLeftAlone) {
   elsewhere.write("target", "precious");
   ASSERT_EQ(symlink(elsewhere.file("target").c_str(), planted.c_str()), 0);
 
-  std::string name = temporaryFileName().text();
-  EXPECT_TRUE(temporaryFileCreated());
-  EXPECT_EQ(numberOf(name, temp.path()), 43);
+  TemporaryFile file = makeTemporaryFile();
+  EXPECT_TRUE(file.created);
+  EXPECT_EQ(numberOf(file.name.text(), temp.path()), 43);
   EXPECT_EQ(elsewhere.read("target"), "precious");
 }
 
-TEST(TemporaryFileName, MissingDirectoryCreatesNothing) {
+TEST(MakeTemporaryFile, MissingDirectoryCreatesNothing) {
   TempDir temp;
   ScopedEnv env;
   std::string missing = temp.file("missing");
   env.set("TEMP", missing.c_str());
-  std::string name = temporaryFileName().text();
-  EXPECT_FALSE(temporaryFileCreated());
+  TemporaryFile file = makeTemporaryFile();
+  std::string name = file.name.text();
+  EXPECT_FALSE(file.created);
   EXPECT_GE(numberOf(name, missing), 1) << name;
   EXPECT_EQ(fileSize(hostName(name)), -1);
 }
 
-TEST(TemporaryFileName, WithoutTempOrTmpTheRootIsUsed) {
+TEST(MakeTemporaryFile, WithoutTempOrTmpTheRootIsUsed) {
   ScopedEnv env;
   env.set("TEMP", nullptr).set("TMP", nullptr);
-  std::string name = temporaryFileName().text();
+  TemporaryFile file = makeTemporaryFile();
+  std::string name = file.name.text();
   EXPECT_GE(numberOf(name, ""), 1) << name;
-  if (temporaryFileCreated()) unlink(hostName(name).c_str());
+  if (file.created) unlink(hostName(name).c_str());
 }
 
 // Someone who takes every name the shell tries must not get it to write
 // to one of the planted names; the reason is the name being taken.
-TEST(TemporaryFileName, EveryNameTakenGivesNoFile) {
+TEST(MakeTemporaryFile, EveryNameTakenGivesNoFile) {
   TempDir temp;
   ScopedEnv env;
   env.set("TEMP", temp.path().c_str());
   ScriptedNumbers numbers({6});
   ASSERT_EQ(symlink("planted-target", temp.file("7").c_str()), 0);
-  String name(temporaryFileName());
-  EXPECT_FALSE(temporaryFileCreated());
+  TemporaryFile file = makeTemporaryFile();
+  EXPECT_FALSE(file.created);
   ::testing::internal::CaptureStderr();
-  reportTemporaryFailure(name);
-  EXPECT_EQ(::testing::internal::GetCapturedStderr(), std::string(name.text()) + ": can't make temporary file: File exists\n");
-  {
-    PipeWriter pipe;
-    EXPECT_FALSE(pipe.isOpen());
-    EXPECT_FALSE(pipe.fileMade());
-  }
+  reportTemporaryFailure(file);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), std::string(file.name.text()) + ": can't make temporary file: File exists\n");
   EXPECT_EQ(fileSize(temp.file("planted-target")), -1);
 }
 

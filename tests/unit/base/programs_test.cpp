@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "base/handles.h"
 #include "tests/unit/base/stream_fixtures.h"
 #include "tests/common/stage_line.h"
 
@@ -204,16 +205,17 @@ TEST_F(ProgramsTest, UnopenableInputKeepsTheProgramFromRunning) {
   EXPECT_EQ(-1, fileSize(work.file("f")));
 }
 
-TEST_F(ProgramsTest, FirstStageReadsTheGivenFileWhichStays) {
+TEST_F(ProgramsTest, FirstStageReadsTheGivenHandle) {
   work.write("input", "abc\n");
   std::vector<Stage> stages(2);
   stages[0].command = "tr a-z A-Z";
   stages[1].command = "cat";
-  String input(work.file("input").c_str());
+  int input = ::openFile(work.file("input").c_str(), "r");
+  ASSERT_GE(input, 0);
   std::fflush(stdout);
   {
     HandleCapture out(1, work.file(".stdout"));
-    EXPECT_EQ(0, runPipeline(stages, ProgramStart::Interpreter, &input));
+    EXPECT_EQ(0, runPipeline(stages, ProgramStart::Interpreter, input));
     std::fflush(stdout);
   }
   EXPECT_EQ("ABC\n", work.read(".stdout"));
@@ -221,17 +223,13 @@ TEST_F(ProgramsTest, FirstStageReadsTheGivenFileWhichStays) {
   EXPECT_TRUE(directoryEmpty(temp.path()));
 }
 
-TEST_F(ProgramsTest, PipeFileThatCannotBeMadeStopsThePipelineWithOneMessage) {
-  // No stage runs: the first would write into the shell's own output, the
-  // second would read the shell's own input.
+// The stages are joined by host pipes: nothing is written to TEMP, and a
+// TEMP that cannot take a file changes nothing.
+TEST_F(ProgramsTest, PipelineNeedsNoTemporaryFile) {
   env.set("TEMP", work.file("missing").c_str());
   Outcome outcome = run("echo a | tr a-z A-Z", "from stdin\n");
-  EXPECT_EQ("", outcome.out);
-  EXPECT_EQ(1, outcome.result);
-  const std::string message = ": can't make temporary file: No such file or directory\n";
-  size_t first = outcome.err.find(message);
-  ASSERT_NE(std::string::npos, first) << outcome.err;
-  EXPECT_EQ(first + message.size(), outcome.err.size()) << outcome.err;
+  EXPECT_EQ("A\n", outcome.out);
+  EXPECT_EQ("", outcome.err);
 }
 
 TEST_F(ProgramsTest, FailedStartIsReportedByLength) {
@@ -262,6 +260,10 @@ TEST_F(ProgramsTest, FailedStartStopsThePipeline) {
   EXPECT_EQ(NotStarted, outcome.result);
   EXPECT_EQ("Bad command or file name.\n", outcome.err);
   EXPECT_EQ(-1, fileSize(work.file("f")));
+  // The stage before it, started already, finds its pipe closed and ends.
+  outcome = run("yes | zyx-no-such-program");
+  EXPECT_EQ(NotStarted, outcome.result);
+  EXPECT_EQ("Bad command or file name.\n", outcome.err);
 }
 
 TEST_F(ProgramsTest, MissingInterpreterIsAFailedStart) {

@@ -197,58 +197,94 @@ bool directoryIsEmpty(const std::string& path) {
   return entries == 0;
 }
 
-// The last part of a temporary file's name: its name in TEMP.
-std::string nameInTemp(const String& dosName) {
-  std::string name = dosName.text();
-  return name.substr(name.find_last_of('\\') + 1);
-}
+// A host pipe whose read end the test reads; the write end goes to a
+// PipeWriter.
+struct TestPipe {
+  TestPipe() { EXPECT_EQ(host::makePipe(readEnd, writeEnd), 0); }
+  ~TestPipe() { closeReader(); }
+  void closeReader() {
+    if (readEnd >= 0) ::close(readEnd);
+    readEnd = -1;
+  }
+  // What the pipe holds now, up to its end once every writer closed.
+  std::string drain() {
+    std::string text;
+    char block[4096];
+    for (ssize_t got; (got = ::read(readEnd, block, sizeof block)) > 0;) text.append(block, got);
+    return text;
+  }
+  int readEnd = -1;
+  int writeEnd = -1;
+};
 
-TEST(PipeWriter, CollectsTheWholeOutputRunsNothingAndRemovesItsFile) {
+TEST(PipeWriter, CarriesTheWholeOutputAndEndsItsReadersInputAtClose) {
   TempDir temp;
   ScopedEnv env;
   env.set("TEMP", temp.path().c_str());
   std::string text;
   for (int i = 0; i < 500; ++i) text += "line " + std::to_string(i) + "\n";
-  {
-    PipeWriter pipe;
-    ASSERT_TRUE(pipe.isOpen());
-    EXPECT_NE(pipe.handle(), -1);
-    EXPECT_FALSE(directoryIsEmpty(temp.path()));
-    pipe.write(text.c_str()).put('!');
-    EXPECT_EQ(pipe.close(), 0);
-    EXPECT_FALSE(pipe.isOpen());
-    EXPECT_EQ(pipe.handle(), -1);
-    EXPECT_EQ(temp.read(nameInTemp(pipe.fileName())), text + "!");
-    EXPECT_EQ(pipe.close(), -1);
-  }
+  TestPipe ends;
+  PipeWriter pipe(ends.writeEnd);
+  ASSERT_TRUE(pipe.isOpen());
+  EXPECT_EQ(pipe.handle(), ends.writeEnd);
+  pipe.write(text.c_str()).put('!');
+  pipe.close();
+  EXPECT_FALSE(pipe.isOpen());
+  EXPECT_EQ(pipe.handle(), -1);
+  EXPECT_EQ(ends.drain(), text + "!");
+  EXPECT_FALSE(pipe.readerGone());
   EXPECT_TRUE(directoryIsEmpty(temp.path()));
 }
 
-// Standard output may point at the pipe's file while a built-in runs: what
-// the writer holds reaches the file before a program writes there.
+// Standard output may point at the pipe while a built-in runs: what the
+// writer holds reaches the pipe before a program writes there.
 TEST(PipeWriter, PendingOutputIsFlushedBeforeAProgramStarts) {
-  TempDir temp;
-  ScopedEnv env;
-  env.set("TEMP", temp.path().c_str());
-  PipeWriter pipe;
-  ASSERT_TRUE(pipe.isOpen());
+  TestPipe ends;
+  PipeWriter pipe(ends.writeEnd);
   pipe.write("first\n");
   flushPendingOutput();
-  EXPECT_EQ(temp.read(nameInTemp(pipe.fileName())), "first\n");
+  char block[16];
+  ssize_t got = ::read(ends.readEnd, block, sizeof block);
+  EXPECT_EQ(std::string(block, got > 0 ? got : 0), "first\n");
 }
 
-TEST(PipeWriter, MissingTemporaryDirectoryLeavesNothingBehind) {
-  TempDir temp;
-  ScopedEnv env;
-  env.set("TEMP", temp.file("missing").c_str());
+// SIGPIPE keeps its default in the tests: a write that raised it would
+// end the test program.
+TEST(PipeWriter, ReaderThatWentEndsTheFeedQuietly) {
+  EXPECT_FALSE(pipeFeedEnded());
+  TestPipe outerEnds;
+  PipeWriter outer(outerEnds.writeEnd);
   {
-    PipeWriter pipe;
-    EXPECT_FALSE(pipe.isOpen());
-    EXPECT_EQ(pipe.handle(), -1);
-    pipe.write("dropped");
-    EXPECT_EQ(pipe.close(), -1);
+    TestPipe innerEnds;
+    PipeWriter inner(innerEnds.writeEnd);
+    EXPECT_FALSE(pipeFeedEnded());
+    outerEnds.closeReader();
+    // Seen before anything is written, and by the feed inside it.
+    EXPECT_TRUE(outer.readerGone());
+    EXPECT_FALSE(inner.readerGone());
+    EXPECT_TRUE(pipeFeedEnded());
+    inner.write("kept\n");
+    inner.close();
+    EXPECT_EQ(innerEnds.drain(), "kept\n");
   }
-  EXPECT_TRUE(directoryIsEmpty(temp.path()));
+  std::string block(100000, 'x');
+  outer.write(block.c_str()).put('\n');
+  flushPendingOutput();
+  outer.write("dropped");
+  outer.close();
+  EXPECT_TRUE(pipeFeedEnded());
+}
+
+TEST(PipeWriter, FeedEndsWithItsWriter) {
+  {
+    TestPipe ends;
+    PipeWriter pipe(ends.writeEnd);
+    ends.closeReader();
+    pipe.write(std::string(100000, 'x').c_str());
+    flushPendingOutput();
+    EXPECT_TRUE(pipeFeedEnded());
+  }
+  EXPECT_FALSE(pipeFeedEnded());
 }
 
 }  // namespace

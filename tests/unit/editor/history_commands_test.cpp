@@ -387,8 +387,10 @@ TEST(YankLastArg, TheLastWordOfOneLineBackThenOfTheLinesBefore) {
     EXPECT_EQ(editor.edit(c.typed, c.keys), c.line);
     EXPECT_TRUE(editor.faults.empty());
   }
-  HistoryEditor empty({});
-  EXPECT_EQ(empty.edit("x", {AltPeriod}), "x");
+  // Nothing found the first time: a second press finds nothing either and
+  // takes nothing away (what an earlier line put in is not this line's).
+  HistoryEditor empty({"", " "});
+  EXPECT_EQ(empty.edit("xyz", {AltPeriod, AltPeriod}), "xyz");
 }
 
 }  // namespace

@@ -372,4 +372,31 @@ TEST(KeyDecoder, AHugePasteComesWhole) {
   EXPECT_EQ(decodeWithPastes({bytes}), (Items{"PASTE", text}));
 }
 
+// The terminal's answer to where its cursor is, ESC [ row ; column R, is
+// taken as that while one is asked for, a late one too, and never as a key;
+// unasked, the same bytes are the key they always were, and a key typed
+// before the answer still comes.
+TEST(KeyDecoder, TakesTheCursorReportItAskedFor) {
+  KeyDecoder decoder;
+  std::vector<int> keys;
+  auto feed = [&](const std::string& bytes) {
+    for (unsigned char byte : bytes) decoder.feed(byte, keys);
+  };
+  EXPECT_EQ(decoder.takeCursorReport(), -1);
+  decoder.expectCursorReport();
+  feed("x\x1b[12;30R");
+  EXPECT_EQ(keys, (std::vector<int>{'x'}));
+  EXPECT_EQ(decoder.takeCursorReport(), 30);
+  EXPECT_EQ(decoder.takeCursorReport(), -1);
+  decoder.expectCursorReport();
+  decoder.expectCursorReport();
+  feed("\x1b[1;5R\x1b[1;7R");
+  EXPECT_EQ(decoder.takeCursorReport(), 7);
+  EXPECT_EQ(keys, (std::vector<int>{'x'}));
+  feed("\x1b[1;5R");
+  EXPECT_EQ(decoder.takeCursorReport(), -1);
+  EXPECT_EQ(keys.size(), 2u);
+  EXPECT_EQ(keys[1], decode("\x1b[1;5R")[0]);
+}
+
 }  // namespace

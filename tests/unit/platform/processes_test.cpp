@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -254,6 +255,111 @@ TEST(Children, BufferedOutputComesFirst) {
   host::closeHandle(saved);
   EXPECT_EQ(result, 0);
   EXPECT_EQ(dir.read("out"), "ab\n");
+}
+
+// ---- Pipelines ------------------------------------------------------------
+
+// Starts each line with standard input and output pointed at the pipes
+// between them, as the runner does, and waits for all.
+int runTogether(const std::vector<std::string>& lines,
+                host::Grouping grouping = host::Grouping::Own) {
+  host::ProgramGroup group(grouping);
+  int input = -1;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    int savedIn = host::duplicateHandle(0);
+    int savedOut = host::duplicateHandle(1);
+    if (input >= 0) {
+      host::forceHandle(input, 0);
+      host::closeHandle(input);
+      input = -1;
+    }
+    int writeEnd = -1;
+    if (i + 1 < lines.size()) {
+      EXPECT_EQ(host::makePipe(input, writeEnd), 0);
+      host::forceHandle(writeEnd, 1);
+      host::closeHandle(writeEnd);
+    }
+    EXPECT_EQ(group.startInterpreter(lines[i].c_str()), 0) << lines[i];
+    host::forceHandle(savedIn, 0);
+    host::forceHandle(savedOut, 1);
+    host::closeHandle(savedIn);
+    host::closeHandle(savedOut);
+  }
+  return group.wait();
+}
+
+// Each stage waits for a sign of the other: run one after the other they
+// would wait for ever. The result is the last stage's.
+TEST(ProgramGroup, StagesRunTogetherAndTheLastOneGivesTheResult) {
+  TempDir dir;
+  std::string a = dir.file("a"), b = dir.file("b"), out = dir.file("out");
+  EXPECT_EQ(runTogether({"sh -c 'echo x; while [ ! -f " + b + " ]; do sleep 0.01; done; exit 7'",
+                         "sh -c 'read l; touch " + b + "; echo $l > " + out + "; exit 3'"}),
+            3);
+  EXPECT_EQ(dir.read("out"), "x\n");
+  EXPECT_EQ(runTogether({"exit 9", "cat", "true"}), 0);
+}
+
+// The process group of each stage, from /proc (its fifth field).
+TEST(ProgramGroup, OwnGroupOrTheShells) {
+  if (access("/proc/self/stat", R_OK) != 0) GTEST_SKIP() << "no /proc";
+  TempDir dir;
+  auto groupInto = [&](const char* name) {
+    return "sh -c 'cut -d\" \" -f5 /proc/$$/stat > " + dir.file(name) + "; cat'";
+  };
+  EXPECT_EQ(runTogether({groupInto("1"), groupInto("2"), groupInto("3")}), 0);
+  std::string own = std::to_string(getpgrp()) + "\n";
+  EXPECT_NE(dir.read("1"), own);
+  EXPECT_EQ(dir.read("1"), dir.read("2"));
+  EXPECT_EQ(dir.read("1"), dir.read("3"));
+  EXPECT_EQ(runTogether({groupInto("4"), groupInto("5")}, host::Grouping::Shell), 0);
+  EXPECT_EQ(dir.read("4"), own);
+  EXPECT_EQ(dir.read("5"), own);
+  EXPECT_EQ(host::runInterpreter(groupInto("alone").c_str()), 0);
+  EXPECT_EQ(dir.read("alone"), own);
+}
+
+// Without a terminal for the group, an interrupt that reaches the shell
+// is passed on to every stage (the one on the left would run for 30 s),
+// and the shell's flag stays set.
+TEST(ProgramGroup, AnInterruptOfTheShellReachesEveryStage) {
+  SavedSignalHandling saved({SIGINT, SIGQUIT});
+  host::watchInterrupts(true);
+  host::clearInterrupt();
+  pid_t shell = getpid();
+  pid_t sender = fork();
+  if (sender == 0) {
+    usleep(200 * 1000);
+    kill(shell, SIGINT);
+    _exit(0);
+  }
+  EXPECT_EQ(runTogether({"sleep 30", "sh -c 'cat; sleep 30'"}), 128 + SIGINT);
+  EXPECT_TRUE(host::interruptPending());
+  host::clearInterrupt();
+  host::watchInterrupts(false);
+  waitpid(sender, nullptr, 0);
+}
+
+TEST(ProgramGroup, AStartThatFailsLeavesTheOthersRunning) {
+  host::ProgramGroup group(host::Grouping::Own);
+  EXPECT_EQ(group.startDirect({"no-such-program-zyxsh"}), -1);
+  EXPECT_EQ(group.startInterpreter("exit 4"), 0);
+  EXPECT_EQ(group.wait(), 4);
+  host::ProgramGroup none(host::Grouping::Own);
+  EXPECT_EQ(none.wait(), -1);
+}
+
+TEST(Pipes, EndsAreNotInheritedAndTellWhenTheReaderWent) {
+  int readEnd = -1, writeEnd = -1;
+  ASSERT_EQ(host::makePipe(readEnd, writeEnd), 0);
+  EXPECT_GE(readEnd, 3);
+  EXPECT_GE(writeEnd, 3);
+  EXPECT_NE(fcntl(readEnd, F_GETFD) & FD_CLOEXEC, 0);
+  EXPECT_NE(fcntl(writeEnd, F_GETFD) & FD_CLOEXEC, 0);
+  EXPECT_FALSE(host::pipeReaderGone(writeEnd));
+  host::closeHandle(readEnd);
+  EXPECT_TRUE(host::pipeReaderGone(writeEnd));
+  host::closeHandle(writeEnd);
 }
 
 }  // namespace

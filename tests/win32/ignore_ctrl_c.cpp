@@ -1,0 +1,27 @@
+// ignore_ctrl_c MILLISECONDS
+// Ignores Ctrl-C and Ctrl-Break, says so, waits that long and says that it
+// ends, then ends with 0: a program that deals with the key itself and
+// outlives an interpreter that Ctrl-C ended.
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+BOOL WINAPI ignore(DWORD event) { return event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT; }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  SetConsoleCtrlHandler(ignore, TRUE);
+  std::printf("ignoring Ctrl-C\n");
+  std::fflush(stdout);
+  Sleep(argc > 1 ? static_cast<DWORD>(std::atoi(argv[1])) : 2000);
+  std::printf("ignore_ctrl_c ends\n");
+  std::fflush(stdout);
+  return 0;
+}
