@@ -42,21 +42,22 @@ void runCaptured(Shell& shell, const String& command) {
   shell.err = err;
 }
 
-// Runs the command with standard output in the file. False after the
-// message when the file could not be opened (then nothing runs and nothing
-// is redirected) or when part of what built-ins wrote into it is lost.
-bool runIntoFile(Shell& shell, const String& command, const String& name) {
+// Runs the command with standard output in the file: 0; NoTemporaryFile
+// after the message when the file could not be opened (then nothing runs
+// and nothing is redirected); -1 after the message when part of what
+// built-ins wrote into it is lost.
+int runIntoFile(Shell& shell, const String& command, const String& name) {
   int handle = openFile(name.text(), "w");
   if (handle == -1) {
     reportTemporaryOpenFailure(name);
-    return false;
+    return NoTemporaryFile;
   }
   HandleSave output(1);
   int redirected = redirectTo(output, handle);
   closeHandle(handle);
   if (redirected != 0) {
     reportTemporaryOpenFailure(name);
-    return false;
+    return NoTemporaryFile;
   }
   clearerr(stdout);
   runCaptured(shell, command);
@@ -64,7 +65,7 @@ bool runIntoFile(Shell& shell, const String& command, const String& name) {
   clearerr(stdout);
   restore(output);
   if (lost) reportTemporaryWriteFailure(name);
-  return !lost;
+  return lost ? -1 : 0;
 }
 
 // Appends the file's words one blank apart; -1 as soon as `out` reaches
@@ -143,8 +144,11 @@ int substituteCommand(Shell& shell, int limit, String& out, const char*& cursor)
     reportTemporaryFailure(file);
     return NoTemporaryFile;
   }
-  int result = 0;
-  if (runIntoFile(shell, command, name)) result = appendWords(name, limit, out);
+  // Output that was cut short gives no words; a file that could not be
+  // opened stops the statement.
+  int ran = runIntoFile(shell, command, name);
+  int result = ran == NoTemporaryFile ? NoTemporaryFile : 0;
+  if (ran == 0) result = appendWords(name, limit, out);
   host::removeFile(name.text());
   if (result == 0) out.trim();
   return result;
