@@ -4,6 +4,8 @@ ASAN_BUILD := build-asan
 FUZZ_BUILD := build-fuzz
 VALGRIND_BUILD := build-valgrind
 WIN_BUILD  := build-win
+# The Debian package's binary is linked dynamically, as Debian wants it.
+DEB_BUILD  := build-deb
 # Seconds each fuzz target runs: `make fuzz`, and the short pass of CI.
 FUZZ_SECONDS ?= 60
 FUZZ_SHORT_SECONDS ?= 3
@@ -22,8 +24,8 @@ PREFIX     ?= /usr/local
 BINDIR     := $(DESTDIR)$(PREFIX)/bin
 MANDIR     := $(DESTDIR)$(PREFIX)/share/man/man1
 
-.PHONY: all build run check test asan check-valgrind bench fuzz fuzz-build fuzz-short install uninstall clean \
-  win win-build check-win
+.PHONY: all build run check test asan check-valgrind bench fuzz fuzz-build fuzz-short install install-files \
+  uninstall clean win win-build check-win win-zip deb deb-build check-deb
 
 # What a step needs and the machine lacks is installed first (quiet and
 # quick when everything is there); the step itself runs in a second make,
@@ -117,6 +119,10 @@ check-win:
 	cd $(WIN_BUILD) && TERMINAL_CHECK_MS=10000 $(WIN_CTEST)
 
 install: build
+	$(MAKE) --no-print-directory install-files
+
+# The install layout of a binary built already (BUILD names its tree).
+install-files:
 	install -d $(BINDIR) $(MANDIR)
 	install -m 0755 $(BUILD)/zyxsh $(BINDIR)/zyxsh
 	install -m 0644 zyxsh.1 $(MANDIR)/zyxsh.1
@@ -129,5 +135,31 @@ install: build
 uninstall:
 	rm -f $(BINDIR)/zyxsh $(MANDIR)/zyxsh.1
 
+# zyxsh_VERSION_ARCH.deb in the current directory, from the install
+# layout under /usr (tools/make-deb), and its check by lintian, which
+# fails on any error; lintian is not part of `make check`.
+$(DEB_BUILD)/Makefile:
+	cmake -S . -B $(DEB_BUILD) -DCMAKE_BUILD_TYPE=Release -DZYXSH_STATIC=OFF
+
+deb-build: $(DEB_BUILD)/Makefile
+	cmake --build $(DEB_BUILD) -j $(JOBS) --target zyxsh
+
+deb:
+	$(DEPS) deb
+	$(MAKE) --no-print-directory deb-build
+	tools/make-deb $(DEB_BUILD)
+
+check-deb:
+	$(DEPS) check-deb
+	$(MAKE) --no-print-directory deb-build
+	lintian --fail-on error $$(tools/make-deb $(DEB_BUILD))
+
+# zyxsh-VERSION-win64.zip in the current directory: zyxsh.exe, the README
+# and INSTALL.txt, packed with cmake's own zip writer.
+win-zip:
+	$(DEPS) win
+	$(MAKE) --no-print-directory win-build
+	tools/make-win-zip $(WIN_BUILD)
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(VALGRIND_BUILD) $(WIN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(VALGRIND_BUILD) $(WIN_BUILD) $(DEB_BUILD)

@@ -2,6 +2,7 @@
 
 #include "base/dir_iterator.h"
 #include "base/paths.h"
+#include "base/wildcard.h"
 #include "platform/host.h"
 
 // A name the host has exactly costs one status call; the directory search,
@@ -20,7 +21,11 @@ static const int AnyEntry = 0x37;
 int pathMissing(const char* path) {
   if (existsAsWritten(path)) return 0;
   DirIterator search;
-  return search.findFirst(path, AnyEntry) == 0 ? 0 : 1;
+  // A wildcard's match counts only when a command line could name it.
+  const bool pattern = hasWildcard(path);
+  for (search.findFirst(path, AnyEntry); search.more(); search.next())
+    if (!pattern || !skipsUnwritableName(search.name)) return 0;
+  return 1;
 }
 
 int takeEntryName(String& path) {

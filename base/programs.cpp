@@ -213,9 +213,9 @@ void readTargetWord(const char*& cursor, String& name) {
   while (*cursor) {
     char c = *cursor;
     if (quotes.outside() && (isBlank(c) || endsTarget(c))) break;
-    if (c == '"') {
+    if (quotes.isQuote(cursor)) {
       flush();
-      quotes.pass(c);
+      quotes.pass(cursor);
       run = ++cursor;
     } else if (c == '%' && quotes.outside()) {
       flush();

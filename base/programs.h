@@ -59,7 +59,7 @@ int runPipeline(const std::vector<Stage>& stages, ProgramStart start, int input 
 // whose input cannot be opened does not run: the result is then 1.
 int runSimple(ProgramStart start, const Stage& stage);
 // The word at the cursor as a redirection target is read: up to white space
-// or "<", ">", "|" outside double quotes, quotes removed, %NAME% replaced by
+// or "<", ">", "|" outside quotes, quotes removed, %NAME% replaced by
 // the variable's value; no blanks skipped, slashes kept.
 void readTargetWord(const char*& cursor, String& name);
 // Starts a program from its words without the command interpreter and

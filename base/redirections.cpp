@@ -114,14 +114,14 @@ class SegmentParser {
   }
 
   // "<<" or "<=" and the end word, read at once: up to white space outside
-  // double quotes; its quotes are dropped, and one makes the lines literal.
+  // quotes; its quotes are dropped, and one makes the lines literal.
   void readHereDocument(const char* start) {
     char separator = scan.position()[1] == '<' ? '<' : ' ';
     scan.skip(2);
     String endWord;
     bool literal = false;
     while (!scan.atEnd() && !(scan.quotes().outside() && isBlank(*scan.position()))) {
-      if (*scan.position() == '"')
+      if (scan.atQuote())
         literal = true;
       else
         endWord.append(scan.position(), scan.size());

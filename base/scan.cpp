@@ -2,7 +2,7 @@
 
 namespace {
 
-// The bytes the walk of seek must look at for one set: the end, the quote
+// The bytes the walk of seek must look at for one set: the end, the quotes
 // and the backquote, the set's members, and every byte that may begin or
 // extend a character of several bytes in the current encoding. Any other
 // byte is a character of one byte that changes nothing.
@@ -30,6 +30,7 @@ const StopTable& stopTableFor(const char* set) {
   for (int c = 0; c < 256; ++c) table.stop[c] = c >= 0x80 ? (utf8 || isLeadByte(c)) : false;
   table.stop[0] = table.stop[static_cast<unsigned char>('"')] = true;
   table.stop[static_cast<unsigned char>('`')] = true;
+  table.stop[static_cast<unsigned char>('\'')] = true;
   for (bool& member : table.member) member = false;
   for (const char* c = set; *c != '\0'; ++c) {
     table.stop[static_cast<unsigned char>(*c)] = true;
@@ -69,6 +70,8 @@ bool Scanner::seek(const char* set) {
     }
     if (state.command) {
       state.command = c != '`';
+    } else if (state.single) {
+      state.single = c != '\'';
     } else if (c == '`' && state.commands) {
       if (size == 1 && table.commands) {
         found = true;
@@ -77,6 +80,8 @@ bool Scanner::seek(const char* set) {
       state.command = true;
     } else if (c == '"') {
       state.quoted = !state.quoted;
+    } else if (c == '\'' && !state.quoted && state.singles && singleQuoteCloses(p)) {
+      state.single = true;
     } else if (size == 1 && !state.quoted && c < 0x80 && table.member[c]) {
       found = true;
       break;

@@ -8,50 +8,80 @@
 //   redirection -> ("<" | ">" | ">>" | "1>" | "1>>" | "2>" | "2>>") target
 //                | ("1>&" | "2>&") (digit | "-") | ("<<" | "<=") end-word
 //
-// An operator is a character of one byte outside double quotes and outside
-// a backquoted command. Between double quotes nothing is an operator; a
+// An operator is a character of one byte outside quotes and outside a
+// backquoted command. Between double quotes nothing is an operator; a
 // backquote opens a command (inside double quotes too) when backquotes are
 // commands (the option "backquote"; a caller that does not know says no),
 // and everything up to the closing backquote belongs to that command: its
 // " ;", "&&", "||" and "|" are the inner command's, not the line's.
+//
+// Where the host groups words in single quotes (singleQuotesGroup), a "'"
+// outside double quotes opens a span when another "'" follows later on the
+// line outside double quotes; nothing in the span is an operator, nor a
+// backquote, a double quote or a "'" other than the closing one. An
+// apostrophe without such a partner is an ordinary character. The walks
+// over text that values brought (a PATH list, a colour list) say no to
+// single quotes: only quotes the user wrote quote.
 #pragma once
 
 #include "base/chars.h"
 #include "platform/text.h"
 
 // Where the next character of a command line stands, fed one character at
-// a time by its first byte (no byte after the first of a character of
-// several bytes is a quote or a backquote in either encoding).
+// a time (no byte after the first of a character of several bytes is a
+// quote or a backquote in either encoding).
 class QuoteState {
  public:
-  explicit QuoteState(bool backquotes = false) : commands(backquotes) {}
-  // True when the next character stands outside double quotes and outside
-  // a backquoted command, where an operator acts.
-  bool outside() const { return !quoted && !command; }
+  explicit QuoteState(bool backquotes = false, bool singleQuotes = singleQuotesGroup())
+      : commands(backquotes), singles(singleQuotes && singleQuotesGroup()) {}
+  // True when the next character stands outside quotes and outside a
+  // backquoted command, where an operator acts.
+  bool outside() const { return !quoted && !single && !command; }
   // Inside double quotes (a backquoted command inside them included).
   bool insideQuotes() const { return quoted; }
+  // Inside a single-quoted span.
+  bool insideSingleQuotes() const { return single; }
   bool insideCommand() const { return command; }
   // True when a backquote here opens a backquoted command.
-  bool opensCommand() const { return commands && !command; }
-  // Takes the character whose first byte is `first`. A backquote inside a
-  // command closes it; "``" there closes and opens again, which leaves the
-  // same characters inside as reading it as one literal backquote.
-  void pass(char first) {
+  bool opensCommand() const { return commands && !command && !single; }
+  // True when the character at `at` opens or closes quotes: a double
+  // quote outside a command and a single-quoted span, or a "'" that
+  // begins or ends a span.
+  bool isQuote(const char* at) const {
+    if (command) return false;
+    if (single) return *at == '\'';
+    return *at == '"' || (*at == '\'' && !quoted && singles && singleQuoteCloses(at));
+  }
+  // Takes the character at `at`. A backquote inside a command closes it;
+  // "``" there closes and opens again, which leaves the same characters
+  // inside as reading it as one literal backquote.
+  void pass(const char* at) {
+    const char first = *at;
     if (command) {
       command = first != '`';
+      return;
+    }
+    if (single) {
+      single = first != '\'';
       return;
     }
     if (first == '`' && commands) {
       command = true;
       return;
     }
-    if (first == '"') quoted = !quoted;
+    if (first == '"') {
+      quoted = !quoted;
+    } else if (first == '\'' && !quoted && singles) {
+      single = singleQuoteCloses(at);
+    }
   }
 
  private:
   friend class Scanner;
   bool commands;
+  bool singles;
   bool quoted = false;
+  bool single = false;
   bool command = false;
 };
 
@@ -59,7 +89,8 @@ class QuoteState {
 // current encoding's characterSize) and keeps the QuoteState.
 class Scanner {
  public:
-  Scanner(const char* text, bool backquotes) : cursor(text), state(backquotes) {
+  Scanner(const char* text, bool backquotes, bool singleQuotes = singleQuotesGroup())
+      : cursor(text), state(backquotes, singleQuotes) {
     measure();
   }
   const char* position() const { return cursor; }
@@ -75,6 +106,8 @@ class Scanner {
   bool followedBy(char c) const { return *cursor != '\0' && cursor[1] == c; }
   // True when the character at the cursor opens a backquoted command.
   bool opensCommand() const { return *cursor == '`' && state.opensCommand(); }
+  // True when the character at the cursor opens or closes quotes.
+  bool atQuote() const { return state.isQuote(cursor); }
   // The last byte of the character before the cursor; 0 at the start.
   char previous() const { return last; }
   // True when the character before the cursor is that one byte.
@@ -82,7 +115,7 @@ class Scanner {
   // True when the character before the cursor is white space of one byte.
   bool afterWhiteSpace() const { return lastSize == 1 && isWhiteSpace(static_cast<unsigned char>(last)); }
   void next() {
-    state.pass(*cursor);
+    state.pass(cursor);
     lastSize = bytes;
     advance(bytes);
   }
@@ -118,12 +151,14 @@ class Scanner {
   int lastSize = 0;  // bytes of the character before the cursor
 };
 
-// The first character outside double quotes (and backquoted commands, with
-// `backquotes`) at or after `text` for which `test`(c) holds, c being a
-// one-byte character; null when there is none.
+// The first character outside quotes (and backquoted commands, with
+// `backquotes`; single quotes as the host has them, with `singleQuotes`)
+// at or after `text` for which `test`(c) holds, c being a one-byte
+// character; null when there is none.
 template <typename Test>
-const char* findOutside(const char* text, bool backquotes, Test test) {
-  for (Scanner scan(text, backquotes); !scan.atEnd(); scan.next()) {
+const char* findOutside(const char* text, bool backquotes, Test test,
+                        bool singleQuotes = singleQuotesGroup()) {
+  for (Scanner scan(text, backquotes, singleQuotes); !scan.atEnd(); scan.next()) {
     char c = scan.syntax();
     if (c != 0 && test(c)) return scan.position();
   }

@@ -349,14 +349,14 @@ String& String::append(char c) {
   return *this;
 }
 
-String& String::appendNumber(int16_t n) {
+String& String::appendNumber(int n) {
   static const char digits[] = "0123456789";
-  int value = n;
+  long long value = n;
   if (value < 0) {
     append('-');
     value = -value;
   }
-  char buffer[8];
+  char buffer[12];
   int count = 0;
   do {
     buffer[count++] = digits[value % 10];
@@ -481,12 +481,12 @@ void String::splitWord(String& word, String& rest, bool backquotes) const {
 
 // The quote state is taken before the test, so a double quote among the
 // delimiters is found where it closes a quoted part.
-int String::splitAt(const char* delimiters, String& head, String& rest) const {
+int String::splitAt(const char* delimiters, String& head, String& rest, bool singleQuotes) const {
   const char* t = text();
-  QuoteState quotes;
+  QuoteState quotes(false, singleQuotes);
   for (int i = 0; t[i];) {
     unsigned char c = static_cast<unsigned char>(t[i]);
-    quotes.pass(t[i]);
+    quotes.pass(t + i);
     int size = characterSize(t + i);
     if (quotes.outside() && size == 1 && std::strchr(delimiters, c)) {
       String source(*this);

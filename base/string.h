@@ -23,12 +23,12 @@ int findFirstOf(const char* text, const char* set, int from = 0);
 int findLastOf(const char* text, const char* set, int from = 0);
 
 // True when the byte at p is a character of one byte that neither ends a
-// word nor quotes: printable ASCII but the blank, the double quote and the
+// word nor quotes: printable ASCII but the blank, the quotes and the
 // backquote (in UTF-8 only when no byte of several follows it, which could
 // extend it). A walk may pass such bytes without looking at them.
 inline bool isPlainWordByte(const char* p) {
   const auto c = static_cast<unsigned char>(p[0]);
-  if (c <= ' ' || c >= 0x7F || c == '"' || c == '`') return false;
+  if (c <= ' ' || c >= 0x7F || c == '"' || c == '\'' || c == '`') return false;
   return textEncoding() != TextEncoding::Utf8 || static_cast<unsigned char>(p[1]) < 0x80;
 }
 
@@ -109,7 +109,9 @@ class String : public Comparable {
   String& append(const String& s);
   String& append(const char* p, int count);
   String& append(char c);
-  String& appendNumber(int16_t n);
+  // The decimal digits of n, a "-" before a negative one. A caller whose
+  // number wraps at 16 bits (a status, a counter) passes it as int16_t.
+  String& appendNumber(int n);
   String& prepend(char c);
   String& eraseFirst();
   String& eraseLast();
@@ -128,7 +130,10 @@ class String : public Comparable {
   void splitWord(String& word, String& rest, bool backquotes = false) const;
   // Where that first word starts and ends, as byte offsets.
   void wordBounds(int& start, int& end, bool backquotes = false) const;
-  int splitAt(const char* delimiters, String& head, String& rest) const;
+  // Cuts at the first of `delimiters` outside double quotes (and, with
+  // `singleQuotes`, outside single-quoted spans: command text; a list that
+  // a value holds says no); the delimiter or 0.
+  int splitAt(const char* delimiters, String& head, String& rest, bool singleQuotes = false) const;
 
   int compareNoCase(const char* s) const;
   int compareNoCase(const String& s) const { return compareNoCase(s.text()); }
@@ -186,10 +191,12 @@ class NoCaseString : public String {
 // Calls take(item) with each part of `text` cut at `delimiter` outside
 // double quotes, as repeated splitAt calls would give them, until take
 // returns false or the text ends. One pass, however many items there are.
+// The text is a value (a list of folders or colours): a "'" in it is a
+// character of a name.
 template <typename Take>
 void eachItem(const char* text, char delimiter, Take take) {
   for (;;) {
-    const char* found = findOutside(text, false, [&](char c) { return c == delimiter; });
+    const char* found = findOutside(text, false, [&](char c) { return c == delimiter; }, false);
     int end = found != nullptr ? static_cast<int>(found - text) : static_cast<int>(std::strlen(text));
     if (!take(String(text, end)) || text[end] == '\0') return;
     text += end + 1;

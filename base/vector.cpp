@@ -118,7 +118,7 @@ static int wordEnd(const char* t, int pos, int end) {
   while (pos < end) {
     unsigned char c = static_cast<unsigned char>(t[pos]);
     if (isWhiteSpace(c) && quotes.outside()) break;
-    quotes.pass(t[pos]);
+    quotes.pass(t + pos);
     pos += characterSize(t + pos);
   }
   return pos < end ? pos : end;

@@ -4,6 +4,8 @@
 
 #include "base/dir_iterator.h"
 #include "base/paths.h"
+#include "base/writer.h"
+#include "platform/host.h"
 
 namespace {
 
@@ -81,14 +83,30 @@ bool NameList::add(const char* prefix, int prefixLength, const char* name) {
   return true;
 }
 
-bool expandWildcardNames(const char* pattern, NameList& out) {
+bool skipsUnwritableName(const String& name) {
+  const char* p = name.text();
+  while (*p != '\0' && !(characterSize(p) == 1 && (*p == '\\' || *p == '"'))) p += characterSize(p);
+  if (*p == '\0') return false;
+  const int StandardError = 2;
+  String shown = host::isDevice(StandardError) ? caretName(name.text()) : name;
+  conErr.write(shown.text()).write(": name can't be written in a command line, skipped.\n");
+  return true;
+}
+
+bool expandWildcardNames(const char* pattern, NameList& out, int* skipped) {
   if (!hasWildcard(pattern)) return true;
   const int separator = findLastOf(pattern, "/\\:");
   if (separator >= 0 && pattern[separator + 1] == '\0')
-    return expandWildcardNames(String(pattern, separator).text(), out);
+    return expandWildcardNames(String(pattern, separator).text(), out, skipped);
   const bool dotNamesWanted = pattern[separator + 1] == '.';
   DirIterator entry;
-  for (entry.findNames(pattern); entry.more(); entry.next())
-    if (listed(entry.name, dotNamesWanted) && !out.add(pattern, separator + 1, entry.name.text())) return false;
+  for (entry.findNames(pattern); entry.more(); entry.next()) {
+    if (!listed(entry.name, dotNamesWanted)) continue;
+    if (skipsUnwritableName(entry.name)) {
+      if (skipped != nullptr) ++*skipped;
+      continue;
+    }
+    if (!out.add(pattern, separator + 1, entry.name.text())) return false;
+  }
   return true;
 }

@@ -34,6 +34,16 @@ class NameList {
 
 // The names alone, with the pattern's directory part, in the order
 // expandWildcardSorted gives: no entry's status is read, for wildcards
-// whose matches become text. Adds nothing for a pattern without "*" or
-// "?". False when out of memory.
-bool expandWildcardNames(const char* pattern, NameList& out);
+// whose matches become text. A name that a command line cannot carry is
+// left out and reported (see skipsUnwritableName), and counted in
+// `skipped` when given. Adds nothing for a pattern without "*" or "?".
+// False when out of memory.
+bool expandWildcardNames(const char* pattern, NameList& out, int* skipped = nullptr);
+
+// True, after a line on the error stream ("NAME: name can't be written in
+// a command line, skipped."; control characters as ^X when the stream is a
+// terminal), when `name` holds a character that the DOS form of a command
+// line cannot carry: a "\" is a separator there, and a double quote cannot
+// stand inside quotes, so the name would reach a program as another name.
+// For the matches of a wildcard that become command text.
+bool skipsUnwritableName(const String& name);

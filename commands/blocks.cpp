@@ -44,15 +44,18 @@ String valueText(String text) {
 }
 
 // The values when a word holds a wildcard: every word replaced by the
-// names it matches (when it has any). False when out of memory.
+// names it matches (when it has any; a word whose matches were all left
+// out gives nothing, since its pattern would name them again). False when
+// out of memory.
 bool expandValues(const String& text, NameList& values) {
   Vector words;
   words.splitWords(text);
   for (int i = 0; i < words.count(); ++i) {
     const String& word = *words.stringAt(i);
     const int before = values.count();
-    if (!expandWildcardNames(word.text(), values)) return false;
-    if (values.count() == before && !values.add("", 0, word.text())) return false;
+    int skipped = 0;
+    if (!expandWildcardNames(word.text(), values, &skipped)) return false;
+    if (values.count() == before && skipped == 0 && !values.add("", 0, word.text())) return false;
   }
   return true;
 }

@@ -19,6 +19,7 @@ int builtinPrinterr(Shell& shell, const String& args);
 int builtinBindkey(Shell& shell, const String& args);
 int builtinSet(Shell& shell, const String& args);
 int builtinXptest(Shell& shell, const String& args);
+int builtinTitle(Shell& shell, const String& args);
 
 // Directories.
 int builtinCd(Shell& shell, const String& args);

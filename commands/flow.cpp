@@ -10,6 +10,7 @@
 #include "base/dir_iterator.h"
 #include "base/path_search.h"
 #include "base/paths.h"
+#include "base/scan.h"
 #include "commands/builtins.h"
 #include "editor/history.h"
 #include "shell/expand/arguments.h"
@@ -116,18 +117,33 @@ const NumberTest* findNumberTest(const String& op) {
   return nullptr;
 }
 
+// A word of if's condition: as written, and expanded as an argument is.
+// Only the written word can be a keyword or an operator ("not", "exist",
+// "==", "-lt" ...): what a value brings is data, a word to compare, and
+// a blank in it stays inside the word.
+struct ConditionWord {
+  String written;
+  String value;
+  bool is(const char* keyword) const { return written.compareNoCase(keyword) == 0; }
+};
+
 // The words of if's condition, read one at a time from its argument text
-// as written, each expanded as an argument is; the statement after the
-// condition stays as written, so it is expanded once, when it runs.
+// as written; the statement after the condition stays as written, so it
+// is expanded once, when it runs.
 class ConditionWords {
  public:
   ConditionWords(Shell& runner, const String& written) : shell(runner), rest(written) {}
-  // The next word, expanded (empty after the overflow message).
-  String next() {
-    String written, word;
-    rest.splitWord(written, rest, backquoteLimit() != 0);
-    if (expandWords(shell, written, word) != 0) overflowed = true;
+  ConditionWord next() {
+    ConditionWord word;
+    rest.splitWord(word.written, rest, backquoteLimit() != 0);
+    word.value = expand(word.written);
     return word;
+  }
+  // A written text, expanded (empty after the overflow message).
+  String expand(const String& written) {
+    String value;
+    if (expandWords(shell, written, value) != 0) overflowed = true;
+    return value;
   }
   // The text after the words read.
   const String& remaining() const { return rest; }
@@ -145,32 +161,49 @@ Truth truthOf(bool holds) { return holds ? Truth::True : Truth::False; }
 // "left op right" with the operator in a word of its own (or, as "==x",
 // carrying the right operand).
 Truth compareWords(Shell& shell, const String& left, ConditionWords& words) {
-  String op = words.next();
-  if (op.startsWith("==") && op != "==") return truthOf(left == op.text() + 2);
-  String right = words.next();
-  if (op == "==" || op == "=") return truthOf(left == right);
-  if (op == "!=") return truthOf(left != right);
-  if (const NumberTest* test = findNumberTest(op))
+  ConditionWord op = words.next();
+  const String& written = op.written;
+  if (written.startsWith("==") && written != "==")
+    return truthOf(left == words.expand(String(written.text() + 2)));
+  String right = words.next().value;
+  if (op.is("==") || op.is("=")) return truthOf(left == right);
+  if (op.is("!=")) return truthOf(left != right);
+  if (const NumberTest* test = findNumberTest(written))
     return truthOf(test->holds(readNumber16(left), readNumber16(right)));
-  shell.err->write(op.text()).write(": Syntax Error\n");
+  shell.err->write(op.value.text()).write(": Syntax Error\n");
   return Truth::SyntaxError;
+}
+
+// The first "==" of a written word outside its backquoted commands (whose
+// own text is theirs), or null.
+const char* findEquals(const String& written) {
+  Scanner scan(written.text(), backquoteLimit() != 0, false);
+  while (!scan.atEnd()) {
+    if (scan.opensCommand()) {
+      scan.skipCommand();
+      continue;
+    }
+    if (std::strncmp(scan.position(), "==", 2) == 0) return scan.position();
+    scan.next();
+  }
+  return nullptr;
 }
 
 // The condition that starts with `word`; it reads further words as it
 // needs them.
-[[nodiscard]] Truth testCondition(Shell& shell, const String& word, ConditionWords& words) {
-  if (word.compareNoCase("exist") == 0) {
+[[nodiscard]] Truth testCondition(Shell& shell, const ConditionWord& word, ConditionWords& words) {
+  if (word.is("exist")) {
     String name;
-    unquote(words.next().text(), name);
+    unquote(words.next().value.text(), name);
     return truthOf(pathMissing(name.text()) == 0);
   }
-  if (word.compareNoCase("errorlevel") == 0)
-    return truthOf(shell.exitStatus >= readNumber16(words.next()));
-  const char* equals = std::strstr(word.text(), "==");
-  if (equals == nullptr) return compareWords(shell, word, words);
-  String left(word.text(), static_cast<int>(equals - word.text()));
+  if (word.is("errorlevel")) return truthOf(shell.exitStatus >= readNumber16(words.next().value));
+  const char* equals = findEquals(word.written);
+  if (equals == nullptr) return compareWords(shell, word.value, words);
+  String left = words.expand(String(word.written.text(), static_cast<int>(equals - word.written.text())));
   left.trim();
-  return truthOf(left == (equals[2] == '\0' ? words.next() : String(equals + 2)));
+  String right = equals[2] == '\0' ? words.next().value : words.expand(String(equals + 2));
+  return truthOf(left == right);
 }
 
 // source -h FILE: every line of the file joins the shell's history, when
@@ -201,8 +234,8 @@ bool isDirectory(const String& name) {
 // words of the condition are expanded here.
 int builtinIf(Shell& shell, const String& args) {
   ConditionWords words(shell, args);
-  String word = words.next();
-  bool negate = word.compareNoCase("not") == 0;
+  ConditionWord word = words.next();
+  bool negate = word.is("not");
   if (negate) word = words.next();
   Truth truth = testCondition(shell, word, words);
   if (truth == Truth::SyntaxError || words.overflowed) return 0;

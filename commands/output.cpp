@@ -4,9 +4,17 @@
 #include "commands/builtins.h"
 #include "editor/keymap.h"
 #include "platform/host.h"
+#include "shell/read/terminal_reports.h"
 
 int builtinPrint(Shell& shell, const String& args) {
   shell.out->write(args.text()).put('\n');
+  return 0;
+}
+
+// The terminal's window title, as cmd.exe's title sets it; nothing goes
+// into a file or a pipe.
+int builtinTitle(Shell& shell, const String& args) {
+  if (shell.out->isTerminal()) shell.out->write(titleSequence(args.text()).text());
   return 0;
 }
 

@@ -34,6 +34,7 @@ const BuiltinCommand builtinCommands[] = {
     {"source", builtinSource},
     {"sub", builtinSub},
     {"suffix", builtinSuffix},
+    {"title", builtinTitle, ArgumentText::Expanded, StandardHandles::Untouched},
     {"unalias", builtinUnalias},
     {"unoption", builtinUnoption},
     {"unsuffix", builtinUnsuffix},

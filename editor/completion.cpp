@@ -83,6 +83,7 @@ int listDirectoryEntries(const String& work, int cut, const char* sep, String& e
     full->append(it.name);
     if (it.attributes & DirectoryBit) full->append(sep);
     auto* candidate = new Candidate(full, new String(full->text() + dir.length()));
+    candidate->directory = (it.attributes & DirectoryBit) != 0;
     candidate->executable = it.executable;
     if (!addCandidate(candidates, candidate)) break;
     ++added;
@@ -313,18 +314,32 @@ bool needsQuotes(const Candidate& candidate, const String& text) {
   return false;
 }
 
-// The text a candidate puts in the line: `full` up to a double quote it
-// holds, which DOS quoting cannot write, or up to a backquote while the
-// option "backquote" is set, which would run what follows it as a command
-// (a backquote acts inside double quotes too); `whole` says whether it was
-// cut.
+// The text a candidate puts in the line: `full` up to a double quote or a
+// backslash of its name, which DOS form cannot write (the quote would end
+// the quotes, the backslash would be a separator), or up to a backquote
+// while the option "backquote" is set, which would run what follows it as
+// a command (a backquote acts inside double quotes too); `whole` says
+// whether it was cut. A "%" of a file's name is written "%%", so that the word names
+// the file instead of expanding a variable.
 String lineText(const Candidate& candidate, bool& whole) {
   const char* full = candidate.full->text();
-  const char* stops = switchSet(Switch::Backquote) ? "\"`" : "\"";
-  int end = 0;
-  while (full[end] != '\0' && std::strchr(stops, full[end]) == nullptr) end += characterSize(full + end);
-  whole = full[end] == '\0';
-  return String(full, end);
+  // A reference's signs and separators are meant as written, and so is
+  // the separator after a directory's name.
+  const int last = candidate.full->length() - (candidate.directory ? 1 : 0);
+  const int name = directoryLength(candidate);
+  const bool backquotes = switchSet(Switch::Backquote);
+  String text(full, name);
+  int end = name;
+  for (; end < last; end += characterSize(full + end)) {
+    const bool single = characterSize(full + end) == 1;
+    if (full[end] == '"' || (single && full[end] == '\\' && !candidate.reference)) break;
+    if (single && full[end] == '`' && backquotes) break;
+    if (single && full[end] == '%' && !candidate.reference) text.append('%');
+    text.append(full + end, characterSize(full + end));
+  }
+  whole = end >= last;
+  if (whole) text.append(full + last);
+  return text;
 }
 
 // Where the opening quote goes into `text`, the line text of `candidate`

@@ -38,6 +38,9 @@ class Candidate : public Comparable {
   // A program of the current directory offered for the first word: the
   // host's interpreter does not search there, so it goes in as ".\name".
   bool inCurrentDirectory = false;
+  // A directory's entry: its full text ends with the separator the
+  // completion adds.
+  bool directory = false;
 };
 
 // What one completion command works on; built and dropped by each press.

@@ -38,7 +38,7 @@ void ConsoleLineEditor::redrawAfter(int consoleChanges) {
   const bool resized = (consoleChanges & host::ConsoleResized) != 0;
   const int column = windowStart + cursorColumn();
   const int screen = host::screenWidth();
-  const int up = resized && column >= screen ? rowsMovedByReflow(column, screen, host::cursorColumn()) : 0;
+  const int up = resized && column >= screen ? rowsMovedByReflow(column, screen, host::askCursorColumn()) : 0;
   if (up > 0) conOut.write(("\x1b[" + std::to_string(up) + "A").c_str());
   drawAgain(resized);
 }

@@ -40,6 +40,11 @@ class ConsoleLineEditor : public LineEditor {
   // The prompt is written even when nobody types (no echo, no editing):
   // a program that gives the shell a pipe for its input reads it.
   bool promptAlways = false;
+  // Written just before and just after the prompt whenever it is drawn
+  // (the terminal's prompt marks); texts that outlive the editor, empty
+  // for none.
+  const char* promptStart = "";
+  const char* promptEnd = "";
 
  private:
   // Draws the prompt and the line again after the terminal was continued

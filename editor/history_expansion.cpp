@@ -142,7 +142,7 @@ int expandHistory(const History& history, const String& line, String& out) {
   QuoteState quotes;
   for (const char* cursor = line.text(); *cursor;) {
     bool outside = quotes.outside();
-    quotes.pass(*cursor);
+    quotes.pass(cursor);
     if (*cursor != '!' || !outside) {
       int size = characterSize(cursor);
       out.append(cursor, size);

@@ -515,8 +515,8 @@ void LineEditor::wordBeforeCursor(String& out, int& start, int& count) {
     while (i < pos && delimiters.at(buffer, i)) ++i;
     start = i;
     while (i < pos) {
-      if (buffer.chars[i] != '"' && quotes.outside() && delimiters.at(buffer, i)) break;
-      quotes.pass(buffer.chars[i]);
+      if (!quotes.isQuote(buffer.chars + i) && quotes.outside() && delimiters.at(buffer, i)) break;
+      quotes.pass(buffer.chars + i);
       i += buffer.unitSize(i);
     }
   }

@@ -171,8 +171,10 @@ int ConsoleLineEditor::showPrompt() {
   }
   bool breakLine = false;
   int avail = columnsForLine(visibleWidth(text.text()), screenColumns(), minimumEditColumns(), breakLine);
+  if (drawing) conOut.write(promptStart);
   if (drawing || promptAlways) conOut.write(text.text());
   if (drawing && breakLine) conOut.put('\n');
+  if (drawing) conOut.write(promptEnd);
   windowStart = breakLine ? 0 : screenColumns() - avail;
   setWidth(avail - 1);
   return avail;

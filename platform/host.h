@@ -26,6 +26,18 @@ namespace host {
 // that only a running child is affected by it.
 void initHost();
 
+// True when the start-up script is also looked for in the current
+// directory: on Windows, as DOS does; never on a POSIX host, where anyone
+// may own the directory a shell starts in.
+bool startupScriptInCurrentDirectory();
+
+// The directory of the running executable, from its real path (the
+// host's record of the program, or `argv0` when that is an absolute path
+// and the host keeps no record), as a DOS path; empty when it cannot be
+// told. Never from a relative `argv0`, which names a file in whatever
+// directory the shell was started from.
+std::string programDirectory(const char* argv0);
+
 // ---- Environment ----------------------------------------------------------
 
 // The value of the variable named exactly `name`, or null when it is unset
@@ -70,6 +82,11 @@ void selectDrive(int letter);     // changes nothing: there is one drive
 int currentDirectory(std::string& dosOut);
 // 0 on success, -1 on failure (always for a network path).
 int changeDirectory(const char* dosPath);
+// The sequence that tells the terminal the current directory, so that a
+// new tab or window opens there: "ESC ] 7 ; file://HOST/PATH BEL" with the
+// host path percent-encoded (POSIX); Windows Terminal's "ESC ] 9 ; 9 ;
+// "PATH" BEL" on Windows. Empty when the directory cannot be read.
+std::string directoryReport();
 
 // 0 when a directory entry of that name exists (the C access test), else -1.
 int pathExists(const char* dosPath);
@@ -363,7 +380,7 @@ bool consoleInputWaiting();
 // The column (from 0) where the terminal's cursor stands, as the terminal
 // answers when asked; -1 when it does not answer within a short wait, or
 // no line is edited. Keys that come meanwhile stay in the key stream.
-int cursorColumn();
+int askCursorColumn();
 
 // How the terminal changed, as bits: its size (the window was resized), or
 // the shell was stopped and continued (a stop from outside, then "fg" in
@@ -427,5 +444,14 @@ class QuietBrokenPipes {
 // signal too.
 void watchEndSignals();
 bool endRequested();
+
+// For a shell started with -c, -e or -f, from now on: SIGTERM and SIGHUP
+// reach the program it waits for, remove the temporary files it made
+// (createExclusive) and not yet removed, and end it by the same signal
+// (re-raised, so its parent sees a death by that signal). SIGINT does so
+// too while no program runs; while one runs, the program gets the key
+// itself, and the shell ends the same way only when the program died of
+// it (a program that deals with the key lets the shell go on).
+void endOneShotBySignals();
 
 }  // namespace host

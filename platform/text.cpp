@@ -190,3 +190,14 @@ std::string changeLetterCase(const char* text, int length, LetterCase to) {
   if (detail::utf8Text) return utf8Case(text, length, to);
   return asciiCase(text, length, to);
 }
+
+bool singleQuoteCloses(const char* at) {
+  bool quoted = false;
+  for (const char* p = at + 1; *p != '\0' && *p != '\n'; p += characterSize(p)) {
+    if (*p == '"')
+      quoted = !quoted;
+    else if (*p == '\'' && !quoted)
+      return true;
+  }
+  return false;
+}

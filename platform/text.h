@@ -99,3 +99,19 @@ enum class LetterCase { Upper, Lower, Capitalized };
 // trail byte may equal a letter) stays as it is. Bytes that are not UTF-8
 // are kept unchanged.
 std::string changeLetterCase(const char* text, int length, LetterCase to);
+
+// The host's rule: true where single quotes group a word for the shell as
+// they do for the host's interpreter; the Windows console host keeps the
+// DOS rule (only double quotes).
+constexpr bool singleQuotesGroup() {
+#ifdef _WIN32
+  return false;
+#else
+  return true;
+#endif
+}
+
+// True when the "'" at `at` has a partner that closes its span: another
+// "'" later on the line (before a line feed) outside double quotes. The
+// shell's splitters and the host's command lines pair them alike.
+bool singleQuoteCloses(const char* at);

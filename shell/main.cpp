@@ -10,8 +10,6 @@
 #include "shell/read/interactive.h"
 #include "shell/read/shells.h"
 
-String startupScriptPath;
-
 namespace {
 
 // What an option handler asks for: go on (0), or end with the exit code
@@ -40,11 +38,16 @@ const char Usage[] =
 // A handler gets the option's letter inside its word argv[index]; one
 // that takes an argument takes argv[++index], so that the letters of one
 // word take the words after it in turn.
-typedef int (*OptionHandler)(int argc, char** argv, int& index, const char* letter);
+// What the options asked of the start: a start-up script of its own (-r),
+// a login start (-l), the prompt whatever the input is (-i).
+struct StartRequest {
+  String startupScript;
+  bool login = false;
+  bool promptAlways = false;
+};
 
-// What the letters -l and -i asked of the start.
-bool loginStart = false;
-bool promptAlways = false;
+typedef int (*OptionHandler)(int argc, char** argv, int& index, const char* letter,
+                             StartRequest& start);
 
 const char* const StartupNames[] = {"_zyxsh", "_zyx"};
 
@@ -58,16 +61,16 @@ String* inDirectory(String directory, const char* name) {
   return new String(directory.append('\\').append(name));
 }
 
-// The places for one start-up name, in search order: here, the home
-// directory, the root, the program's directory.
+// The places for one start-up name, in search order: here (where the host
+// allows it), the home directory, the root, the program's directory.
 void startupCandidates(Vector& candidates, const char* name, const char* argv0) {
-  candidates.append(new String(name));
+  if (host::startupScriptInCurrentDirectory()) candidates.append(new String(name));
   const char* home = getEnv("HOME");
   if (home == nullptr) home = getEnv("USERPROFILE");
   if (home != nullptr) candidates.append(inDirectory(String(home).trim(), name));
   candidates.append(inDirectory(String(), name));
-  int last = findLastOf(argv0, "/\\:");
-  if (last >= 0) candidates.append(inDirectory(String(argv0, last), name));
+  std::string program = host::programDirectory(argv0);
+  if (!program.empty()) candidates.append(inDirectory(String(program.c_str()), name));
 }
 
 }  // namespace
@@ -89,7 +92,7 @@ int findStartupScript(String& path, const char* argv0) {
 namespace {
 
 // -Dname=value; -Dname stores an empty value; -D alone stores "debug".
-int defineOption(int, char**, int&, const char* letter) {
+int defineOption(int, char**, int&, const char* letter, StartRequest&) {
   const char* rest = letter + 1;
   const char* equals = std::strchr(rest, '=');
   String name = *rest == '\0' ? String("debug")
@@ -99,7 +102,7 @@ int defineOption(int, char**, int&, const char* letter) {
   return GoOn;
 }
 
-int defineDefaultAliases(int, char**, int&, const char*) {
+int defineDefaultAliases(int, char**, int&, const char*, StartRequest&) {
   static const char* const aliases[][2] = {
       {"ls", "list"},
       {"mv", "move /-Y $@"},
@@ -111,7 +114,7 @@ int defineDefaultAliases(int, char**, int&, const char*) {
   return GoOn;
 }
 
-int chooseStartupScript(int argc, char** argv, int& index, const char*) {
+int chooseStartupScript(int argc, char** argv, int& index, const char*, StartRequest& start) {
   if (index + 1 >= argc) {
     conErr.write("-r : needs a file name.\n");
     return EndFailure;
@@ -121,7 +124,7 @@ int chooseStartupScript(int argc, char** argv, int& index, const char*) {
     conErr.write(name).write(": no such file.\n");
     return EndFailure;
   }
-  startupScriptPath = name;
+  start.startupScript = name;
   return GoOn;
 }
 
@@ -138,9 +141,10 @@ int endWith(const Shell& shell, int otherwise) {
   return (shell.exitCode >= 0 ? shell.exitCode : otherwise) + EndSuccess;
 }
 
-int runOneLine(int argc, char** argv, int& index, const char* letter) {
+int runOneLine(int argc, char** argv, int& index, const char* letter, StartRequest&) {
   if (!lineFollows(argc, index, letter)) return EndFailure;
   OneLineShell shell(nullptr, String(argv[++index]));
+  host::endOneShotBySignals();
   runShell(shell);
   return endWith(shell, 0);
 }
@@ -161,19 +165,14 @@ class CommandShell : public OneLineShell {
   Vector arguments;
 };
 
-// The exit code of a status: its low 8 bits (a killed program's 128 plus
-// the signal number stays whole). A program that could not start at all
-// left 127 (NotStarted), as a POSIX shell's "not found" does; so does any
-// negative status.
-int exitCodeOf(int16_t status) { return status < 0 ? 127 : status & 0xFF; }
-
 // -c line [argument ...]: the arguments after the line are not options.
-int runCommandLine(int argc, char** argv, int& index, const char* letter) {
+int runCommandLine(int argc, char** argv, int& index, const char* letter, StartRequest&) {
   if (!lineFollows(argc, index, letter)) return EndFailure;
   CommandShell shell(argv[index + 1]);
   shell.arguments.append(new String(argv[0]));
   for (int i = index + 2; i < argc; ++i) shell.arguments.append(new String(argv[i]));
   index = argc;
+  host::endOneShotBySignals();
   runShell(shell);
   return endWith(shell, exitCodeOf(shell.exitStatus));
 }
@@ -187,7 +186,7 @@ bool skipToTagLine(ScriptShell& shell) {
   return false;
 }
 
-int runScript(int argc, char** argv, int& index, const char* letter) {
+int runScript(int argc, char** argv, int& index, const char* letter, StartRequest&) {
   if (index + 1 >= argc) {
     conErr.write(argv[0]).write(" -f : no script filename.\n");
     return EndFailure;
@@ -208,26 +207,27 @@ int runScript(int argc, char** argv, int& index, const char* letter) {
     return EndFailure;
   }
   for (int i = index + 1; i < argc; ++i) shell.addArgument(String(argv[i]));
+  host::endOneShotBySignals();
   if (letter[1] != 'x' || skipToTagLine(shell)) runShell(shell);
   index = argc;
   return endWith(shell, 0);
 }
 
 // "-l": a login start, which leaves the screen as it is.
-int markLogin(int, char**, int&, const char*) {
-  loginStart = true;
+int markLogin(int, char**, int&, const char*, StartRequest& start) {
+  start.login = true;
   return GoOn;
 }
 
 // "-i": the prompt is written even when nobody types (a program reads it
 // from the pipe it gives the shell as its input).
-int markInteractive(int, char**, int&, const char*) {
-  promptAlways = true;
+int markInteractive(int, char**, int&, const char*, StartRequest& start) {
+  start.promptAlways = true;
   return GoOn;
 }
 
 // "-s": the lines come from standard input, as they do anyway.
-int readStandardInput(int, char**, int&, const char*) { return GoOn; }
+int readStandardInput(int, char**, int&, const char*, StartRequest&) { return GoOn; }
 
 int noSuchOption(const char* argv0, const String& option) {
   conErr.write(argv0).write(" : ").write(option.text()).write(": No such option\n");
@@ -235,7 +235,7 @@ int noSuchOption(const char* argv0, const String& option) {
 }
 
 // "--name": named whole, since its first letter would name nothing.
-int longOption(int, char** argv, int& index, const char*) {
+int longOption(int, char** argv, int& index, const char*, StartRequest& start) {
   const char* name = argv[index] + 2;
   if (std::strcmp(name, "help") == 0) {
     conOut.write(Usage);
@@ -245,7 +245,7 @@ int longOption(int, char** argv, int& index, const char*) {
     conOut.write(Banner);
     return EndSuccess;
   }
-  if (std::strcmp(name, "login") == 0) return markLogin(0, argv, index, name);
+  if (std::strcmp(name, "login") == 0) return markLogin(0, argv, index, name, start);
   return noSuchOption(argv[0], String(argv[index]));
 }
 
@@ -283,12 +283,12 @@ const char* unknownLetter(const char* word) {
 // One word of bundled letters ("-lc", "-ilc"), read one by one once every
 // letter is known to be an option, so that a mistyped letter stops the run
 // before anything of the word acts.
-int bundledOptions(int argc, char** argv, int& index) {
+int bundledOptions(int argc, char** argv, int& index, StartRequest& start) {
   const char* word = argv[index];
   if (const char* unknown = unknownLetter(word)) return noSuchOption(argv[0], String("-").append(*unknown));
   int taken = index;
   for (const char* letter = word + 1; *letter != '\0'; letter = nextLetter(letter)) {
-    int result = handlerFor(*letter)(argc, argv, taken, letter);
+    int result = handlerFor(*letter)(argc, argv, taken, letter, start);
     if (result != GoOn) return result;
   }
   index = taken;
@@ -299,7 +299,7 @@ bool endsOptions(const char* word) { return std::strcmp(word, "-") == 0 || std::
 
 // 0 to go on, else the handler's result. After "--" or "-" every word is
 // an argument.
-int scanArguments(int argc, char** argv, Vector& scriptArguments) {
+int scanArguments(int argc, char** argv, Vector& scriptArguments, StartRequest& start) {
   bool options = true;
   for (int index = 1; index < argc; ++index) {
     const char* word = argv[index];
@@ -311,16 +311,17 @@ int scanArguments(int argc, char** argv, Vector& scriptArguments) {
       options = false;
       continue;
     }
-    int result = word[1] == '-' ? longOption(argc, argv, index, word + 1) : bundledOptions(argc, argv, index);
+    int result = word[1] == '-' ? longOption(argc, argv, index, word + 1, start)
+                                 : bundledOptions(argc, argv, index, start);
     if (result != GoOn) return result;
   }
   return GoOn;
 }
 
-void runStartupScript(const Vector& scriptArguments) {
-  startupScriptPath.mapChars(slashToBackslash);
-  ScriptShell shell(startupScriptPath.text());
-  shell.addArgument(startupScriptPath);
+void runStartupScript(String path, const Vector& scriptArguments) {
+  path.mapChars(slashToBackslash);
+  ScriptShell shell(path.text());
+  shell.addArgument(path);
   for (int i = 0; i < scriptArguments.count(); ++i) shell.addArgument(*scriptArguments.at(i));
   runShell(shell);
 }
@@ -328,7 +329,8 @@ void runStartupScript(const Vector& scriptArguments) {
 int runProgram(int argc, char** argv) {
   setOption("zyxtype", "ZYXSH");
   Vector scriptArguments;
-  int result = scanArguments(argc, argv, scriptArguments);
+  StartRequest start;
+  int result = scanArguments(argc, argv, scriptArguments, start);
   if (result != GoOn) return result - 1;
   // A login start's name has a "-" before the program's own.
   const bool loginName = argv[0][0] == '-';
@@ -336,11 +338,12 @@ int runProgram(int argc, char** argv) {
   // The screen clear, the banner and the good bye are for a person; a
   // login leaves the system's messages on the screen.
   const bool person = host::keyboardIsTerminal() && host::screenIsTerminal();
-  if (person && !loginName && !loginStart) conOut.write(ClearScreen);
+  if (person && !loginName && !start.login) conOut.write(ClearScreen);
   if (person) conOut.write(Banner);
-  if (!startupScriptPath.empty() || findStartupScript(startupScriptPath, program) == 0)
-    runStartupScript(scriptArguments);
-  return runInteractivePhase(person, promptAlways);
+  String& script = start.startupScript;
+  if (!script.empty() || findStartupScript(script, program) == 0)
+    runStartupScript(script, scriptArguments);
+  return runInteractivePhase(person, start.promptAlways);
 }
 
 }  // namespace

@@ -55,6 +55,10 @@ class Shell : public Object {
   // and edited as its next line (at the prompt: a failed line always, an
   // expanded one with the option "histverify").
   virtual bool takeBack(const String&, bool /*failed*/) { return false; }
+  // Around the run of each statement that runNextStatement read: told
+  // before it runs and after it has ended.
+  virtual void statementBegins(const String&) {}
+  virtual void statementEnded() {}
 
   // Replace out or err, deleting what they held.
   void replaceOut(Writer* w);
@@ -84,6 +88,12 @@ class Shell : public Object {
   Shell* parent;
   Vector prompts;
 };
+
+// The exit code of a status: its low 8 bits (a killed program's 128 plus
+// the signal number stays whole). A program that could not start at all
+// left 127 (NotStarted), as a POSIX shell's "not found" does; so does any
+// negative status.
+inline int exitCodeOf(int16_t status) { return status < 0 ? 127 : status & 0xFF; }
 
 // While it lives, `nested` writes where `caller` writes: its out and err
 // are the caller's writers (not its own), so a body, a sourced script or an

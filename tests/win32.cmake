@@ -38,7 +38,8 @@ set(UNIT_SOURCES
   unit/editor/completion_editing_test.cpp unit/editor/edit_buffer_test.cpp
   unit/editor/history_commands_test.cpp unit/editor/keymap_test.cpp
   unit/editor/line_editor_test.cpp unit/editor/utf8_editing_test.cpp
-  unit/editor/window_test.cpp unit/platform/text_test.cpp unit/shell/tables_test.cpp)
+  unit/editor/window_test.cpp unit/platform/file_url_test.cpp unit/platform/text_test.cpp
+  unit/shell/tables_test.cpp)
 file(GLOB WIN32_UNIT_SOURCES CONFIGURE_DEPENDS unit/platform/win32/*.cpp)
 add_executable(unit_tests ${UNIT_SOURCES} ${WIN32_UNIT_SOURCES})
 target_compile_options(unit_tests PRIVATE ${ZYXSH_WARNINGS})
@@ -81,3 +82,7 @@ foreach(case ${TERMINAL_CASES})
   zyxsh_wine_test(terminal/${name} SKIP_RETURN_CODE 77)
   set_property(TEST terminal/${name} APPEND PROPERTY ENVIRONMENT ${case_environment})
 endforeach()
+
+# `make win-zip`: the archive of the program, the README and INSTALL.txt.
+add_test(NAME package/win-zip
+  COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/package/win_zip_test.sh ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR})

@@ -50,6 +50,11 @@ CommandWord readWord(const char*& p) {
   CommandWord word;
   while (*p != '\0' && !isBlank(*p)) {
     const bool first = word.parts.empty();
+    // An apostrophe without a partner is a character.
+    if (*p == '\'' && !singleQuoteCloses(p)) {
+      word.parts.push_back({WordPart::Plain, std::string(1, *p++)});
+      continue;
+    }
     if (*p == '"' || *p == '\'') {
       const char quote = *p++;
       if (quote == '"' && first && driveBeforeSeparator(p)) p += 2;

@@ -18,7 +18,7 @@
 
 #include "platform/key_stream.h"
 #include "platform/posix/internal.h"
-#include "platform/posix/key_decoder.h"
+#include "platform/key_decoder.h"
 
 namespace host {
 
@@ -323,7 +323,7 @@ int millisecondsSince(const struct timespec& start) {
 // Bytes are read until the answer came or the wait is over; what else
 // they make goes to the key stream. A change of the terminal or the end of
 // the input ends the wait and is reported later.
-int cursorColumn() {
+int askCursorColumn() {
   static const char Ask[] = "\x1b[6n";
   if (!rawModeOn || !isatty(STDOUT_FILENO)) return -1;
   fflush(stdout);

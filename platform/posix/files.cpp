@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <cstring>
 
 #include "platform/posix/internal.h"
 #include "platform/text_input.h"
@@ -132,8 +134,58 @@ int createExclusive(const char* dosName) {
   // The umask may have cleared owner bits too; the mode must be 0600.
   int result = fchmod(handle, 0600) == 0 ? 0 : -1;
   close(handle);
-  if (result != 0) unlink(path.c_str());
+  if (result != 0)
+    unlink(path.c_str());
+  else
+    detail::keepTemporaryFile(path);
   return result;
 }
+
+namespace detail {
+
+namespace {
+
+// The kept files' absolute host paths; a handler reads the slots, so a
+// slot is filled only with a complete copy and emptied before it is freed.
+// Past the last slot a file is not kept (a shell makes a few at a time).
+const int TemporarySlots = 256;
+char* volatile temporarySlots[TemporarySlots] = {};
+
+std::string absoluteHostPath(const std::string& path) {
+  if (!path.empty() && path[0] == '/') return path;
+  char* here = getcwd(nullptr, 0);
+  if (here == nullptr) return path;
+  std::string absolute = std::string(here) + "/" + path;
+  free(here);
+  return absolute;
+}
+
+}  // namespace
+
+void keepTemporaryFile(const std::string& hostPath) {
+  for (char* volatile& slot : temporarySlots) {
+    if (slot != nullptr) continue;
+    slot = strdup(absoluteHostPath(hostPath).c_str());
+    return;
+  }
+}
+
+void forgetTemporaryFile(const std::string& hostPath) {
+  const std::string absolute = absoluteHostPath(hostPath);
+  for (char* volatile& slot : temporarySlots) {
+    char* kept = slot;
+    if (kept == nullptr || absolute != kept) continue;
+    slot = nullptr;
+    free(kept);
+    return;
+  }
+}
+
+void removeTemporaryFiles() {
+  for (char* volatile& slot : temporarySlots)
+    if (slot != nullptr) unlink(slot);
+}
+
+}  // namespace detail
 
 }  // namespace host

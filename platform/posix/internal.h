@@ -57,6 +57,15 @@ class NormalTerminalMode {
 void environmentChanged(const std::string& name);
 void directoryChanged();
 
+// ---- Temporary files ----------------------------------------------------------
+
+// The temporary files createExclusive made and removeFile has not removed
+// yet, kept so that a signal that ends the shell can remove them.
+void keepTemporaryFile(const std::string& hostPath);
+void forgetTemporaryFile(const std::string& hostPath);
+// Removes every kept file; safe inside a signal handler.
+void removeTemporaryFiles();
+
 // ---- Signals ----------------------------------------------------------------
 
 // Every change the shell makes to the handling of a signal goes through

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/file_url.h"
 #include "platform/text.h"
 #include "platform/posix/internal.h"
 
@@ -72,15 +73,35 @@ char currentDriveLetter() { return 'C'; }
 
 void selectDrive(int) {}
 
-int currentDirectory(std::string& dosOut) {
-  dosOut.clear();
+namespace {
+
+// The current directory as the host names it; false when it cannot be read.
+bool hostCurrentDirectory(std::string& path) {
   std::string buffer(256, '\0');
   while (getcwd(&buffer[0], buffer.size()) == nullptr) {
-    if (errno != ERANGE) return -1;
+    if (errno != ERANGE) return false;
     buffer.resize(buffer.size() * 2);
   }
-  dosOut = toDosPath(buffer.c_str());
+  path = buffer.c_str();
+  return true;
+}
+
+}  // namespace
+
+int currentDirectory(std::string& dosOut) {
+  dosOut.clear();
+  std::string path;
+  if (!hostCurrentDirectory(path)) return -1;
+  dosOut = toDosPath(path.c_str());
   return 0;
+}
+
+std::string directoryReport() {
+  std::string path;
+  if (!hostCurrentDirectory(path)) return std::string();
+  char name[256] = {};
+  if (gethostname(name, sizeof name - 1) != 0) name[0] = '\0';
+  return "\x1b]7;" + fileUrl(name, path) + "\x07";
 }
 
 int changeDirectory(const char* dosPath) {
@@ -99,7 +120,9 @@ int pathExists(const char* dosPath) {
 int removeFile(const char* dosPath) {
   std::string path;
   if (!detail::resolvePath(dosPath, path)) return -1;
-  return unlink(path.c_str()) == 0 ? 0 : -1;
+  if (unlink(path.c_str()) != 0) return -1;
+  detail::forgetTemporaryFile(path);
+  return 0;
 }
 
 int statPath(const char* dosPath, FileInfo& out) {

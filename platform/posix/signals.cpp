@@ -32,6 +32,10 @@ volatile sig_atomic_t endSignal = 0;       // SIGHUP or SIGTERM came
 // too while `passInterrupts` is set.
 volatile sig_atomic_t runningProgram = 0;
 volatile sig_atomic_t passInterrupts = 0;
+// A one-shot shell (-c, -e, -f) ends by its signals; an interrupt that came
+// while a program ran waits for the program's end.
+bool oneShot = false;
+volatile sig_atomic_t oneShotInterrupt = 0;
 
 bool watchingInterrupts = false;
 // The standard handles that were terminals when the end signals were
@@ -64,6 +68,33 @@ void noteEnd(int signalNumber, siginfo_t*, void*) {
   endSignal = signalNumber;
   if (runningProgram != 0) kill(runningProgram, signalNumber);
   errno = savedErrno;
+}
+
+// Ends a one-shot shell by `signalNumber` as though it had the default
+// handling, its temporary files removed first. Safe in a handler.
+void endBySignal(int signalNumber) {
+  detail::removeTemporaryFiles();
+  struct sigaction action = {};
+  action.sa_handler = SIG_DFL;
+  sigemptyset(&action.sa_mask);
+  sigaction(signalNumber, &action, nullptr);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, signalNumber);
+  sigprocmask(SIG_UNBLOCK, &only, nullptr);
+  raise(signalNumber);
+  _exit(128 + signalNumber);  // a signal whose default does not end a process
+}
+
+void endOneShot(int signalNumber, siginfo_t*, void*) {
+  if (runningProgram != 0) kill(runningProgram, signalNumber);
+  endBySignal(signalNumber);
+}
+
+// The terminal's key reaches a running program as well: it decides.
+void interruptOneShot(int signalNumber, siginfo_t*, void*) {
+  if (runningProgram == 0) endBySignal(signalNumber);
+  oneShotInterrupt = 1;
 }
 
 // The signals whose handling may differ from the default, and the same
@@ -185,6 +216,13 @@ void watchEndSignals() {
   detail::ignoreSignal(SIGPIPE);
 }
 
+void endOneShotBySignals() {
+  oneShot = true;
+  detail::catchSignal(SIGHUP, endOneShot);
+  detail::catchSignal(SIGTERM, endOneShot);
+  detail::catchSignal(SIGINT, interruptOneShot);
+}
+
 // A shell that runs as a job of another gets no SIGHUP when the window
 // closes (its parent would send one on): it learns of the hang-up from a
 // write that fails, or, now and then, from the terminal itself.
@@ -273,6 +311,11 @@ bool diedOfKey(int waitStatus) {
 
 void ProgramSignals::ended(const std::vector<int>& waitStatuses, bool heldTerminal) {
   handBack();
+  if (oneShot && oneShotInterrupt) {
+    oneShotInterrupt = 0;
+    for (int status : waitStatuses)
+      if (WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) endBySignal(SIGINT);
+  }
   int key = 0;
   for (int status : waitStatuses)
     if (key == 0 && diedOfKey(status)) key = WTERMSIG(status);

@@ -29,7 +29,33 @@ void openClosedStandardHandles() {
   }
 }
 
+// The directory part of a host path ("/" for a file in the root).
+std::string directoryOf(const std::string& path) {
+  size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return std::string();
+  return path.substr(0, slash == 0 ? 1 : slash);
+}
+
 }  // namespace
+
+bool startupScriptInCurrentDirectory() { return false; }
+
+std::string programDirectory(const char* argv0) {
+  std::string path(4096, '\0');
+  ssize_t length = readlink("/proc/self/exe", &path[0], path.size());
+  if (length > 0 && static_cast<size_t>(length) < path.size()) {
+    path.resize(static_cast<size_t>(length));
+  } else if (argv0 != nullptr && argv0[0] == '/') {
+    char* real = realpath(argv0, nullptr);
+    if (real == nullptr) return std::string();
+    path = real;
+    free(real);
+  } else {
+    return std::string();
+  }
+  std::string directory = directoryOf(path);
+  return directory.empty() ? directory : toDosPath(directory.c_str());
+}
 
 void initHost() {
   openClosedStandardHandles();

@@ -84,6 +84,15 @@ int readPlainKey() {
   return decodedKeys.plainKey(input);
 }
 
+// What the decoder gave goes to the key stream, a paste with its text.
+void queueDecoded(std::vector<int>& codes) {
+  for (int code : codes) {
+    if (code == detail::PasteEnded) decodedKeys.queuePaste(decoder.takePaste());
+    else decodedKeys.queue(code);
+  }
+  codes.clear();
+}
+
 // Console events until they make at least one key; -1 when the input has
 // ended (the console is gone, or the shell was asked to end), ConsoleChanged
 // when the window's size changed while a line is edited.
@@ -93,9 +102,17 @@ int readConsoleKey() {
   for (HANDLE event : {detail::endRequestEvent(), ctrlCKeyEvent})
     if (event != nullptr) waits.push_back(event);
   std::vector<int> codes;
-  while (codes.empty()) {
+  while (decodedKeys.empty()) {
     if (endRequested()) return -1;
-    DWORD which = WaitForMultipleObjects(static_cast<DWORD>(waits.size()), waits.data(), FALSE, INFINITE);
+    // An open sequence waits a little for its rest (see KeyDecoder).
+    int wait = decoder.wait();
+    DWORD which = WaitForMultipleObjects(static_cast<DWORD>(waits.size()), waits.data(), FALSE,
+                                         wait < 0 ? INFINITE : static_cast<DWORD>(wait));
+    if (which == WAIT_TIMEOUT) {
+      decoder.expire(codes);
+      queueDecoded(codes);
+      continue;
+    }
     if (endRequested() || which >= WAIT_OBJECT_0 + waits.size()) return -1;
     if (waits[which - WAIT_OBJECT_0] == ctrlCKeyEvent) return CtrlCKey;
     if (which != WAIT_OBJECT_0) return -1;
@@ -103,13 +120,15 @@ int readConsoleKey() {
     DWORD count = 0;
     if (!ReadConsoleInputW(input, &record, 1, &count)) return -1;
     if (count != 1) continue;
-    if (record.EventType == KEY_EVENT) decoder.decode(record.Event.KeyEvent, codes);
+    if (record.EventType == KEY_EVENT) {
+      decoder.decode(record.Event.KeyEvent, codes);
+      queueDecoded(codes);
+    }
     if (record.EventType == WINDOW_BUFFER_SIZE_EVENT && editing) {
       consoleResized = true;
       return ConsoleChanged;
     }
   }
-  for (int code : codes) decodedKeys.queue(code);
   return decodedKeys.next();
 }
 
@@ -120,6 +139,14 @@ DWORD editorMode(DWORD normal) {
   DWORD mode = ENABLE_WINDOW_INPUT | (normal & (ENABLE_EXTENDED_FLAGS | ENABLE_INSERT_MODE));
   if (normal & ENABLE_EXTENDED_FLAGS) mode |= normal & ENABLE_QUICK_EDIT_MODE;
   return mode;
+}
+
+// The editor's mode with virtual terminal input where the console offers
+// it: every key then comes as the sequence a terminal sends (see
+// KeyRecordDecoder). Before Windows 10 the console refuses that mode.
+bool setEditorMode(HANDLE console, DWORD normal) {
+  return SetConsoleMode(console, editorMode(normal) | ENABLE_VIRTUAL_TERMINAL_INPUT) ||
+         SetConsoleMode(console, editorMode(normal));
 }
 
 }  // namespace
@@ -151,7 +178,7 @@ void beginLineInput() {
   if (editing) return;
   if (!inputMode.saved) inputMode.save(inputHandle());
   if (!inputMode.saved) return;
-  if (SetConsoleMode(inputMode.handle, editorMode(inputMode.mode))) setEditing(true);
+  if (setEditorMode(inputMode.handle, inputMode.mode)) setEditing(true);
 }
 
 void endLineInput() {
@@ -192,7 +219,7 @@ bool enterWasLineFeed() { return decodedKeys.enterWasLineFeed(); }
 
 // The editor asks after a resize whether the terminal moved its rows;
 // the console keeps its rows where they were.
-int cursorColumn() { return -1; }
+int askCursorColumn() { return -1; }
 
 int takeConsoleChanges() {
   int changes = consoleResized ? ConsoleResized : 0;

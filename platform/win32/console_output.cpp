@@ -5,8 +5,9 @@
 // console takes it and writes the sequences as text), the host carries out
 // those the shell writes with the console's own functions: clearing the
 // screen or a part of it, erasing in the line, moving the cursor and the
-// colours of the select graphic rendition sequence. Other sequences are
-// left out.
+// colours of the select graphic rendition sequence, and the window title
+// of an operating system command (ESC ] 0 or 2 ; TEXT BEL). Other
+// sequences are left out, operating system commands whole.
 #include <io.h>
 
 #include <cstdio>
@@ -239,6 +240,12 @@ class ConsoleWriter : public detail::ConsoleSink {
     ConsoleActions(console_, rendition_).act(parameters, final);
   }
 
+  // A window title (0 or 2) goes to the console; every other command (the
+  // prompt marks, the current directory) is left out.
+  void command(const char* text) override {
+    if ((text[0] == '0' || text[0] == '2') && text[1] == ';') SetConsoleTitleW(detail::widen(text + 2).c_str());
+  }
+
  private:
   // The colours the console had when the shell first wrote a sequence are
   // its normal ones.
@@ -347,9 +354,17 @@ bool ConsoleRuns::write(const char* bytes, int count, unsigned codePage, bool ac
 
 void ConsoleRuns::sequenceByte(char c, ConsoleSink& sink) {
   if (state_ == State::Escape) {
-    // A sequence other than a control sequence is left out whole.
-    state_ = c == '[' ? State::Parameters : State::Text;
+    // A sequence other than a control sequence or an operating system
+    // command is left out whole.
+    state_ = c == '[' ? State::Parameters : c == ']' ? State::Command : State::Text;
     parameters_.clear();
+  } else if (state_ == State::CommandEscape || (state_ == State::Command && c == '\x07')) {
+    // BEL or ESC "\\" ends the command; so does any other escape.
+    state_ = State::Text;
+    sink.command(parameters_.c_str());
+  } else if (state_ == State::Command) {
+    if (c == '\x1b') state_ = State::CommandEscape;
+    else if (parameters_.size() < 1023) parameters_ += c;
   } else if (c >= 0x40 && c <= 0x7E) {
     state_ = State::Text;
     sink.sequence(parameters_.c_str(), c);

@@ -24,11 +24,15 @@ class ConsoleSink {
   virtual bool text(const char* bytes, int count) = 0;
   // A control sequence ESC "[" parameters final, to be carried out.
   virtual void sequence(const char* parameters, char final) = 0;
+  // An operating system command ESC "]" text BEL (or ESC "\\"), to be
+  // carried out: the text between.
+  virtual void command(const char* text) = 0;
 };
 
 // Cuts a stream's bytes into runs for a sink: text as long runs of whole
 // characters, and, where the host carries out the control sequences, each
-// sequence once it is whole (other escape sequences are left out). A
+// sequence and operating system command once it is whole (other escape
+// sequences are left out). A
 // character or a sequence cut off at the end of a write waits for the
 // next one.
 class ConsoleRuns {
@@ -39,7 +43,7 @@ class ConsoleRuns {
   bool write(const char* bytes, int count, unsigned codePage, bool actOnSequences, ConsoleSink& sink);
 
  private:
-  enum class State { Text, Escape, Parameters };
+  enum class State { Text, Escape, Parameters, Command, CommandEscape };
 
   // The sequence byte at `c`: kept, or the end of the sequence.
   void sequenceByte(char c, ConsoleSink& sink);

@@ -114,16 +114,20 @@ int KeyRecordDecoder::extendedKey(const KEY_EVENT_RECORD& key) const {
   return 0;
 }
 
-void KeyRecordDecoder::appendCharacter(wchar_t unit, std::vector<int>& codes) {
+std::string KeyRecordDecoder::characterBytes(wchar_t unit) {
   std::wstring character;
   if (unit >= 0xD800 && unit < 0xDC00) {
     highSurrogate_ = unit;
-    return;
+    return std::string();
   }
   if (unit >= 0xDC00 && unit < 0xE000 && highSurrogate_ != 0) character += highSurrogate_;
   highSurrogate_ = 0;
   character += unit;
-  for (unsigned char byte : narrow(character)) codes.push_back(byte);
+  return narrow(character);
+}
+
+void KeyRecordDecoder::appendCharacter(wchar_t unit, std::vector<int>& codes) {
+  for (unsigned char byte : characterBytes(unit)) codes.push_back(byte);
 }
 
 void KeyRecordDecoder::decode(const KEY_EVENT_RECORD& key, std::vector<int>& codes) {
@@ -135,12 +139,17 @@ void KeyRecordDecoder::decode(const KEY_EVENT_RECORD& key, std::vector<int>& cod
     return;
   }
   if (isModifierKey(key.wVirtualKeyCode)) return;
+  int repeat = key.wRepeatCount > 0 ? key.wRepeatCount : 1;
+  if (key.wVirtualKeyCode == 0 && typed != 0) {
+    for (int i = 0; i < repeat; ++i)
+      for (unsigned char byte : characterBytes(typed)) sequences_.feed(byte, codes);
+    return;
+  }
   DWORD state = key.dwControlKeyState;
   // AltGr (right Alt with left Ctrl) types the characters of its layer.
   bool altGraph = (state & RIGHT_ALT_PRESSED) && (state & LEFT_CTRL_PRESSED) && typed >= 0x20;
   KEY_EVENT_RECORD plain = key;
   if (altGraph) plain.dwControlKeyState &= ~(RIGHT_ALT_PRESSED | LEFT_CTRL_PRESSED);
-  int repeat = key.wRepeatCount > 0 ? key.wRepeatCount : 1;
   for (int i = 0; i < repeat; ++i) {
     int code = extendedKey(plain);
     if (code != 0) {

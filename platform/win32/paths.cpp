@@ -127,6 +127,13 @@ int currentDirectory(std::string& dosOut) {
   return current.empty() ? -1 : 0;
 }
 
+// Windows Terminal's own sequence: the path as Windows writes it, quoted.
+std::string directoryReport() {
+  std::string path;
+  if (currentDirectory(path) != 0) return std::string();
+  return "\x1b]9;9;\"" + path + "\"\x07";
+}
+
 int changeDirectory(const char* dosPath) {
   std::wstring path;
   if (dosPath != nullptr && isNetworkPath(dosPath)) {

@@ -93,6 +93,10 @@ const char* interruptReport() {
 
 void watchEndSignals() { watchingEnd.store(true); }
 
+// The console's close and Ctrl-C events keep their handling here: the
+// signals of this contract are a POSIX host's.
+void endOneShotBySignals() {}
+
 bool endRequested() { return endFlag.load(); }
 
 // Windows has no SIGPIPE: a write into a pipe without a reader fails.

@@ -27,6 +27,16 @@ void openClosedStandardHandles() {
 
 }  // namespace
 
+bool startupScriptInCurrentDirectory() { return true; }
+
+// The entry function put the program's full path into argv[0].
+std::string programDirectory(const char* argv0) {
+  const char* last = nullptr;
+  for (const char* p = argv0; *p != '\0'; p += characterSize(p))
+    if (*p == '\\' || *p == '/' || *p == ':') last = p;
+  return last != nullptr ? std::string(argv0, static_cast<size_t>(last - argv0)) : std::string();
+}
+
 void initHost() {
   openClosedStandardHandles();
   // LF is written as LF and CR LF as CR LF, as on every host; reading in

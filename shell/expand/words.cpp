@@ -76,7 +76,7 @@ void copyPlainRun(const char*& cursor, String& out) {
   const char* run = cursor;
   do {
     cursor += characterSize(cursor);
-  } while (*cursor && *cursor != '"' && *cursor != '%' && *cursor != '$');
+  } while (*cursor && *cursor != '"' && *cursor != '\'' && *cursor != '%' && *cursor != '$');
   out.append(run, static_cast<int>(cursor - run));
 }
 
@@ -185,7 +185,9 @@ void applyModifier(const String& modifier, const char* text, char definedMark,
   if (modifier == "defined") {
     value.append(definedMark);
   } else if (modifier == "length") {
-    value.appendNumber(static_cast<int16_t>(std::strlen(text)));
+    // The real number of bytes: a value holds far more than 32767 of
+    // them, and a 16-bit wrap would make its length negative.
+    value.appendNumber(static_cast<int>(std::strlen(text)));
   } else if (modifier == "split") {
     splitPathList(text, value);
   } else {
@@ -219,29 +221,30 @@ void expandVariables(Shell& shell, String& text) {
 namespace {
 
 // The text from `source` on with its references replaced, into `result`;
-// false, with nothing written, when it holds none (its double quotes are
-// passed all the same). Bytes a byte search finds may lie inside a
-// character of two: the walk decides.
+// false, with nothing written, when it holds none (its quotes are passed
+// all the same). Bytes a byte search finds may lie inside a character of
+// two: the walk decides. Inside quotes of either kind only "%" acts.
 bool expandInto(Shell& shell, const char* source, QuoteState& quotes, String& result) {
-  const char* first = std::strpbrk(source, "%$\"");
+  const char* first = std::strpbrk(source, "%$\"'");
   if (first == nullptr) return false;
-  if (*first == '"' && std::strpbrk(first + 1, "%$") == nullptr) {
+  if (std::strpbrk(first, "%$") == nullptr) {
     for (const char* p = source; *p; p += characterSize(p))
-      if (*p == '"') quotes.pass(*p);
+      if (*p == '"' || *p == '\'') quotes.pass(p);
     return false;
   }
   // Room for the text and a few values; the characters before the first
   // sign or quote are taken at once.
   result.reserve(static_cast<int>(std::strlen(source)) + 32);
   const char* cursor = source;
-  while (*cursor && *cursor != '"' && *cursor != '%' && *cursor != '$') cursor += characterSize(cursor);
+  while (*cursor && *cursor != '"' && *cursor != '\'' && *cursor != '%' && *cursor != '$')
+    cursor += characterSize(cursor);
   result.append(source, static_cast<int>(cursor - source));
   while (*cursor) {
     char c = *cursor;
-    if (c == '"') quotes.pass(c);
+    if (c == '"' || c == '\'') quotes.pass(cursor);
     if (c == '%') {
       expandPercent(shell, ++cursor, result);
-    } else if (c == '$' && !quotes.insideQuotes()) {
+    } else if (c == '$' && !quotes.insideQuotes() && !quotes.insideSingleQuotes()) {
       expandDollar(shell, ++cursor, result);
     } else {
       copyPlainRun(cursor, result);
@@ -350,7 +353,7 @@ bool endsInWhiteSpace(const String& text) {
 void appendSpecialWords(const char* text, QuoteState& quotes, String& out) {
   // Without a "~" or "." byte there is no special word, and without a
   // double quote the quote state stays: the text goes out as it is.
-  if (std::strpbrk(text, "~.\"") == nullptr) {
+  if (std::strpbrk(text, "~.\"'") == nullptr) {
     out.append(text);
     return;
   }
@@ -367,7 +370,7 @@ void appendSpecialWords(const char* text, QuoteState& quotes, String& out) {
         continue;
       }
     }
-    quotes.pass(*p);
+    quotes.pass(p);
     p += characterSize(p);
   }
   out.append(literal, static_cast<int>(p - literal));
@@ -420,7 +423,7 @@ WordCut cutCommandWord(const Pieces& pieces, KindOf kindOf, TextOf textOf) {
     if (cut.quotes.outside())
       while (isPlainWordByte(t + i)) ++i;
     while (t[i] != '\0' && !(cut.quotes.outside() && isBlankByte(t[i]))) {
-      cut.quotes.pass(t[i]);
+      cut.quotes.pass(t + i);
       i += characterSize(t + i);
     }
     // A word that is all of its piece shares the piece's text.

@@ -52,9 +52,9 @@ void expandEscape(String& dst, const char*& p, const String& args,
 }  // namespace
 
 SegmentRewrite rewriteSegment(String& dst, const String& word, const String& args) {
-  String key(word);
+  String key(aliasTable.size() != 0 ? word : String());
   key.mapChars(toLowerAscii);
-  String* replacement = aliasTable.getString(key.text());
+  String* replacement = key.empty() ? nullptr : aliasTable.getString(key.text());
   if (replacement) {
     Vector argv;
     argv.append(new String(word));

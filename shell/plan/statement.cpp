@@ -264,7 +264,7 @@ PipelineText rewritePipeline(Shell& shell, const String& text, Pipeline& pipelin
     pipeline = Pipeline();
     return PipelineText::Nothing;
   }
-  pipeline = std::move(plan.pipeline);
+  pipeline = std::move(plan.command.pipeline);
   return PipelineText::Command;
 }
 
@@ -325,26 +325,27 @@ void planPipeline(const String& pipelineText, PipelinePlan& plan) {
   String prefix;
   // The last byte first: lastChar walks the whole text.
   if (text[text.length() - 1] == '&' && text.lastChar() == '&') {
-    plan.background = true;
+    plan.command.background = true;
     appendStartCommand(prefix);
     text.eraseLast();
   }
   plan.kind = PipelinePlan::Kind::Command;
-  plan.pipeline.text = text;
-  if (rewriteSegments(text, prefix, plan.pipeline)) {
-    plan.eachRun = true;
-    plan.text = pipelineText;
+  PipelinePlan::Command& command = plan.command;
+  command.pipeline.text = text;
+  if (rewriteSegments(text, prefix, command.pipeline)) {
+    command.eachRun = true;
     return;
   }
-  plan.wordKnown = findKnownWord(plan.pipeline, plan.word);
+  CommandWord word;
+  if (findKnownWord(command.pipeline, word)) command.word = std::move(word);
 }
 
 bool planCurrent(const PipelinePlan& plan) {
-  if (plan.eachRun || plan.meanings != meaningGeneration()) return false;
+  if (plan.command.eachRun || plan.meanings != meaningGeneration()) return false;
   if (plan.options == optionTable.generation()) return true;
   // Of the options only the backquote switch shapes a plan, and the start
   // command a background one.
-  return !plan.background && plan.backquotes == commandsInLines();
+  return !plan.command.background && plan.backquotes == commandsInLines();
 }
 
 int runPipelinePlan(Shell& shell, const PipelinePlan& plan) {
@@ -360,7 +361,8 @@ int runPipelinePlan(Shell& shell, const PipelinePlan& plan) {
     case PipelinePlan::Kind::Command:
       break;
   }
-  return runCommand(shell, plan.pipeline, plan.wordKnown ? &plan.word : nullptr);
+  const PipelinePlan::Command& command = plan.command;
+  return runCommand(shell, command.pipeline, command.word ? &*command.word : nullptr);
 }
 
 void planStatement(const String& statement, StatementPlan& plan) {

@@ -3,6 +3,7 @@
 // what they found for a statement that runs again.
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "shell/run/command.h"
@@ -39,20 +40,25 @@ void documentEndWords(const String& statement, std::vector<String>& endWords);
 // planCurrent says so; running it expands and runs what it holds.
 struct PipelinePlan {
   enum class Kind { Nothing, Drive, Label, Command };
+  // What a plan of kind Command runs.
+  struct Command {
+    Pipeline pipeline;
+    // The command word's cut and meaning, when its text as written holds
+    // nothing that expansion changes; else they are found at each run.
+    std::optional<CommandWord> word;
+    // A suffix association took part: where its file is found is looked
+    // up again on every run, so the plan is never current.
+    bool eachRun = false;
+    // A background "&" put the start command in front.
+    bool background = false;
+  };
   Kind kind = Kind::Nothing;
   String action;  // Drive: the drive letter; Label: the label
-  Pipeline pipeline;
-  // The text itself: a suffix association took part, and where its file
-  // is found is looked up again on every run.
-  String text;
-  bool eachRun = false;
-  bool wordKnown = false;
-  CommandWord word;
+  Command command;
   // What the plan was made from.
   uint32_t meanings = 0;
   uint32_t options = 0;
   bool backquotes = false;
-  bool background = false;
 };
 
 // Makes the plan of a pipeline's text into a fresh plan; nothing runs.

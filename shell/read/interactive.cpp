@@ -23,6 +23,12 @@ int InteractiveShell::readLine(String& line) {
   // The prompt and the echo go to the terminal, also while a command that
   // reads lines (a loop's body, say) has its output redirected.
   ConsoleHandles console;
+  // The prompt for the next command, not one of a continuation or of the
+  // lines a running command reads, is marked for the terminal.
+  const bool commandPrompt = reports != nullptr && !running && topPrompt() == nullptr;
+  if (commandPrompt) reports->beforePrompt(exitStatus);
+  lineEditor.promptStart = commandPrompt ? reports->promptStart() : "";
+  lineEditor.promptEnd = commandPrompt ? reports->promptEnd() : "";
   lineEditor.prompt = promptTemplate(*this);
   line = nextLine;
   nextLine.release();
@@ -42,6 +48,11 @@ bool InteractiveShell::takeBack(const String& text, bool failed) {
   return true;
 }
 
+void InteractiveShell::statementBegins(const String& statement) {
+  if (reports != nullptr && !running) reports->commandStarts(statement);
+  running = true;
+}
+
 // The interrupt ends the work of the pasted lines still held too.
 bool InteractiveShell::stopRequested() {
   if (host::endRequested()) return true;
@@ -54,15 +65,18 @@ bool InteractiveShell::stopRequested() {
   return false;
 }
 
-int runInteractivePhase(bool sayGoodBye, bool promptAlways) {
+int runInteractivePhase(bool person, bool promptAlways) {
   host::watchInterrupts(true);
   host::watchEndSignals();
   InteractiveShell shell;
   shell.lineEditor.promptAlways = promptAlways;
+  TerminalReports reports(person);
+  if (person) shell.reports = &reports;
   HistoryFile historyFile;
   historyFile.load(*shell.history());
   runShell(shell);
+  reports.commandEnds(shell.exitStatus);
   historyFile.save(*shell.history());
-  if (sayGoodBye) conOut.write("\nGood bye!\n");
+  if (person) conOut.write("\nGood bye!\n");
   return shell.exitCode >= 0 ? shell.exitCode : 0;
 }

@@ -171,8 +171,10 @@ NestingLevel::~NestingLevel() {
 StatementOutcome Shell::runNextStatement() {
   String statement;
   if (getStatement(*this, statement) < 0) return StatementOutcome::Ended;
-  if (executeStatement(*this, statement) == -1) return StatementOutcome::Stopped;
-  return StatementOutcome::Ran;
+  statementBegins(statement);
+  const int result = executeStatement(*this, statement);
+  statementEnded();
+  return result == -1 ? StatementOutcome::Stopped : StatementOutcome::Ran;
 }
 
 int runShell(Shell& shell) {

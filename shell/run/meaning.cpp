@@ -79,6 +79,8 @@ int searchPath(String& found, const char* name) {
 }
 
 const String* suffixAssociation(const char* word) {
+  // Most shells define no association: no word is looked at then.
+  if (suffixTable.size() == 0) return nullptr;
   int dot = findLastOf(word, "/\\.");
   if (dot < 0 || word[dot] != '.') return nullptr;
   String extension;

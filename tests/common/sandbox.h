@@ -11,6 +11,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <grp.h>
+#include <pwd.h>
 #include <iostream>
 #include <string>
 #include <sys/resource.h>
@@ -24,11 +25,8 @@
 
 namespace cases {
 
-// The users of a case that needs two (a `user unprivileged` section): the
-// shell runs as the first, the setup (run as root) makes the second own
-// what the case plants. Neither has an account, so nothing outside the
-// sandbox belongs to them.
-const uid_t CaseUser = 61001;
+// A second user with no account, for what a case's setup plants as
+// someone else's (chown @OTHER@ ...): nothing outside the sandbox is its.
 const uid_t OtherUser = 61002;
 
 inline std::string dosForm(const std::string& hostPath) {
@@ -104,13 +102,6 @@ class Sandbox {
 
   void remove() { removeTree(root_); }
 
-  // Gives work/, home/ and tmp/ with everything in them to `user`, and
-  // lets every user through the sandbox's root.
-  void handOver(uid_t user) const {
-    chmod(root_.c_str(), 0755);
-    for (const char* dir : {"/work", "/home", "/tmp"}) chownTree(root_ + dir, user);
-  }
-
   const std::string& root() const { return root_; }
   std::string work() const { return root_ + "/work"; }
   std::string home() const { return root_ + "/home"; }
@@ -184,7 +175,6 @@ class Sandbox {
     replaceAll(text, "@HOME@", host.hostPath(home()));
     replaceAll(text, "@TEMP@", host.hostPath(temp()));
     replaceAll(text, "@ZYXSH@", host.hostPath(binary_));
-    replaceAll(text, "@USER@", std::to_string(CaseUser));
     replaceAll(text, "@OTHER@", std::to_string(OtherUser));
     // The directory of the test programs built with the binary, where the
     // test run names one (the Windows build's: print_args, console_resize).
@@ -203,45 +193,47 @@ class Sandbox {
     if (!value.empty()) env.push_back(prefix + value);
   }
 
-  static void chownTree(const std::string& path, uid_t user) {
-    if (lchown(path.c_str(), user, user) != 0) throw CaseError("cannot give " + path + " to the case's user");
-    DIR* dir = opendir(path.c_str());
-    if (dir == nullptr) return;
-    while (dirent* entry = readdir(dir)) {
-      std::string name = entry->d_name;
-      if (name != "." && name != "..") chownTree(path + "/" + name, user);
-    }
-    closedir(dir);
-  }
-
   std::string binary_;
   std::string root_;
 };
 
-// In the child: drops to `user` (its own group, no others) when it is not
-// -1; exits with 127 when that fails.
-inline void becomeUser(long user) {
-  if (user < 0) return;
-  gid_t group = static_cast<gid_t>(user);
-  if (setgroups(0, nullptr) != 0 || setgid(group) != 0 || setuid(static_cast<uid_t>(user)) != 0) _exit(127);
+// The user the shell runs as (a `user` section, when the runner is root);
+// uid -1 keeps the runner's own. `argv0`, when not empty, is the name the
+// shell is started by.
+struct RunAs {
+  uid_t uid = static_cast<uid_t>(-1);
+  gid_t gid = static_cast<gid_t>(-1);
+  std::string argv0;
+};
+
+// In the child: drops to the user, when one is named.
+inline void becomeUser(const RunAs& user) {
+  if (user.uid == static_cast<uid_t>(-1)) return;
+  if (setgroups(0, nullptr) != 0 || setgid(user.gid) != 0 || setuid(user.uid) != 0) _exit(126);
 }
 
-// What a case's `user` section asks for: "root" (a case that needs root's
-// powers, such as making a device node) or "unprivileged" (the shell as
-// CaseUser beside OtherUser). Either needs the runner to be root; the
-// case is skipped otherwise. -1 without the section, else the user the
-// shell runs as (0 for root).
-inline long caseUser(const Section* section, const std::string& casePath) {
-  if (section == nullptr) return -1;
-  std::string which = trim(section->content);
-  if (which != "root" && which != "unprivileged")
-    throw CaseError(atLine(section->line, "user is 'root' or 'unprivileged'"));
-  if (geteuid() != 0) {
-    std::cout << "SKIP " << casePath << ": a case for root to run\n";
-    std::exit(77);
-  }
-  return which == "root" ? 0 : static_cast<long>(CaseUser);
+// A `user` section naming an account: run as root, the runner gives the
+// user HOME and TEMP and lets anyone write in work/ (a scratch tree that
+// someone else may have filled: the setup's files stay root's); run as
+// anyone else, the shell runs as that user, who is unprivileged already.
+inline RunAs userOfCase(const Section* section, const Sandbox& box) {
+  RunAs user;
+  if (section == nullptr || geteuid() != 0) return user;
+  std::string name = section->content.substr(0, section->content.find('\n'));
+  const passwd* entry = getpwnam(name.c_str());
+  if (entry == nullptr) throw CaseError(atLine(section->line, "no user '" + name + "'"));
+  user.uid = entry->pw_uid;
+  user.gid = entry->pw_gid;
+  bool ready = chmod(box.root().c_str(), 0755) == 0 && chmod(box.work().c_str(), 0777) == 0;
+  for (const std::string& own : {box.home(), box.temp()})
+    ready = ready && chown(own.c_str(), user.uid, user.gid) == 0;
+  if (!ready) throw CaseError("cannot prepare the sandbox for user " + name);
+  return user;
 }
+
+// A setup that ends with this code skips the case: it needs what the
+// machine cannot give (root's powers to plant another user's files).
+const int SetupSkips = 77;
 
 // In the child after fork: default signal handling, an empty signal mask,
 // the sandbox directory, then the program argv[0]. A non-empty `argv0` is

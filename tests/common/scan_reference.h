@@ -40,5 +40,6 @@ inline bool seekMatchesStepping(const char* text, bool backquotes, const char* s
          scan.previousIs('1') == expected.previousIs('1') &&
          scan.previousIs(' ') == expected.previousIs(' ') &&
          scan.quotes().insideQuotes() == expected.quotes().insideQuotes() &&
+         scan.quotes().insideSingleQuotes() == expected.quotes().insideSingleQuotes() &&
          scan.quotes().insideCommand() == expected.quotes().insideCommand();
 }

@@ -42,7 +42,7 @@ inline void cutStages(const char* line, std::vector<Stage>& stages) {
   String rest(line);
   String head;
   for (int found = '|'; found == '|';) {
-    found = rest.splitAt("|", head, rest);
+    found = rest.splitAt("|", head, rest, true);
     if (head.empty()) return;
     stages.emplace_back();
     parseStage(head.text(), stages.back());

@@ -3,7 +3,7 @@
 // every open sequence, and it never gives more keys than bytes came.
 #include <vector>
 
-#include "platform/posix/key_decoder.h"
+#include "platform/key_decoder.h"
 #include "tests/fuzz/fuzz_input.h"
 
 using host::detail::KeyDecoder;

@@ -1,7 +1,9 @@
 // script_runner <zyxsh-binary> <case-file>
 // Runs the binary once in a fresh sandbox as the case file describes and
 // compares its output streams, exit code and files. Exit 0 on pass, 1 on fail.
+#include <grp.h>
 #include <poll.h>
+#include <pwd.h>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -114,7 +116,7 @@ struct Limit {
 
 ProcessResult runProcess(const std::vector<std::string>& argv, const std::vector<std::string>& env,
                          const std::string& cwd, const std::string& input,
-                         const std::vector<Limit>& limits = {}, long user = -1) {
+                         const std::vector<Limit>& limits = {}, const RunAs& user = {}) {
   ProcessResult result;
   Pipes pipes;
   if (!openPipes(pipes)) throw CaseError("cannot create pipes");
@@ -130,7 +132,7 @@ ProcessResult runProcess(const std::vector<std::string>& argv, const std::vector
       setrlimit(limit.resource, &value);
     }
     becomeUser(user);
-    execInSandbox(argv, env, cwd);
+    execInSandbox(argv, env, cwd, user.argv0);
   }
   close(pipes.in[0]);
   close(pipes.out[1]);
@@ -145,13 +147,15 @@ ProcessResult runProcess(const std::vector<std::string>& argv, const std::vector
 
 // ---- the case -------------------------------------------------------------
 
-const std::set<std::string> kSingleKinds = {"args", "env", "setup", "stdin", "stdout", "stderr", "exit", "user"};
+const std::set<std::string> kSingleKinds = {"args", "env", "setup", "stdin", "stdout", "stderr", "exit", "user", "argv0"};
 const std::set<std::string> kPathKinds = {"file", "expect-file", "no-file", "limit"};
 
 // The limits a `limit` section may name: fsize, the largest file the shell
-// and its children may write, in bytes; nofile, the number of file
-// handles each may hold.
-const std::map<std::string, int> kLimitNames = {{"fsize", RLIMIT_FSIZE}, {"nofile", RLIMIT_NOFILE}};
+// and its children may write, in bytes.
+// nofile, the number of file handles each may hold; as, the address space
+// of each in bytes.
+const std::map<std::string, int> kLimitNames = {
+    {"fsize", RLIMIT_FSIZE}, {"nofile", RLIMIT_NOFILE}, {"as", RLIMIT_AS}};
 
 struct Case {
   std::map<std::string, const Section*> single;
@@ -164,7 +168,7 @@ Limit parseLimit(const Section& section) {
   std::vector<std::string> words = splitShellWords(section.arg, section.line);
   auto known = words.empty() ? kLimitNames.end() : kLimitNames.find(words[0]);
   if (known == kLimitNames.end() || words.size() != 2)
-    throw CaseError(atLine(section.line, "limit needs a name (fsize, nofile) and a number"));
+    throw CaseError(atLine(section.line, "limit needs a name (fsize, nofile, as) and a number"));
   int value = parseInt(words[1], section.line);
   if (value < 0) throw CaseError(atLine(section.line, "a limit cannot be negative"));
   return {known->second, static_cast<rlim_t>(value)};
@@ -320,13 +324,24 @@ std::vector<std::string> compareRun(const Case& c, const Sandbox& box, const Pro
   return failures;
 }
 
+// "" when the setup ran, "skip" when it ended with SetupSkips, else what
+// failed.
 std::string setupFailure(const Case& c, const Sandbox& box, const std::vector<std::string>& env) {
   const Section* setup = find(c, "setup");
   if (!setup) return "";
   ProcessResult run = runProcess({"/bin/sh", "-c", box.substituteForSetup(setup->content)}, env, box.work(), "");
   if (run.code == 0 && !run.timedOut) return "";
+  if (run.code == SetupSkips && !run.timedOut) return "skip";
   return "setup failed (" + describeStatus(run.code, run.signalNumber) + "):\n" + showLines("stdout", run.out, -1) +
          showLines("stderr", run.err, -1);
+}
+
+// A `user` section (see userOfCase) and an `argv0` section.
+RunAs prepareUser(const Case& c, const Sandbox& box) {
+  RunAs user = userOfCase(find(c, "user"), box);
+  if (const Section* argv0 = find(c, "argv0"))
+    user.argv0 = box.substitute(argv0->content.substr(0, argv0->content.find('\n')));
+  return user;
 }
 
 // Limits on handles and memory measure the shell alone: a sanitizer's or
@@ -340,13 +355,18 @@ bool limitsTheHost(const Case& c) {
 int runInSandbox(const Case& c, Sandbox& box, const std::string& casePath) {
   if (limitsTheHost(c) && (wrapper() || std::getenv("ZYXSH_CASE_SANITIZED") != nullptr)) {
     std::cout << "SKIP " << casePath << ": its limits are for the shell alone, not for a sanitizer or wrapper\n";
+    box.remove();
     return SkippedCase;
   }
-  long user = caseUser(find(c, "user"), casePath);
   for (const Section* file : c.files) box.writeFixture(*file);
-  if (user > 0) box.handOver(static_cast<uid_t>(user));
   std::string setup = setupFailure(c, box, box.environment(find(c, "env"), {}, true));
+  if (setup == "skip") {
+    std::cout << "SKIP " << casePath << ": the setup cannot be made here\n";
+    box.remove();
+    return SkippedCase;
+  }
   if (!setup.empty()) return failCase(casePath, {setup}, &box);
+  RunAs user = prepareUser(c, box);
   std::vector<std::string> env = box.environment(find(c, "env"));
   std::vector<std::string> argv = wrapped(box.arguments(find(c, "args")));
   TargetHost::current().launch(argv, env);

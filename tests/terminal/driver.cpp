@@ -16,6 +16,7 @@
 #include <functional>
 #include <iostream>
 #include <set>
+#include <sstream>
 
 #include "../common/sandbox.h"
 #include "screen.h"
@@ -87,7 +88,7 @@ class Terminal {
   // an interactive shell that first shows `job` on the terminal; named
   // `argv0` when that is not empty.
   void start(const std::vector<std::string>& argv, const std::vector<std::string>& env,
-             const std::string& cwd, const std::string* job, const std::string& argv0, long user) {
+             const std::string& cwd, const std::string* job, const std::string& argv0, const RunAs& user) {
     winsize size = {};
     size.ws_row = static_cast<unsigned short>(rows_);
     size.ws_col = static_cast<unsigned short>(cols_);
@@ -318,7 +319,8 @@ std::string lastOutput(const std::string& output) {
 
 const std::set<std::string> kSetupKinds = {"size", "argv0", "args", "env", "file", "job", "setup", "user"};
 const std::set<std::string> kStepKinds = {"send",   "screen", "contains", "colour", "hangup",
-                                          "signal", "parent", "resize", "marks",  "exit"};
+                                          "signal", "parent", "resize", "marks",  "output", "no-output",
+                                          "exit"};
 // Kinds that take an argument after their name (and must have one).
 const std::set<std::string> kKindsWithArgument = {"file", "colour"};
 
@@ -376,9 +378,7 @@ Case classify(const std::vector<Section>& sections) {
     if (kind == "file") c.files.push_back(&section);
     if (kind == "exit") c.exit = &section;
     if (kind == "resize") parseRowsAndCols(section);
-    if (kind == "send" || kind == "screen" || kind == "contains" || kind == "colour" ||
-        kind == "hangup" || kind == "signal" || kind == "parent" || kind == "resize" || kind == "marks")
-      c.steps.push_back(&section);
+    if (kStepKinds.count(kind) && kind != "exit") c.steps.push_back(&section);
   }
   return c;
 }
@@ -395,8 +395,58 @@ int signalNumber(const std::string& name, int line) {
   return number;
 }
 
-// An empty text when the step passed, else what went wrong.
-std::string runStep(const Section& step, Terminal& terminal, const Sandbox& box) {
+// The non-empty lines of `content`, each looked for in `output` from `from`
+// on, after the match of the line before: the end of the last match, or
+// npos with `missing` set to the first line not found.
+size_t findInOrder(const std::string& output, size_t from, const std::string& content, std::string& missing) {
+  std::istringstream lines(content);
+  std::string line;
+  while (std::getline(lines, line)) {
+    if (line.empty()) continue;
+    size_t at = output.find(line, from);
+    if (at == std::string::npos) {
+      missing = line;
+      return std::string::npos;
+    }
+    from = at + line.size();
+  }
+  return from;
+}
+
+// An `output` step: its lines in the raw bytes the shell wrote since the
+// last output step, in order; the bytes up to the last match are then
+// seen. A `no-output` step: none of its lines in the bytes not yet seen
+// (the output has settled after the step before), which are then seen.
+std::string outputStep(const Section& step, const std::string& content, Terminal& terminal, size_t& seen) {
+  std::string where = "step at line " + std::to_string(step.line) + " (" + step.kind + ")";
+  std::string missing;
+  if (step.kind == "output") {
+    size_t end = std::string::npos;
+    if (terminal.awaitCondition([&] {
+          end = findInOrder(terminal.output(), seen, content, missing);
+          return end != std::string::npos;
+        })) {
+      seen = end;
+      return "";
+    }
+    return where + ": not in the output since the last output step, in this order:\n    " + visible(missing) + "\n" +
+           "  the output since then:\n    " + visible(terminal.output().substr(seen)) + "\n";
+  }
+  const std::string unseen = terminal.output().substr(seen);
+  seen = terminal.output().size();
+  std::istringstream lines(content);
+  std::string line;
+  while (std::getline(lines, line)) {
+    if (!line.empty() && unseen.find(line) != std::string::npos)
+      return where + ": in the output, which must not hold it:\n    " + visible(line) + "\n  the output:\n    " +
+             visible(unseen) + "\n";
+  }
+  return "";
+}
+
+// An empty text when the step passed, else what went wrong. `seen` is the
+// part of the raw output that output steps have looked at.
+std::string runStep(const Section& step, Terminal& terminal, const Sandbox& box, size_t& seen) {
   std::string content = box.substitute(step.content);
   std::string where = "step at line " + std::to_string(step.line) + " (" + step.kind + ")";
   if (step.kind == "send") {
@@ -423,6 +473,7 @@ std::string runStep(const Section& step, Terminal& terminal, const Sandbox& box)
     terminal.settle();
     return "";
   }
+  if (step.kind == "output" || step.kind == "no-output") return outputStep(step, content, terminal, seen);
   if (step.kind == "screen") {
     std::vector<std::string> expected = expectedRows(content);
     if (terminal.awaitCondition([&] { return terminal.screen.visibleRows() == expected; })) return "";
@@ -475,7 +526,7 @@ bool namesUtf8Terminal(const std::vector<std::string>& env) {
 }
 
 // The setup commands, run by /bin/sh in work/ as the driver's own user:
-// "" or what failed.
+// "", "skip" when it ended with SetupSkips, or what failed.
 std::string setupFailure(const Case& c, const Sandbox& box) {
   if (!c.setup) return "";
   std::vector<std::string> env = box.environment(c.env, {}, true);
@@ -490,15 +541,20 @@ std::string setupFailure(const Case& c, const Sandbox& box) {
   while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
   if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return "";
+  if (WIFEXITED(status) && WEXITSTATUS(status) == SetupSkips) return "skip";
   return "setup failed (status " + std::to_string(status) + ")\n";
 }
 
 int runInSandbox(const Case& c, Sandbox& box, const std::string& casePath) {
-  long user = caseUser(c.user, casePath);
   for (const Section* file : c.files) box.writeFixture(*file);
-  if (user > 0) box.handOver(static_cast<uid_t>(user));
   std::string setup = setupFailure(c, box);
+  if (setup == "skip") {
+    std::cout << "SKIP " << casePath << ": the setup cannot be made here\n";
+    box.remove();
+    return SkippedCase;
+  }
   if (!setup.empty()) return failCase(casePath, {setup}, &box);
+  RunAs user = userOfCase(c.user, box);
   std::vector<std::string> argv = box.arguments(c.args);
   std::vector<std::string> env = box.environment(c.env, {"TERM=xterm"});
   // Wine's console writes UTF-8, whatever the case's locale.
@@ -510,8 +566,9 @@ int runInSandbox(const Case& c, Sandbox& box, const std::string& casePath) {
   terminal.start(argv, env, box.work(), c.job ? &job : nullptr, argv0, user);
   terminal.awaitStart();
   std::vector<std::string> failures;
+  size_t seen = 0;
   for (const Section* step : c.steps) {
-    std::string failure = runStep(*step, terminal, box);
+    std::string failure = runStep(*step, terminal, box, seen);
     if (failure.empty()) continue;
     failures.push_back(failure);
     break;  // later steps build on this one

@@ -18,9 +18,10 @@ BOOL WINAPI ignore(DWORD event) { return event == CTRL_C_EVENT || event == CTRL_
 
 int main(int argc, char** argv) {
   SetConsoleCtrlHandler(ignore, TRUE);
-  std::printf("ignoring Ctrl-C\n");
+  const int wait = argc > 1 ? std::atoi(argv[1]) : 2000;
+  std::printf("ignoring Ctrl-C for %d ms\n", wait);
   std::fflush(stdout);
-  Sleep(argc > 1 ? static_cast<DWORD>(std::atoi(argv[1])) : 2000);
+  Sleep(static_cast<DWORD>(wait));
   std::printf("ignore_ctrl_c ends\n");
   std::fflush(stdout);
   return 0;

@@ -1,4 +1,5 @@
 #include "base/scan.h"
+#include "base/string.h"
 
 #include <gtest/gtest.h>
 
@@ -13,15 +14,16 @@ namespace {
 // "+" for each further byte: "o" a one-byte character that can be an
 // operator, "w" a character of several bytes outside quotes (never an
 // operator), "b" a backquote that opens a command, "q" inside double
-// quotes, "c" inside a backquoted command.
+// quotes, "c" inside a backquoted command, "s" inside single quotes.
 std::string layout(const char* text, bool backquotes) {
   std::string out;
   for (Scanner scan(text, backquotes); !scan.atEnd(); scan.next()) {
-    char mark = scan.quotes().insideCommand() ? 'c'
-                : scan.opensCommand()         ? 'b'
-                : scan.quotes().insideQuotes() ? 'q'
-                : scan.syntax() != 0          ? 'o'
-                                              : 'w';
+    char mark = scan.quotes().insideCommand()        ? 'c'
+                : scan.opensCommand()                ? 'b'
+                : scan.quotes().insideQuotes()       ? 'q'
+                : scan.quotes().insideSingleQuotes() ? 's'
+                : scan.syntax() != 0                 ? 'o'
+                                                     : 'w';
     out += mark;
     out.append(static_cast<size_t>(scan.size() - 1), '+');
   }
@@ -63,6 +65,41 @@ TEST(Scanner, TellsWhereEachCharacterStands) {
     TextEncodingScope encoding(c.encoding);
     EXPECT_EQ(c.layout, layout(c.text, c.backquotes)) << c.text;
   }
+}
+
+// Where the host groups words in single quotes: a "'" opens a span only
+// when another follows later on the line outside double quotes; inside it
+// nothing else quotes or opens a command.
+const LayoutCase singleQuoteCases[] = {
+    {TextEncoding::ShiftJis, "a 'b ; c' d", true, "ooossssssoo"},
+    {TextEncoding::ShiftJis, "don't > x", true, "ooooooooo"},
+    {TextEncoding::ShiftJis, "'a\"b\"`c' |", true, "osssssssoo"},
+    // So a span holds double quotes in pairs: an odd one leaves none.
+    {TextEncoding::ShiftJis, "'a\"b' |", false, "oooqqqq"},
+    // The partner inside double quotes does not count.
+    {TextEncoding::ShiftJis, "it's \"'\" |", true, "ooooooqqoo"},
+    {TextEncoding::ShiftJis, "\"'\" '|' \"'", true, "oqqoossooq"},
+    // A backquoted command keeps its "'", and a span its backquote.
+    {TextEncoding::ShiftJis, "`it's` 'x`'", true, "bcccccoosss"},
+    // The line ends a span's search.
+    {TextEncoding::ShiftJis, "a'b\nc'd", false, "ooooooo"},
+    // A trail byte equal to "'" is no quote.
+    {TextEncoding::ShiftJis, "'\x81\x27|' |", false, "os+ssoo"},
+};
+
+TEST(Scanner, SingleQuotesGroupOnTheHostThatHasThem) {
+  if (!singleQuotesGroup()) GTEST_SKIP() << "single quotes are characters on this host";
+  for (const LayoutCase& c : singleQuoteCases) {
+    TextEncodingScope encoding(c.encoding);
+    EXPECT_EQ(c.layout, layout(c.text, c.backquotes)) << c.text;
+  }
+  // Walks over a value's text take a "'" as a character.
+  Scanner value("a'|'", false, false);
+  for (int i = 0; i < 2; ++i) value.next();
+  EXPECT_EQ('|', value.syntax());
+  String head, rest;
+  EXPECT_EQ('|', String("a'|'").splitAt("|", head, rest));
+  EXPECT_EQ(0, String("a'|'").splitAt("|", head, rest, true));
 }
 
 TEST(Scanner, PreviousIsTheLastByteOfTheCharacterBefore) {
@@ -130,6 +167,8 @@ TEST(Scanner, SeekStopsWhereSingleStepsStop) {
       {TextEncoding::Utf8, "\"\xCC\x81x\" y | z `w|v` |"},
       {TextEncoding::Utf8, "\xC3\xA9`x` \xE2\x94\x82&&y"},
       {TextEncoding::Utf8, "plain words only"},
+      {TextEncoding::ShiftJis, "a 'b ; c' ; d' ; e"},
+      {TextEncoding::ShiftJis, "x \"'\" ; 'y `;` \"' ; z"},
       {TextEncoding::Utf8, ""},
   };
   const char* const sets[] = {" \t\n\v\f\r&", "&|", "|", "<>12`", ";"};

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -232,9 +233,11 @@ TEST(StringAppend, PrependAcceptsAnyByte) {
 
 TEST(StringAppend, AppendNumberWritesTheSignedDecimalForm) {
   struct {
-    int16_t n;
+    int n;
     const char* text;
-  } cases[] = {{-45, "x-45"}, {0, "x0"}, {-32768, "x-32768"}, {32767, "x32767"}, {100, "x100"}, {-1, "x-1"}};
+  } cases[] = {{-45, "x-45"},     {0, "x0"},         {-32768, "x-32768"},          {32767, "x32767"},
+               {100, "x100"},     {-1, "x-1"},       {40000, "x40000"},            {INT_MAX, "x2147483647"},
+               {INT_MIN, "x-2147483648"}};
   for (const auto& c : cases) {
     String s("x");
     s.appendNumber(c.n);

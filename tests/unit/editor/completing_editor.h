@@ -81,6 +81,8 @@ class CompletingEditor : public ScreenEditor {
       auto* candidate = new Candidate(full);
       candidate->reference = reference;
       candidate->inCurrentDirectory = inCurrentDirectory;
+      // A directory's name ends with the separator, as the real list has it.
+      candidate->directory = full->endsWithChar('\\') || full->endsWithChar('/');
       candidates.append(candidate);
       ++added;
     }

@@ -52,6 +52,11 @@ TEST(CompleteWord, QuotesSpacesAndDirectories) {
       {"x ~", {"~my file"}, "x \"~my file\" "},
       // Variables end in their delimiter, which is no separator.
       {"x %PA", {"%PATH%"}, "x %PATH% "},
+      // A "%" of a name is written "%%": the word names the file and
+      // expands no variable.
+      {"x p", {"pct%PATH%x.txt"}, "x pct%%PATH%%x.txt "},
+      {"x p", {"pct%PATH%x.txt", "pct%PATH%y.txt"}, "x pct%%PATH%%"},
+      {"x p", {"p%d\\"}, "x p%%d\\"},
       {"x ${HO", {"${HOME}"}, "x ${HOME} "},
       // Double-byte characters are never split.
       {"x \x82\xa0", {"\x82\xa0\x82\xa2.txt", "\x82\xa0\x82\xa4.txt"}, "x \x82\xa0"},
@@ -77,15 +82,17 @@ TEST(CompleteWord, QuotesWhatWouldActOutsideQuotes) {
     editor.files = {name};
     EXPECT_EQ(editor.edit(typed("x a", {keys::Tab})), "x \"" + std::string(name) + "\" ") << name;
   }
-  for (const char* name : {"a-b+c,d@e%f^g~h.txt", "a\x81|\x81`\x95\\", "a\x01"}) {
+  for (const char* name : {"a-b+c,d@e^g~h.txt", "a\x81|\x81`\x95\\", "a\x01"}) {
     CompletingEditor editor;
     editor.files = {name};
     EXPECT_EQ(editor.edit(typed("x a", {keys::Tab})), "x " + std::string(name) + " ") << name;
   }
 }
 
-// DOS quoting cannot write a double quote: a name holding one is completed
-// as far as the quote, and neither closed nor followed by a blank.
+
+// DOS quoting cannot write a double quote, and a backslash is a separator
+// in DOS form: a name holding one is completed as far as it, and neither
+// closed nor followed by a blank (the directory part typed keeps its own).
 TEST(CompleteWord, NameWithADoubleQuoteStopsBeforeIt) {
   struct Case {
     Names files;
@@ -97,6 +104,10 @@ TEST(CompleteWord, NameWithADoubleQuoteStopsBeforeIt) {
       {{"qa\"x", "qab\"y"}, "x qa"},
       {{"q b\"x"}, "x \"q b"},
       {{"q$\"x"}, "x \"q$"},
+      {{"q\\keep.txt"}, "x q"},
+      {{"qa\\x", "qa\\y"}, "x qa"},
+      {{"q b\\x"}, "x \"q b"},
+      {{"q\x95\\\\x"}, "x q\x95\\"},
   };
   for (const Case& c : cases) {
     CompletingEditor editor;

@@ -17,7 +17,7 @@
 
 #include "platform/host.h"
 #include "platform/posix/internal.h"
-#include "platform/posix/key_decoder.h"
+#include "platform/key_decoder.h"
 #include "tests/unit/platform/fixtures.h"
 
 namespace {

@@ -5,6 +5,7 @@
 #include <unistd.h>
 #include <utime.h>
 
+#include "platform/file_url.h"
 #include "platform/host.h"
 #include "tests/unit/platform/fixtures.h"
 
@@ -86,6 +87,24 @@ TEST(HostPath, CurrentDirectoryRoundTrip) {
   EXPECT_EQ(now, dosDir);
   EXPECT_EQ(host::changeDirectory("C:\\no\\such\\directory"), -1);
   EXPECT_EQ(host::changeDirectory(before.c_str()), 0);
+}
+
+// The terminal reads the directory back from the URL: the host path,
+// percent-encoded, after this machine's name.
+TEST(HostPath, DirectoryReportIsTheFileUrlOfTheHostPath) {
+  TempDir dir;
+  const std::string sub = dir.file("my dir%");
+  ASSERT_EQ(mkdir(sub.c_str(), 0700), 0);
+  char* real = realpath(sub.c_str(), nullptr);
+  ASSERT_NE(real, nullptr);
+  const std::string path = real;
+  free(real);
+  char name[256] = {};
+  ASSERT_EQ(gethostname(name, sizeof name - 1), 0);
+  CurrentDirectory inside(sub);
+  const std::string report = host::directoryReport();
+  EXPECT_EQ(report, "\x1b]7;file://" + host::percentEncoded(name) + host::percentEncoded(path) + "\x07");
+  EXPECT_NE(report.find("/my%20dir%25\x07"), std::string::npos) << report;
 }
 
 TEST(HostPath, ExistenceAndRemoval) {

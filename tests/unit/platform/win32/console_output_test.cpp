@@ -57,6 +57,7 @@ class RecordingSink : public host::detail::ConsoleSink {
   void sequence(const char* parameters, char final) override {
     calls.push_back("S:" + std::string(parameters) + final);
   }
+  void command(const char* text) override { calls.push_back("C:" + std::string(text)); }
 };
 
 using Calls = std::vector<std::string>;
@@ -89,6 +90,9 @@ TEST(ConsoleText, TextGoesOutInRunsOfWholeCharacters) {
        {"T:ab", "S:2K", "T:cd", "S:31;1m"}},
       {"a sequence cut between writes", {"\x1b[3", "1", "mx"}, CP_UTF8, true, {"S:31m", "T:x"}},
       {"other escapes are left out", {"a\x1b" "7b"}, CP_UTF8, true, {"T:a", "T:b"}},
+      {"operating system commands end at BEL or ESC \\", {"\x1b]2;title\x07" "a\x1b]133;A\x1b\\" "b"}, CP_UTF8, true,
+       {"C:2;title", "T:a", "C:133;A", "T:b"}},
+      {"a command cut between writes", {"\x1b]9;9;\"C:\\", "w\"", "\x07x"}, CP_UTF8, true, {"C:9;9;\"C:\\w\"", "T:x"}},
       {"a console that acts on sequences gets them as text", {"ab\x1b[2Kcd"}, CP_UTF8, false,
        {"T:ab\x1b[2Kcd"}},
   };

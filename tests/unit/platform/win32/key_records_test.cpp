@@ -137,4 +137,54 @@ TEST(KeyRecordDecoder, JoinsTheTwoHalvesOfACharacterBeyondTheFirstPlane) {
   host::detail::setTextCodePage(1252);
 }
 
+// A console with virtual terminal input sends each key as a terminal's
+// sequence, one character without a key (virtual key 0) at a time: they
+// are decoded as the POSIX host decodes a terminal's bytes.
+std::vector<int> decodeStream(KeyRecordDecoder& decoder, const std::string& characters) {
+  std::vector<int> codes;
+  for (unsigned char c : characters) decoder.decode(keyDown(0, 0, c), codes);
+  return codes;
+}
+
+TEST(KeyRecordDecoder, DecodesTheSequencesOfCharactersWithoutAKey) {
+  host::detail::setTextCodePage(1252);
+  struct {
+    const char* name;
+    std::string characters;
+    std::vector<int> codes;
+  } const cases[] = {
+      {"Home of tmux and the Linux console", "\x1b[1~", {0x147}},
+      {"End of tmux and the Linux console", "\x1b[4~", {0x14F}},
+      {"F1 of rxvt", "\x1b[11~", {0x13B}},
+      {"Up", "\x1b[A", {0x148}},
+      {"Ctrl-Left", "\x1b[1;5D", {0x173}},
+      {"Alt-x", "\x1bx", {0x12D}},
+      {"text and the erase key", "ab\x7f", {'a', 'b', 0x08}},
+      {"a character beyond ASCII", "\xe9", {0xE9}},
+  };
+  for (const auto& c : cases) {
+    KeyRecordDecoder decoder;
+    EXPECT_EQ(decodeStream(decoder, c.characters), c.codes) << c.name;
+    EXPECT_EQ(decoder.wait(), -1) << c.name;
+  }
+}
+
+TEST(KeyRecordDecoder, ALoneEscapeIsTheKeyWhenNothingFollows) {
+  KeyRecordDecoder decoder;
+  EXPECT_TRUE(decodeStream(decoder, "\x1b").empty());
+  EXPECT_GT(decoder.wait(), 0);
+  std::vector<int> codes;
+  decoder.expire(codes);
+  EXPECT_EQ(codes, std::vector<int>({0x1B}));
+  // A key event between keeps its own decoding.
+  EXPECT_EQ(decode(keyDown(VK_UP, 0x48, 0)), std::vector<int>({0x148}));
+}
+
+TEST(KeyRecordDecoder, APasteBetweenItsMarksIsText) {
+  KeyRecordDecoder decoder;
+  std::vector<int> codes = decodeStream(decoder, "\x1b[200~dir\tx\r\nnext\x1b[201~");
+  EXPECT_EQ(codes, std::vector<int>({host::detail::PasteEnded}));
+  EXPECT_EQ(decoder.takePaste(), "dir\tx\nnext");
+}
+
 }  // namespace

@@ -94,6 +94,14 @@ TEST(WinPaths, TheCurrentDirectoryIsNeverALongOrNetworkPath) {
 
 // As on DOS: each drive keeps its current directory, the letter alone goes
 // back to it, and cd to another drive's directory leaves the drive as it is.
+// Windows Terminal's sequence for the current directory: the path as
+// Windows writes it, in double quotes.
+TEST(WinPaths, DirectoryReportIsWindowsTerminalsSequence) {
+  std::string current;
+  ASSERT_EQ(host::currentDirectory(current), 0);
+  EXPECT_EQ(host::directoryReport(), "\x1b]9;9;\"" + current + "\"\x07");
+}
+
 TEST(WinPaths, EachDriveKeepsItsCurrentDirectory) {
   WinTempDir dir;
   dir.makeDirectory("sub");

@@ -184,8 +184,8 @@ TEST_F(ExpandTest, LongValuesPassWhole) {
   option("zyxbig", big.c_str());
   ArgumentShell script({"script"});
   EXPECT_EQ(big + " tail", expand(script, "%zyxbig% tail"));
-  // The length is a 16-bit number, as everywhere in the shell.
-  EXPECT_EQ("-25536", expand(script, "%zyxbig.length%"));
+  // The real length, not a 16-bit wrap of it.
+  EXPECT_EQ("40000", expand(script, "%zyxbig.length%"));
   std::string text(100000, 't');
   option("a", "x");
   EXPECT_EQ(text + "x", expand(script, (text + "$a").c_str()));
