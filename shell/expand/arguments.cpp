@@ -31,15 +31,21 @@ void collectBackquoted(const char*& p, String& command) {
 // into nor take over the streams of the command whose arguments are being
 // built: they write to standard output, which is the capture file.
 void runCaptured(Shell& shell, const String& command) {
-  Writer* out = shell.out;
-  Writer* err = shell.err;
+  // The shell's own writers come back however the command ends.
+  struct KeptStreams {
+    Shell& shell;
+    Writer* out;
+    Writer* err;
+    ~KeptStreams() {
+      shell.out = out;
+      shell.err = err;
+    }
+  } kept{shell, shell.out, shell.err};
   StdioWriter capture(stdout);
   StdioWriter errors(stderr);
   shell.out = &capture;
   shell.err = &errors;
   road.runStatements(shell, command);
-  shell.out = out;
-  shell.err = err;
 }
 
 // Runs the command with standard output in the file: 0; NoTemporaryFile

@@ -1,5 +1,7 @@
 #include "shell/read/interactive.h"
 
+#include <new>
+
 #include "base/env.h"
 #include "base/name_tables.h"
 #include "platform/host.h"
@@ -74,7 +76,12 @@ int runInteractivePhase(bool person, bool promptAlways) {
   if (person) shell.reports = &reports;
   HistoryFile historyFile;
   historyFile.load(*shell.history());
-  runShell(shell);
+  // Out of memory between statements too: the history is still saved.
+  try {
+    runShell(shell);
+  } catch (const std::bad_alloc&) {
+    reportOutOfMemory();
+  }
   reports.commandEnds(shell.exitStatus);
   historyFile.save(*shell.history());
   if (person) conOut.write("\nGood bye!\n");
