@@ -61,13 +61,18 @@ static const char* expandDots(String& out, const char* path) {
 
 void expandPath(String& out, const char* path) {
   if (path == nullptr) return;
+  // A path without a tilde or dots in front is normalized as it is.
+  if (path[0] != '~' && !(path[0] == '.' && path[1] == '.' && path[2] == '.')) {
+    appendNormalizedPath(out, path);
+    return;
+  }
   String expanded;
   const char* rest = path;
   if (path[0] == '~' && isNameChar(static_cast<unsigned char>(path[1])))
     rest = expandFolder(expanded, path);
   else if (path[0] == '~')
     rest = expandHome(expanded, path);
-  else if (path[0] == '.' && path[1] == '.' && path[2] == '.')
+  else
     rest = expandDots(expanded, path);
   expanded.append(rest);
   appendNormalizedPath(out, expanded.text());
@@ -85,23 +90,24 @@ void appendNormalizedPath(String& out, const char* text) {
   if (text == nullptr) return;
   int i = appendPathRoot(out, text);
   bool afterSeparator = out.lastChar() == '\\';
+  // Characters go over in runs up to a separator, or up to a byte that a
+  // String never holds (a character of its own of one byte 0xFF).
+  int run = i;
   while (text[i] != '\0') {
-    int size = characterSize(text + i);
-    if (size > 1) {
-      out.append(text + i, size);
+    const int size = characterSize(text + i);
+    const char c = text[i];
+    if (size > 1 || (!isSeparator(c) && static_cast<unsigned char>(c) != 0xFF)) {
       i += size;
       afterSeparator = false;
       continue;
     }
-    char c = text[i++];
-    if (isSeparator(c)) {
-      if (!afterSeparator) out.append('\\');
-      afterSeparator = true;
-      continue;
-    }
-    out.append(c);
-    afterSeparator = false;
+    out.append(text + run, i - run);
+    run = ++i;
+    const bool separator = isSeparator(c);
+    if (separator && !afterSeparator) out.append('\\');
+    afterSeparator = separator;
   }
+  out.append(text + run, i - run);
 }
 
 // The part after the last separator or drive colon.

@@ -22,6 +22,10 @@
 // apostrophe without such a partner is an ordinary character. The walks
 // over text that values brought (a PATH list, a colour list) say no to
 // single quotes: only quotes the user wrote quote.
+//
+// A word ends at white space outside quotes and backquoted commands
+// (wordEnd): the one word boundary of the command word's cut, the word
+// splitters of String and Vector and the prompt's command-word colour.
 #pragma once
 
 #include "base/chars.h"
@@ -84,6 +88,16 @@ class QuoteState {
   bool single = false;
   bool command = false;
 };
+
+// True when the byte at p is a character of one byte that neither ends a
+// word nor quotes: printable ASCII but the blank, the quotes and the
+// backquote (in UTF-8 only when no byte of several follows it, which could
+// extend it). A walk may pass such bytes without looking at them.
+inline bool isPlainWordByte(const char* p) {
+  const auto c = static_cast<unsigned char>(p[0]);
+  if (c <= ' ' || c >= 0x7F || c == '"' || c == '\'' || c == '`') return false;
+  return textEncoding() != TextEncoding::Utf8 || static_cast<unsigned char>(p[1]) < 0x80;
+}
 
 // A cursor over a C string that steps one character at a time (the
 // current encoding's characterSize) and keeps the QuoteState.
@@ -155,6 +169,23 @@ class Scanner {
 // `backquotes`; single quotes as the host has them, with `singleQuotes`)
 // at or after `text` for which `test`(c) holds, c being a one-byte
 // character; null when there is none.
+// The word boundary of every cutter of words: where the word at `text`
+// ends, at white space outside quotes (and outside backquoted commands,
+// when `quotes` sees them) or at the end of the text, with `quotes` carried
+// through it. White space ends the word whatever follows it in its
+// character (a blank with a combining mark still ends it); outside quotes
+// the plain bytes at the start are passed at once.
+inline const char* wordEnd(const char* text, QuoteState& quotes) {
+  const char* p = text;
+  if (quotes.outside())
+    while (isPlainWordByte(p)) ++p;
+  while (*p != '\0' && !(quotes.outside() && isWhiteSpace(static_cast<unsigned char>(*p)))) {
+    quotes.pass(p);
+    p += characterSize(p);
+  }
+  return p;
+}
+
 template <typename Test>
 const char* findOutside(const char* text, bool backquotes, Test test,
                         bool singleQuotes = singleQuotesGroup()) {

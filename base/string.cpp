@@ -447,23 +447,12 @@ int String::mapChars(int (*fn)(int)) {
 
 // ---- Splitting ------------------------------------------------------------
 
-// White space counts as a word's end whatever follows it in its character
-// (a blank with a combining mark still ends the word).
-static bool endsWord(const Scanner& scan) {
-  return scan.quotes().outside() && isWhiteSpace(static_cast<unsigned char>(*scan.position()));
-}
-
 void String::wordBounds(int& start, int& end, bool backquotes) const {
   const char* t = text();
   start = 0;
   while (t[start] && isWhiteSpace(static_cast<unsigned char>(t[start]))) ++start;
-  // The plain bytes at the word's start are passed at once; the walk goes
-  // on from the first byte that may matter.
-  int plain = start;
-  while (isPlainWordByte(t + plain)) ++plain;
-  Scanner scan(t + plain, backquotes);
-  while (!scan.atEnd() && !endsWord(scan)) scan.next();
-  end = static_cast<int>(scan.position() - t);
+  QuoteState quotes(backquotes);
+  end = static_cast<int>(wordEnd(t + start, quotes) - t);
 }
 
 void String::splitWord(String& word, String& rest, bool backquotes) const {

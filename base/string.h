@@ -22,16 +22,6 @@ int findFirstOf(const char* text, const char* set, int from = 0);
 // Last such index, or -1.
 int findLastOf(const char* text, const char* set, int from = 0);
 
-// True when the byte at p is a character of one byte that neither ends a
-// word nor quotes: printable ASCII but the blank, the quotes and the
-// backquote (in UTF-8 only when no byte of several follows it, which could
-// extend it). A walk may pass such bytes without looking at them.
-inline bool isPlainWordByte(const char* p) {
-  const auto c = static_cast<unsigned char>(p[0]);
-  if (c <= ' ' || c >= 0x7F || c == '"' || c == '\'' || c == '`') return false;
-  return textEncoding() != TextEncoding::Utf8 || static_cast<unsigned char>(p[1]) < 0x80;
-}
-
 // The number at the start of a text as the C atoi reads it (white space,
 // a sign, digits, then anything), 0 when there is none. Saturates at the
 // int limits instead of overflowing.

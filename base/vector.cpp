@@ -110,18 +110,12 @@ void Vector::unique() {
   }
 }
 
-// Where the word starting at `pos` ends: the first white space outside
-// double quotes, stepping over double-byte characters.
+// Where the word starting at `pos` ends (the scanner's word boundary), not
+// past `end`: quotes left open run to it.
 static int wordEnd(const char* t, int pos, int end) {
-  while (pos < end && isPlainWordByte(t + pos)) ++pos;
   QuoteState quotes;
-  while (pos < end) {
-    unsigned char c = static_cast<unsigned char>(t[pos]);
-    if (isWhiteSpace(c) && quotes.outside()) break;
-    quotes.pass(t + pos);
-    pos += characterSize(t + pos);
-  }
-  return pos < end ? pos : end;
+  const int at = static_cast<int>(wordEnd(t + pos, quotes) - t);
+  return at < end ? at : end;
 }
 
 // The words that repeated splitWord calls would give, found in one pass:

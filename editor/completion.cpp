@@ -366,12 +366,42 @@ void followShortcut(String& text) {
   if (readShortcut(text.text(), target, sizeof target) == 0) text = target;
 }
 
+// The word is a single-quoted span being typed (see wordBeforeCursor).
+bool inSingleQuotes(const CompletionState& state) {
+  return singleQuotesGroup() && state.word[0] == '\'';
+}
+
 // The one candidate: the quote closed, and a space behind anything but a
 // directory, so that the next word can be typed at once.
-void closeSingle(String& text, bool quote) {
+void closeSingle(String& text, bool quote, char mark = '"') {
   const char last = text.lastChar();
-  if (quote) text.append('"');
+  if (quote) text.append(mark);
   if (last != '\\' && last != '/') text.append(' ');
+}
+
+// The candidates' common part inside a single-quoted span being typed:
+// the span goes on, and is closed for the one candidate. Nothing but "%"
+// acts there, so no name needs more; a name that holds a "'" goes in
+// double quotes instead, which it can stand in.
+void completeInSingleQuotes(CompletionState& state, LineEditor& editor) {
+  bool apostrophe = false;
+  bool whole = true;
+  String common;
+  for (int i = 0; i < state.candidates.count(); ++i) {
+    bool complete = true;
+    String text = lineText(*state.candidateAt(i), complete);
+    whole = whole && complete;
+    apostrophe = apostrophe || findFirstOf(text.text(), "'") >= 0;
+    if (i == 0)
+      common = text;
+    else
+      common.truncate(commonPrefixLength(text.text(), common.text()));
+  }
+  const char mark = apostrophe ? '"' : '\'';
+  common.insert(0, &mark, 1);
+  if (common.length() <= state.word.length() && !apostrophe) return;
+  if (state.candidates.count() == 1 && whole) closeSingle(common, true, mark);
+  insertCompletion(state.length, common, editor);
 }
 
 // A program of the current directory goes into the line behind ".\" where
@@ -495,10 +525,12 @@ class CompletionMenu {
 int collectCandidates(CompletionState& state, LineEditor& editor) {
   editor.wordBeforeCursor(state.word, state.start, state.length);
   if (state.word.empty() && !optionSet("nullcomplete")) return -1;
+  // Inside a single-quoted span the names are looked for without its quote.
+  const String looked = inSingleQuotes(state) ? String(state.word.text() + 1) : state.word;
   // A word that begins the line names a command; after leading blanks it
   // is a file word.
-  state.count = state.start == 0 ? editor.listCommandCandidates(state.word, state.candidates)
-                                 : editor.listFileCandidates(state.word, state.candidates);
+  state.count = state.start == 0 ? editor.listCommandCandidates(looked, state.candidates)
+                                 : editor.listFileCandidates(looked, state.candidates);
   return state.count;
 }
 
@@ -509,6 +541,10 @@ void insertCompletion(int wordLength, const String& text, LineEditor& editor) {
 namespace {
 
 void completeCollected(CompletionState& state, LineEditor& editor) {
+  if (inSingleQuotes(state)) {
+    completeInSingleQuotes(state, editor);
+    return;
+  }
   const int count = state.candidates.count();
   bool quote = findFirstOf(state.word.text(), " \t\r\n!") >= 0 || state.word[0] == '"';
   bool whole = true;  // no name was cut at a double quote

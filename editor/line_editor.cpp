@@ -404,7 +404,7 @@ bool beginsCharacter(const String& text, int at) {
 }
 
 // Where the command word ends: white space, or a pipe, a statement's end or
-// a redirection, outside double quotes.
+// a redirection, outside quotes.
 bool endsCommandWord(const EditBuffer& buffer, int i, bool quoted) {
   if (quoted || buffer.unitSize(i) != 1) return false;
   const char c = buffer.chars[i];
@@ -465,9 +465,10 @@ void LineEditor::colorCommandWord() {
   while (i < buffer.length && buffer.unitSize(i) == 1 && isWhiteSpace(static_cast<unsigned char>(buffer.chars[i])))
     ++i;
   wordFrom = i;
-  bool quoted = false;
-  for (; i < buffer.length && !endsCommandWord(buffer, i, quoted); i += buffer.unitSize(i))
-    if (buffer.chars[i] == '"') quoted = !quoted;
+  // Quoted as the runner reads the word.
+  QuoteState quotes;
+  for (; i < buffer.length && !endsCommandWord(buffer, i, !quotes.outside()); i += buffer.unitSize(i))
+    quotes.pass(buffer.chars + i);
   wordTo = i;
   String word;
   buffer.copyOut(wordFrom, wordTo - wordFrom, word);
@@ -515,6 +516,11 @@ void LineEditor::wordBeforeCursor(String& out, int& start, int& count) {
   while (i < pos) {
     while (i < pos && delimiters.at(buffer, i)) ++i;
     start = i;
+    // A "'" that opens a word and has no partner yet opens a span that
+    // the cursor is in: the word runs to the cursor.
+    if (i < pos && singleQuotesGroup() && buffer.chars[i] == '\'' && quotes.outside() &&
+        !singleQuoteCloses(buffer.chars + i))
+      break;
     while (i < pos) {
       if (!quotes.isQuote(buffer.chars + i) && quotes.outside() && delimiters.at(buffer, i)) break;
       quotes.pass(buffer.chars + i);

@@ -149,6 +149,7 @@ class LineEditor : public Object {
   // search shows itself so.
   void showInstead(const String& text, int cursorAt);
   void showLine();
+  bool showsInstead() const { return showingInstead; }
   // The cursor and the window, to be given back after a command moved the
   // cursor for a while (the completion menu shows the line again as the
   // user last saw it). The buffer must not change in between.
@@ -196,7 +197,8 @@ class LineEditor : public Object {
   // of its kind.
   CommandKindHook commandKindOf = nullptr;
   // The word that ends at the cursor: its logical text, buffer index and
-  // length in bytes.
+  // length in bytes. A word begun with a "'" that has no partner yet runs
+  // from that quote to the cursor (a span being typed).
   void wordBeforeCursor(String& out, int& start, int& count);
 
   // The prompt and the line again, after the screen was cleared or written

@@ -197,6 +197,24 @@ std::vector<CommandWord> readCommandWords(const char* dosLine) {
   return words;
 }
 
+bool readUnquotedWords(const char* dosLine, std::vector<std::string>& words) {
+  words.clear();
+  if (dosLine == nullptr || std::strpbrk(dosLine, "\"'*?") != nullptr) return false;
+  // Without those bytes every word is one plain run, as readWord reads it,
+  // and only a blank ends it.
+  words.reserve(8);
+  for (const char* p = dosLine; *p != '\0';) {
+    if (isBlank(*p)) {
+      ++p;
+      continue;
+    }
+    if (driveBeforeSeparator(p)) p += 2;
+    words.emplace_back();
+    appendSpan(words.back(), p, true, [](const char* c, int) { return isBlank(*c); });
+  }
+  return true;
+}
+
 std::string interpreterLine(const std::vector<CommandWord>& words) {
   std::string out;
   for (size_t i = 0; i < words.size(); ++i) {

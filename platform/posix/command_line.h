@@ -43,6 +43,11 @@ bool driveBeforeSeparator(const char* text);
 // Shift-JIS trail byte equal to "\" or a double quote) never acts.
 std::vector<CommandWord> readCommandWords(const char* dosLine);
 
+// The words of a line that holds no quote and no wildcard byte, as
+// readCommandWords reads them, without the parts of each; false for any
+// other line.
+bool readUnquotedWords(const char* dosLine, std::vector<std::string>& words);
+
 // The words written for /bin/sh -c, so that each reaches the program
 // exactly: a character the interpreter would act on is escaped, a quoted
 // span becomes a single-quoted one, a reserved word as the first word is a

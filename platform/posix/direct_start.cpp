@@ -202,6 +202,11 @@ bool plainCommandWords(const std::vector<CommandWord>& line, std::vector<std::st
   return !words.empty() && !isInterpreterWord(words[0]);
 }
 
+bool plainLineWords(const char* dosLine, std::vector<std::string>& words) {
+  if (!readUnquotedWords(dosLine, words)) return plainCommandWords(readCommandWords(dosLine), words);
+  return !words.empty() && !isInterpreterWord(words[0]);
+}
+
 std::vector<std::string> filesAlong(const std::string& name, const char* path) {
   if (name.find('/') != std::string::npos) return {name};
   std::vector<std::string> files;

@@ -17,6 +17,10 @@ namespace detail {
 // holds a wildcard for the interpreter to match, or when its first word is
 // one the interpreter runs itself (a keyword or a built-in of its own).
 bool plainCommandWords(const std::vector<CommandWord>& line, std::vector<std::string>& words);
+// plainCommandWords of the line that readCommandWords reads from
+// `dosLine`; a line without quotes and wildcards is read straight into its
+// words.
+bool plainLineWords(const char* dosLine, std::vector<std::string>& words);
 
 // The files a search for `name` along `path` (":"-separated, an empty
 // element meaning the current directory) looks at, in order: `name` alone

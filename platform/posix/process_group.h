@@ -30,9 +30,9 @@ class ProcessGroup {
   void enterInChild() const;
   // In the shell once `child` has started (exec'd).
   void started(pid_t child);
-  // True when waitpid is given the whole group (minus the leader), so that
-  // a program stopped while another runs is seen at once; otherwise each
-  // child is waited for by itself (the shell's group holds others).
+  // True when waitpid is given the whole group (the leader's id, negated), so
+  // that a program stopped while another runs is seen at once; otherwise
+  // each child is waited for by itself (the shell's group holds others).
   bool waitsForGroup() const { return own_ && leader_ > 0; }
   // What kill is given to reach every program: the group, or the child.
   pid_t signalTarget(pid_t child) const;

@@ -234,10 +234,10 @@ int startSearched(ProgramRun& run, const std::vector<std::string>& words) {
 // (missing, not executable, a script without "#!") is left to the
 // interpreter, so that its message and status stay the interpreter's, and
 // is looked for afresh next time.
-bool startWithoutInterpreter(ProgramRun& run, const std::vector<detail::CommandWord>& line) {
+bool startWithoutInterpreter(ProgramRun& run, const char* dosLine) {
   std::vector<std::string> words;
   std::string program;
-  if (!detail::plainCommandWords(line, words) || !detail::findProgramOnPath(words[0], program))
+  if (!detail::plainLineWords(dosLine, words) || !detail::findProgramOnPath(words[0], program))
     return false;
   ChildStart start{{program}, argumentVector(words), detail::programEnvironment()};
   if (run.start(start) == 0) return true;
@@ -276,10 +276,10 @@ ProgramGroup::~ProgramGroup() { delete running_; }
 
 int ProgramGroup::startInterpreter(const char* dosLine) {
   const char* comspec = getEnv("COMSPEC");
-  std::vector<detail::CommandWord> words = detail::readCommandWords(dosLine);
-  if (comspec == nullptr && startWithoutInterpreter(*running_, words)) return 0;
+  if (comspec == nullptr && startWithoutInterpreter(*running_, dosLine)) return 0;
   std::string program = comspec != nullptr ? hostWord(comspec) : std::string("/bin/sh");
-  return startedOrError(startSearched(*running_, {program, "-c", detail::interpreterLine(words)}));
+  const std::string line = detail::interpreterLine(detail::readCommandWords(dosLine));
+  return startedOrError(startSearched(*running_, {program, "-c", line}));
 }
 
 int ProgramGroup::startDirect(const std::vector<std::string>& words) {

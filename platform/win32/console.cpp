@@ -190,6 +190,7 @@ void endLineInput() {
 }
 
 int readConsoleByte() {
+  detail::flushConsoleOutput();
   if (!decodedKeys.empty()) return decodedKeys.next();
   if (!editing && !keyboardIsTerminal()) return readPlainKey();
   return readConsoleKey();
@@ -242,6 +243,8 @@ void prepareConsole() {
       SetConsoleMode(saved->handle,
                      saved->mode | ENABLE_PROCESSED_OUTPUT | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
   atexit(restoreConsole);
+  // Run before restoreConsole (the later one first).
+  atexit(flushConsoleOutput);
 }
 
 void restoreConsole() {

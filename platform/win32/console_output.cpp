@@ -264,18 +264,35 @@ class ConsoleWriter : public detail::ConsoleSink {
 
 ConsoleWriter consoleWriters[2];
 
-// The bytes for a console, in runs.
-bool writeToConsole(FILE* stream, HANDLE console, const char* bytes, int count) {
-  ConsoleWriter& writer = consoleWriters[stream == stderr ? 1 : 0];
+// What a stream's writer holds goes to its console.
+bool flushWriter(int which) {
+  ConsoleWriter& writer = consoleWriters[which];
+  if (!writer.runs.holding()) return true;
+  return writer.runs.flush(detail::textCodePage(), outputConsoles[which].hostActs, writer);
+}
+
+// The bytes for a console, in runs; `hold` as ConsoleRuns::write. What the
+// other standard stream holds comes out first, so the two keep their
+// order on the screen.
+bool writeToConsole(FILE* stream, HANDLE console, const char* bytes, int count, bool hold) {
+  const int which = stream == stderr ? 1 : 0;
+  flushWriter(1 - which);
+  ConsoleWriter& writer = consoleWriters[which];
   writer.attach(stream, console);
-  return writer.runs.write(bytes, count, detail::textCodePage(), knownConsole(stream).hostActs, writer);
+  return writer.runs.write(bytes, count, detail::textCodePage(), knownConsole(stream).hostActs, writer, hold);
 }
 
 }  // namespace
 
 namespace detail {
 
+void flushConsoleOutput() {
+  flushWriter(0);
+  flushWriter(1);
+}
+
 void forgetOutputConsoles() {
+  flushConsoleOutput();
   for (OutputConsole& known : outputConsoles) known.known = false;
 }
 
@@ -284,13 +301,14 @@ void forgetOutputConsoles() {
 bool writeText(FILE* stream, const char* text) {
   HANDLE console = consoleOf(stream);
   if (console == nullptr) return fputs(text, stream) != EOF;
-  return writeToConsole(stream, console, text, static_cast<int>(std::strlen(text)));
+  return writeToConsole(stream, console, text, static_cast<int>(std::strlen(text)), false);
 }
 
 bool writeByte(FILE* stream, char c) {
   HANDLE console = consoleOf(stream);
   if (console == nullptr) return fputc(static_cast<unsigned char>(c), stream) != EOF;
-  return writeToConsole(stream, console, &c, 1);
+  // The editor draws a line a byte at a time: held, they go out together.
+  return writeToConsole(stream, console, &c, 1, true);
 }
 
 namespace detail {
@@ -324,7 +342,7 @@ int wholeCharacters(const char* bytes, int count, unsigned codePage) {
 }
 
 bool ConsoleRuns::write(const char* bytes, int count, unsigned codePage, bool actOnSequences,
-                        ConsoleSink& sink) {
+                        ConsoleSink& sink, bool holdText) {
   std::string joined;
   if (!held_.empty()) {
     joined = held_;
@@ -346,10 +364,21 @@ bool ConsoleRuns::write(const char* bytes, int count, unsigned codePage, bool ac
     }
   }
   if (state_ != State::Text || run == count) return written;
+  if (holdText && count - run < HeldMost && bytes[count - 1] != '\n') {
+    held_.assign(bytes + run, static_cast<size_t>(count - run));
+    return written;
+  }
   int whole = wholeCharacters(bytes + run, count - run, codePage);
   if (whole > 0) written = sink.text(bytes + run, whole) && written;
   held_.assign(bytes + run + whole, static_cast<size_t>(count - run - whole));
   return written;
+}
+
+bool ConsoleRuns::flush(unsigned codePage, bool actOnSequences, ConsoleSink& sink) {
+  if (held_.empty()) return true;
+  std::string text;
+  text.swap(held_);
+  return write(text.data(), static_cast<int>(text.size()), codePage, actOnSequences, sink);
 }
 
 void ConsoleRuns::sequenceByte(char c, ConsoleSink& sink) {

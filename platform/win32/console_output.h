@@ -40,7 +40,16 @@ class ConsoleRuns {
   // `actOnSequences`: control sequences go to the sink's sequence();
   // otherwise they are text like any other bytes (a console that acts on
   // them itself).
-  bool write(const char* bytes, int count, unsigned codePage, bool actOnSequences, ConsoleSink& sink);
+  // `holdText`: the text after the last sequence waits for the next write
+  // or flush(), so that bytes written one at a time reach the console as
+  // one run; a line end, or HeldMost bytes, send it on.
+  bool write(const char* bytes, int count, unsigned codePage, bool actOnSequences, ConsoleSink& sink,
+             bool holdText = false);
+  // What is held goes to the sink (a character cut off still waits).
+  bool flush(unsigned codePage, bool actOnSequences, ConsoleSink& sink);
+  bool holding() const { return !held_.empty(); }
+
+  static const int HeldMost = 4096;
 
  private:
   enum class State { Text, Escape, Parameters, Command, CommandEscape };

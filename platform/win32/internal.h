@@ -102,8 +102,12 @@ class NormalConsoleMode {
 // every exit; output gets virtual terminal processing where the console
 // has it, so the ANSI sequences of the shell act.
 void prepareConsole();
-// Standard output or error now writes to another file (or may): what
-// writeText knew of them is looked at again.
+// What writeByte held for the console is written: before a key is read,
+// before a program starts, at exit.
+void flushConsoleOutput();
+// Standard output or error now writes to another file (or may): what is
+// held for the console is written, and what writeText knew of them is
+// looked at again.
 void forgetOutputConsoles();
 // The control handler's Ctrl-C while a line is edited: where the console
 // delivers Ctrl-C only as a control event, never as the key (wine), it is

@@ -138,9 +138,11 @@ HANDLE spawn(const std::string* application, const std::string& line, ProgramJob
   return process.hProcess;
 }
 
-// Standard output and error of the C library come out first.
+// Standard output and error of the C library, and what is held for the
+// console, come out first.
 struct FlushedStreams {
   FlushedStreams() {
+    detail::flushConsoleOutput();
     std::fflush(stdout);
     std::fflush(stderr);
   }

@@ -420,12 +420,7 @@ WordCut cutCommandWord(const Pieces& pieces, KindOf kindOf, TextOf textOf) {
       while (isBlankByte(t[i])) ++i;
     if (t[i] != '\0') started = true;
     int wordStart = i;
-    if (cut.quotes.outside())
-      while (isPlainWordByte(t + i)) ++i;
-    while (t[i] != '\0' && !(cut.quotes.outside() && isBlankByte(t[i]))) {
-      cut.quotes.pass(t + i);
-      i += characterSize(t + i);
-    }
+    i = static_cast<int>(wordEnd(t + i, cut.quotes) - t);
     // A word that is all of its piece shares the piece's text.
     if (wordStart == 0 && t[i] == '\0' && cut.word.empty())
       cut.word = text;

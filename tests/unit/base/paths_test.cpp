@@ -74,6 +74,10 @@ INSTANTIATE_TEST_SUITE_P(
         ExpandCase{"DotsThenName", "...x", Home, nullptr, "..\\..x"},
         ExpandCase{"SeparatorRuns", "a//b\\\\c", Home, nullptr, "a\\b\\c"},
         ExpandCase{"MixedRunAndTrailing", "\\/a/\\/", Home, nullptr, "\\a\\"},
+        ExpandCase{"LongRunsBetweenSeparators", "/usr/local\\bin//x.exe", Home, nullptr,
+                   "\\usr\\local\\bin\\x.exe"},
+        // A String holds no 0xFF byte; a separator after one is not a run.
+        ExpandCase{"ByteFFIsNeverCopied", "a\xFF/b\\\xFF/c", Home, nullptr, "a\\b\\\\c"},
         ExpandCase{"Empty", "", Home, nullptr, ""}),
     [](const ::testing::TestParamInfo<ExpandCase>& tested) { return tested.param.label; });
 

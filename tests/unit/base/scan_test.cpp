@@ -181,6 +181,54 @@ TEST(Scanner, SeekStopsWhereSingleStepsStop) {
   }
 }
 
+// ---- The word boundary --------------------------------------------------------
+
+TEST(WordEnd, EndsAtWhiteSpaceOutsideQuotesAndCommands) {
+  struct Case {
+    const char* text;
+    bool backquotes;
+    int end;
+  } cases[] = {
+      {"", false, 0},
+      {"abc", false, 3},
+      {"abc def", false, 3},
+      {"a\tb", false, 1},
+      {"a\nb", false, 1},
+      {" a", false, 0},
+      {"a\"b c\"d e", false, 7},
+      {"\"open to the end", false, 16},
+      {"don't x", false, 5},  // an apostrophe without a partner is a character
+      {"a`b c`d e", true, 7},
+      {"a`b c`d e", false, 3},
+      {"\"a`b\" c`", true, 8},  // the backquote in quotes opens a command
+  };
+  for (const Case& c : cases) {
+    QuoteState quotes(c.backquotes);
+    EXPECT_EQ(wordEnd(c.text, quotes) - c.text, c.end) << c.text;
+  }
+}
+
+TEST(WordEnd, CarriesTheQuoteStateInAndOut) {
+  QuoteState quotes;
+  quotes.pass("\"");
+  const char* text = "b c\" d";
+  EXPECT_EQ(wordEnd(text, quotes) - text, 4);
+  EXPECT_TRUE(quotes.outside());
+  QuoteState open;
+  const char* rest = "x\"y z";
+  EXPECT_EQ(wordEnd(rest, open) - rest, 5);
+  EXPECT_TRUE(open.insideQuotes());
+}
+
+TEST(WordEnd, SingleQuotesGroupOnTheHostThatHasThem) {
+  if (!singleQuotesGroup()) GTEST_SKIP() << "single quotes are characters on this host";
+  const char* text = "'a b'c d";
+  QuoteState quotes;
+  EXPECT_EQ(wordEnd(text, quotes) - text, 6);
+  QuoteState noSingles(false, false);
+  EXPECT_EQ(wordEnd(text, noSingles) - text, 2);
+}
+
 TEST(FindOutside, FindsTheFirstOperatorOutsideQuotesAndCommands) {
   auto pipe = [](char c) { return c == '|'; };
   const char* text = "a \"|\" `|` | b";

@@ -70,6 +70,35 @@ TEST(CompleteWord, QuotesSpacesAndDirectories) {
   }
 }
 
+// After a "'" that opens a word and has no partner yet, the name is
+// completed inside the span, which the one candidate closes; nothing needs
+// more there. A name that holds a "'" goes in double quotes instead. An
+// apostrophe inside a word opens nothing.
+TEST(CompleteWord, InsideASingleQuotedSpan) {
+  if (!singleQuotesGroup()) GTEST_SKIP() << "single quotes are characters on this host";
+  struct Case {
+    const char* line;
+    Names files;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"x 'my", {"my file.txt"}, "x 'my file.txt' "},
+      {"x 'my", {"my file.txt", "my files.doc"}, "x 'my file"},
+      {"x 'a", {"a;b&c.txt"}, "x 'a;b&c.txt' "},
+      {"x 's", {"sub\\"}, "x 'sub\\'"},
+      {"x 'it", {"it's.txt"}, "x \"it's.txt\" "},
+      {"x 'p", {"p%d.txt"}, "x 'p%%d.txt' "},
+      {"x 'zz", {}, "x 'zz"},
+      {"x don't", {"don't.txt"}, "x \"don't.txt\" "},
+      {"x 'a' 'b", {"b c"}, "x 'a' 'b c' "},
+  };
+  for (const Case& c : cases) {
+    CompletingEditor editor;
+    editor.files = c.files;
+    EXPECT_EQ(editor.edit(typed(c.line, {keys::Tab})), c.expected) << c.line;
+  }
+}
+
 // A name holding what the shell or the host's interpreter would act on
 // goes in double quotes, so that it reaches the program as it is; signs
 // that nothing acts on, and a trail byte equal to one that would, leave it

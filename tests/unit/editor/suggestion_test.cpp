@@ -211,6 +211,17 @@ TEST_F(CommandColors, TheWordShowsInTheColourOfWhatItWouldRun) {
   }
 }
 
+// The word is quoted as the runner cuts it: single quotes group it where
+// the host has them, and an apostrophe without a partner is a character.
+TEST_F(CommandColors, SingleQuotesGroupTheWordWhereTheHostHasThem) {
+  if (!singleQuotesGroup()) GTEST_SKIP() << "single quotes are characters on this host";
+  kinds["'e x'"] = CommandKind::Program;
+  kinds["e'x"] = CommandKind::Alias;
+  EXPECT_EQ(colorsAfter("'e x' y", 7), (Colors{"32", "32", "32", "32", "32", "", ""}));
+  EXPECT_EQ(colorsAfter("'e|x' y", 7), (Colors{"31", "31", "31", "31", "31", "", ""}));
+  EXPECT_EQ(colorsAfter("e'x y", 5), (Colors{"36", "36", "36", "", ""}));
+}
+
 TEST_F(CommandColors, DoubleByteAndUtf8WordsAreColouredWhole) {
   EXPECT_EQ(colorsAfter("\x82\xa0 x", 4), (Colors{"36", "36", "", ""}));
   TextEncodingScope utf8(TextEncoding::Utf8);

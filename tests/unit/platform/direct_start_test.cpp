@@ -16,8 +16,15 @@ namespace {
 using host::detail::findProgram;
 using host::detail::plainCommandWords;
 
+// The words both ways: from the parts readCommandWords reads, and as
+// plainLineWords reads them (straight, for a line without quotes and
+// wildcards); the two must agree on every line.
 bool plainWords(const char* dosLine, std::vector<std::string>& words) {
-  return plainCommandWords(host::detail::readCommandWords(dosLine), words);
+  const bool plain = plainCommandWords(host::detail::readCommandWords(dosLine), words);
+  std::vector<std::string> straight;
+  EXPECT_EQ(host::detail::plainLineWords(dosLine, straight), plain) << dosLine;
+  EXPECT_EQ(straight, words) << dosLine;
+  return plain;
 }
 
 // Quoting and the characters the interpreter would act on no longer need
@@ -29,6 +36,8 @@ TEST(PlainCommandWords, LinesThatGoDirect) {
   } cases[] = {
       {"/bin/true", {"/bin/true"}},
       {"ls -l C:\\tmp", {"ls", "-l", "/tmp"}},
+      {"C:\\bin\\ls c:/tmp xC:\\a C:x C:", {"/bin/ls", "/tmp", "xC:/a", "C:x", "C:"}},
+      {"ls a\\\\b\\", {"ls", "a//b/"}},
       {"  grep\t-n  x  ", {"grep", "-n", "x"}},
       {"env A=b", {"env", "A=b"}},
       {"A=b ls", {"A=b", "ls"}},

@@ -99,6 +99,31 @@ TEST(ConsoleText, TextGoesOutInRunsOfWholeCharacters) {
   for (const auto& c : cases) EXPECT_EQ(runsOf(c.pieces, c.page, c.act), c.calls) << c.name;
 }
 
+// The editor draws a line a byte at a time: the bytes are held and reach
+// the console as one run at the next write, line end or flush.
+TEST(ConsoleText, BytesWrittenOneAtATimeAreHeldForOneRun) {
+  ConsoleRuns runs;
+  RecordingSink sink;
+  auto holdEach = [&](const std::string& bytes) {
+    for (char c : bytes) EXPECT_TRUE(runs.write(&c, 1, CP_UTF8, true, sink, true));
+  };
+  holdEach("ab\xc3\xa9");
+  EXPECT_TRUE(sink.calls.empty());
+  EXPECT_TRUE(runs.write("\x1b[K", 3, CP_UTF8, true, sink));
+  EXPECT_EQ(sink.calls, Calls({"T:ab\xc3\xa9", "S:K"}));
+  sink.calls.clear();
+  holdEach("x\n");
+  EXPECT_EQ(sink.calls, Calls({"T:x\n"}));
+  sink.calls.clear();
+  holdEach("y\xe6");
+  EXPECT_TRUE(runs.flush(CP_UTF8, true, sink));
+  EXPECT_EQ(sink.calls, Calls({"T:y"}));
+  EXPECT_TRUE(runs.holding());  // the first byte of a character waits
+  EXPECT_TRUE(runs.write("\x97\xa5", 2, CP_UTF8, true, sink));
+  EXPECT_EQ(sink.calls, Calls({"T:y", "T:\xe6\x97\xa5"}));
+  EXPECT_FALSE(runs.holding());
+}
+
 // The code page and the walk, as the shell had them, come back.
 class SavedCodePage {
  public:
