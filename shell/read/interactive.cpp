@@ -8,6 +8,7 @@
 #include "shell/read/history_file.h"
 #include "shell/read/shells.h"
 #include "shell/run/command_streams.h"
+#include "shell/run/jobs.h"
 #include "shell/run/meaning.h"
 
 // A continuation or block prompt when one is pending; else the option
@@ -25,6 +26,8 @@ int InteractiveShell::readLine(String& line) {
   // The prompt and the echo go to the terminal, also while a command that
   // reads lines (a loop's body, say) has its output redirected.
   ConsoleHandles console;
+  // Before the prompt of the next command: what became of the jobs.
+  if (!running && topPrompt() == nullptr) shellJobs().reportChanges(conErr);
   // The prompt for the next command, not one of a continuation or of the
   // lines a running command reads, is marked for the terminal.
   const bool commandPrompt = reports != nullptr && !running && topPrompt() == nullptr;
@@ -76,13 +79,19 @@ int runInteractivePhase(bool person, bool promptAlways) {
   if (person) shell.reports = &reports;
   HistoryFile historyFile;
   historyFile.load(*shell.history());
-  // Out of memory between statements too: the history is still saved.
+  if (host::keyboardIsTerminal()) host::startJobControl();
+  // The first end with stopped jobs only warns. Out of memory between
+  // statements too: the history is still saved.
   try {
-    runShell(shell);
+    do {
+      runShell(shell);
+    } while (!host::endRequested() && shellJobs().holdBackEnd(conErr));
   } catch (const std::bad_alloc&) {
     reportOutOfMemory();
   }
   reports.commandEnds(shell.exitStatus);
+  // A hang-up reaches every job; a normal end leaves the running ones.
+  if (host::endRequested()) host::hangUpJobs(true);
   historyFile.save(*shell.history());
   if (person) conOut.write("\nGood bye!\n");
   return shell.exitCode >= 0 ? shell.exitCode : 0;
