@@ -382,14 +382,18 @@ void closeSingle(String& text, bool quote, char mark = '"') {
 // The candidates' common part inside a single-quoted span being typed:
 // the span goes on, and is closed for the one candidate. Nothing but "%"
 // acts there, so no name needs more; a name that holds a "'" goes in
-// double quotes instead, which it can stand in.
+// double quotes instead, which it can stand in. Separators are "/" there:
+// a "\" inside single quotes reaches the host's programs as it is, and
+// the names found are those of the directories the separators meant.
 void completeInSingleQuotes(CompletionState& state, LineEditor& editor) {
   bool apostrophe = false;
   bool whole = true;
   String common;
   for (int i = 0; i < state.candidates.count(); ++i) {
     bool complete = true;
-    String text = lineText(*state.candidateAt(i), complete);
+    const Candidate& candidate = *state.candidateAt(i);
+    String text = lineText(candidate, complete);
+    text.mapChars(backslashToSlash);
     whole = whole && complete;
     apostrophe = apostrophe || findFirstOf(text.text(), "'") >= 0;
     if (i == 0)
