@@ -529,8 +529,9 @@ int collectCandidates(CompletionState& state, LineEditor& editor) {
   const String looked = inSingleQuotes(state) ? String(state.word.text() + 1) : state.word;
   // A word that begins the line names a command; after leading blanks it
   // is a file word.
-  state.count = state.start == 0 ? editor.listCommandCandidates(looked, state.candidates)
-                                 : editor.listFileCandidates(looked, state.candidates);
+  static CandidateSource fileNames;
+  CandidateSource& source = editor.candidates != nullptr ? *editor.candidates : fileNames;
+  state.count = state.start == 0 ? source.listCommands(looked, state.candidates) : source.listFiles(looked, state.candidates);
   return state.count;
 }
 
@@ -585,7 +586,7 @@ int cycleCollected(int direction, CompletionState& state, LineEditor& editor) {
   insertCompletion(state.length, menuText(*state.candidateAt(index)), editor);
   // Enter only takes the candidate; the line is not accepted yet.
   if (key < 0 || commandFor(key) == edit::acceptLine) return EditContinue;
-  return dispatchKey(key, editor);
+  return editor.runKey(key);
 }
 
 }  // namespace
