@@ -150,8 +150,13 @@ int pipeToNextStage(HandleSave& out) {
 
 // Programs on the right of a built-in share the shell's group: the
 // built-in is the shell's own stage.
+static host::Grouping groupingOf(size_t stages, int input) {
+  if (input >= 0) return host::Grouping::Shell;
+  return stages > 1 ? host::Grouping::Own : host::Grouping::Alone;
+}
+
 PipelineRun::PipelineRun(const std::vector<Stage>& stages, ProgramStart start, int input)
-    : start_(start), group_(stages.size() > 1 && input < 0 ? host::Grouping::Own : host::Grouping::Shell) {
+    : start_(start), group_(groupingOf(stages.size(), input)) {
   for (size_t i = 0; i < stages.size() && !failed_; ++i) {
     HandleSave in(0);
     HandleSave out(1);

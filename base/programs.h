@@ -37,8 +37,10 @@ class PipelineRun {
   PipelineRun(const PipelineRun&) = delete;
   PipelineRun& operator=(const PipelineRun&) = delete;
   // Waits for every stage: the last stage's exit code, or NotStarted when
-  // a stage did not start.
+  // a stage did not start; host::StoppedStatus when they stopped.
   int wait();
+  // After wait: the host's job the stopped stages became, or 0.
+  int takeStoppedJob() { return group_.takeStoppedJob(); }
 
  private:
   // Starts one stage with standard input and output as they are now.

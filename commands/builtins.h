@@ -44,6 +44,11 @@ int builtinSource(Shell& shell, const String& args);
 // History.
 int builtinHistory(Shell& shell, const String& args);
 
+// Jobs.
+int builtinBg(Shell& shell, const String& args);
+int builtinFg(Shell& shell, const String& args);
+int builtinJobs(Shell& shell, const String& args);
+
 // Listing.
 int builtinList(Shell& shell, const String& args);
 

@@ -8,6 +8,7 @@ namespace {
 // every built-in has its place here.
 const BuiltinCommand builtinCommands[] = {
     {"alias", builtinAlias},
+    {"bg", builtinBg},
     {"bindkey", builtinBindkey},
     {"cd", builtinCd},
     {"dirs", builtinDirs},
@@ -15,11 +16,13 @@ const BuiltinCommand builtinCommands[] = {
     {"endif", builtinEndif},
     {"eval", builtinEval},
     {"exit", builtinExit},
+    {"fg", builtinFg},
     {"folder", builtinFolder},
     {"foreach", builtinForeach},
     {"goto", builtinGoto},
     {"history", builtinHistory},
     {"if", builtinIf, ArgumentText::AsWritten},
+    {"jobs", builtinJobs},
     {"list", builtinList},
     {"ls", builtinList},
     {"option", builtinOption},

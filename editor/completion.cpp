@@ -378,14 +378,18 @@ void closeSingle(String& text, bool quote, char mark = '"') {
 // The candidates' common part inside a single-quoted span being typed:
 // the span goes on, and is closed for the one candidate. Nothing but "%"
 // acts there, so no name needs more; a name that holds a "'" goes in
-// double quotes instead, which it can stand in.
+// double quotes instead, which it can stand in. Separators are "/" there:
+// a "\" inside single quotes reaches the host's programs as it is, and
+// the names found are those of the directories the separators meant.
 void completeInSingleQuotes(CompletionState& state, LineEditor& editor) {
   bool apostrophe = false;
   bool whole = true;
   String common;
   for (int i = 0; i < state.candidates.count(); ++i) {
     bool complete = true;
-    String text = lineText(*state.candidateAt(i), complete);
+    const Candidate& candidate = *state.candidateAt(i);
+    String text = lineText(candidate, complete);
+    text.mapChars(backslashToSlash);
     whole = whole && complete;
     apostrophe = apostrophe || findFirstOf(text.text(), "'") >= 0;
     if (i == 0)
@@ -525,8 +529,9 @@ int collectCandidates(CompletionState& state, LineEditor& editor) {
   const String looked = inSingleQuotes(state) ? String(state.word.text() + 1) : state.word;
   // A word that begins the line names a command; after leading blanks it
   // is a file word.
-  state.count = state.start == 0 ? editor.listCommandCandidates(looked, state.candidates)
-                                 : editor.listFileCandidates(looked, state.candidates);
+  static CandidateSource fileNames;
+  CandidateSource& source = editor.candidates != nullptr ? *editor.candidates : fileNames;
+  state.count = state.start == 0 ? source.listCommands(looked, state.candidates) : source.listFiles(looked, state.candidates);
   return state.count;
 }
 
@@ -581,7 +586,7 @@ int cycleCollected(int direction, CompletionState& state, LineEditor& editor) {
   insertCompletion(state.length, menuText(*state.candidateAt(index)), editor);
   // Enter only takes the candidate; the line is not accepted yet.
   if (key < 0 || commandFor(key) == edit::acceptLine) return EditContinue;
-  return dispatchKey(key, editor);
+  return editor.runKey(key);
 }
 
 }  // namespace

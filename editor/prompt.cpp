@@ -164,10 +164,11 @@ int ConsoleLineEditor::showPrompt() {
   }
   bool breakLine = false;
   int avail = columnsForLine(visibleWidth(text.text()), screenColumns(), minimumEditColumns(), breakLine);
-  if (drawing) conOut.write(promptStart);
-  if (drawing || promptAlways) conOut.write(text.text());
-  if (drawing && breakLine) conOut.put('\n');
-  if (drawing) conOut.write(promptEnd);
+  screen->write(promptStart);
+  // A program that gives the shell a pipe for its input reads the prompt.
+  (promptAlways ? terminal : *screen).write(text.text());
+  if (breakLine) screen->put('\n');
+  screen->write(promptEnd);
   windowStart = breakLine ? 0 : screenColumns() - avail;
   setWidth(avail - 1);
   return avail;

@@ -256,8 +256,14 @@ int runDirect(const std::vector<std::string>& words);
 // group, as a program that runs alone and those on the right of a
 // built-in's pipe (whose left stage is the shell itself) go, so that the
 // terminal's keys reach the shell, them and what the built-in runs; Own,
-// a process group of their own, for a pipeline of two or more programs.
-enum class Grouping { Shell, Own };
+// a process group of their own, for a pipeline of two or more programs;
+// Alone, for a program that runs alone: a group of its own (a job) under
+// job control, unless programs of the shell's group run meanwhile (the
+// built-in it runs in feeds them), else the shell's group; Background, a
+// group of its own that never holds the terminal, for a job started in
+// the background. Only the programs of a run that began under job control
+// and outside such a pipe are a job that the stop key stops.
+enum class Grouping { Shell, Own, Alone, Background };
 
 // The programs of one pipeline, running together. Each start takes the
 // standard handles as they are at the call: the caller points them at the
@@ -282,8 +288,16 @@ class ProgramGroup {
   int startInterpreter(const char* dosLine);
   int startDirect(const std::vector<std::string>& words);
   // The result of the last program started, as runInterpreter gives it,
-  // once every program has ended; -1 when none started.
+  // once every program has ended; -1 when none started. Under job control
+  // the terminal's stop key stops the whole group: then the result is
+  // StoppedStatus and takeStoppedJob gives the job the programs became.
   int wait();
+  // After wait: the job (see "Jobs") the stopped programs live on as, or 0
+  // when they did not stop. The group is then empty.
+  int takeStoppedJob();
+  // Instead of wait: the programs go on as a running job, whose number
+  // this is; 0 when none started. The group is then empty.
+  int runInBackground();
 
  private:
   struct Running;
@@ -307,6 +321,40 @@ bool currentDirectoryProgramsRunByName();
 // The text editor a line is edited in when neither VISUAL nor EDITOR names
 // one: "vi" on POSIX, "notepad" on Windows.
 const char* defaultEditor();
+
+// ---- Jobs (POSIX; the Windows console has none) ----------------------------
+
+// The status of programs the terminal's stop key stopped: 128 + SIGTSTP.
+const int StoppedStatus = 148;
+
+// Job control for the shell of the prompt: true when it is on, which it
+// is when standard input is a terminal that the shell holds (it takes a
+// process group of its own for it, and hands the terminal back to the
+// group it found at exit). Always false on Windows and until asked for.
+bool startJobControl();
+bool jobControl();
+
+// A job is the process group of programs that stopped (ProgramGroup::
+// takeStoppedJob) or run in the background (runInBackground), named by a
+// number of the host's, never reused.
+enum class JobState { Running, Stopped, Ended };
+
+// Continues a job in the foreground: it gets the terminal with the modes
+// it had when it stopped, and is waited for as ProgramGroup::wait waits;
+// the result is the same, StoppedStatus when it stopped again (then it
+// stays a job; otherwise it is gone). -1 for no such job.
+int continueInForeground(int job);
+// Continues a stopped job in the background; 0, or -1 for no such job.
+int continueInBackground(int job);
+// How the job stands now, without waiting; for an ended one `ended` gets
+// how it ended ("Done", "Exit 3", or the description of the signal that
+// killed it), and the job is gone.
+JobState jobState(int job, std::string& ended);
+// The process id of the job's first program (its group), 0 for none.
+int jobProcess(int job);
+// SIGHUP to every job (`all`) or to the stopped ones, and SIGCONT to the
+// stopped ones so that they see it; they are forgotten.
+void hangUpJobs(bool all);
 
 // ---- Console --------------------------------------------------------------
 

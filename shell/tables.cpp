@@ -5,8 +5,17 @@
 void unquote(const char* src, String& dst) {
   dst.release();
   int quotes = 0;
+  bool doubleQuoted = false;
+  bool singleQuoted = false;
+  // Bytes, not characters: neither quote is ever a trail byte.
   for (const char* p = src; p != nullptr && *p != '\0'; ++p) {
-    if (*p == '"') {
+    if (*p == '\'' && (singleQuoted || (!doubleQuoted && singleQuotesGroup() && singleQuoteCloses(p)))) {
+      singleQuoted = !singleQuoted;
+      quotes = 0;
+      continue;
+    }
+    if (*p == '"' && !singleQuoted) {
+      doubleQuoted = !doubleQuoted;
       if (++quotes % 2 == 0) dst.append('"');
       continue;
     }

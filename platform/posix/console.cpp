@@ -436,6 +436,10 @@ void NormalTerminalMode::programEnded(int waitStatus) {
   else takeNormalMode();
 }
 
+void NormalTerminalMode::programStopped() {
+  if (normalModeKnown && keyboardIsTerminal()) tcsetattr(Keyboard, TCSANOW, &normalMode);
+}
+
 bool terminalEchoesControls() {
   int terminal = openTerminal();
   if (terminal < 0) return false;

@@ -147,6 +147,9 @@ class EnvironmentBlock {
     if (stale()) build();
     return block_.data();
   }
+  // COMSPEC's value in the entries as last checked: null when unset or
+  // empty.
+  const char* interpreter() const { return interpreter_; }
 
  private:
   bool stale() const {
@@ -161,10 +164,15 @@ class EnvironmentBlock {
   void build() {
     seen_.clear();
     const char* inherited = nullptr;
+    interpreter_ = nullptr;
     for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
       seen_.push_back(*entry);
       if (inherited == nullptr && std::strncmp(*entry, "PWD=", 4) == 0) inherited = *entry + 4;
+      // The first entry of a name is the one getenv finds.
+      if (interpreter_ == nullptr && std::strncmp(*entry, "COMSPEC=", 8) == 0)
+        interpreter_ = (*entry)[8] != '\0' ? *entry + 8 : "";
     }
+    if (interpreter_ != nullptr && *interpreter_ == '\0') interpreter_ = nullptr;
     if (inherited == nullptr) inherited = "";
     // PWD's stats only when what it depends on changed.
     if (!built_ || directorySeen_ != directoryChanges || pwdFrom_ != inherited) {
@@ -189,7 +197,13 @@ class EnvironmentBlock {
   std::vector<char*> block_;
   std::string pwdFrom_;
   std::string pwdEntry_;
+  const char* interpreter_ = nullptr;
 };
+
+EnvironmentBlock& environmentBlock() {
+  static EnvironmentBlock block;
+  return block;
+}
 
 }  // namespace
 
@@ -251,10 +265,9 @@ bool findProgramOnPath(const std::string& name, std::string& found) {
 
 void forgetProgram(const std::string& name) { programHits().forget(name); }
 
-char* const* programEnvironment() {
-  static EnvironmentBlock block;
-  return block.entries();
-}
+char* const* programEnvironment() { return environmentBlock().entries(); }
+
+const char* interpreterSetting() { return environmentBlock().interpreter(); }
 
 void environmentChanged(const std::string& name) {
   ++environmentChanges;

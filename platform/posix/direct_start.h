@@ -44,6 +44,9 @@ void forgetProgram(const std::string& name);
 // again only when the environment or the current directory changed (see
 // internal.h); valid until the next change.
 char* const* programEnvironment();
+// The value of COMSPEC in the environment that programEnvironment last
+// returned: null when it is unset or empty.
+const char* interpreterSetting();
 
 }  // namespace detail
 }  // namespace host

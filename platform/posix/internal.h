@@ -47,6 +47,9 @@ class NormalTerminalMode {
   NormalTerminalMode& operator=(const NormalTerminalMode&) = delete;
   // The program ended with this wait status.
   void programEnded(int waitStatus);
+  // The programs stopped (their own mode was kept): the normal mode is
+  // the terminal's again.
+  void programStopped();
 
  private:
   bool wasRaw_;

@@ -27,7 +27,8 @@ bool isJobStop(int stopSignal) {
 
 }  // namespace
 
-ProcessGroup::ProcessGroup(bool own) : own_(own), terminal_(own ? heldTerminal() : -1) {}
+ProcessGroup::ProcessGroup(bool own, bool takesTerminal)
+    : own_(own), terminal_(own && takesTerminal ? heldTerminal() : -1) {}
 
 ProcessGroup::~ProcessGroup() { release(); }
 
@@ -47,6 +48,19 @@ void ProcessGroup::giveTerminal(pid_t group) const {
   sigprocmask(SIG_BLOCK, &ttou, &before);
   tcsetpgrp(terminal_, group);
   sigprocmask(SIG_SETMASK, &before, nullptr);
+}
+
+void ProcessGroup::holdAgain(const struct termios* mode) {
+  if (!own_ || leader_ <= 0 || terminal_ >= 0) return;
+  terminal_ = heldTerminal();
+  if (terminal_ < 0) return;
+  if (mode != nullptr) tcsetattr(terminal_, TCSADRAIN, mode);
+  giveTerminal(leader_);
+}
+
+void ProcessGroup::continueAll() const {
+  if (leader_ <= 0) return;
+  if (!own_ || killpg(leader_, SIGCONT) != 0) kill(leader_, SIGCONT);
 }
 
 void ProcessGroup::enterInChild() const {

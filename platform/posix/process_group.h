@@ -4,6 +4,7 @@
 #pragma once
 
 #include <sys/types.h>
+#include <termios.h>
 
 namespace host {
 namespace detail {
@@ -15,10 +16,12 @@ namespace detail {
 // they start included, and nothing else. Otherwise (a program alone, the
 // programs on the right of a built-in's pipe, whose left stage is the
 // shell itself) the programs stay in the shell's group: the shell, they
-// and what the built-in runs all get the terminal's keys.
+// and what the built-in runs all get the terminal's keys. Under job
+// control a program alone forms a group too, and the group of a job
+// started in the background never takes the terminal.
 class ProcessGroup {
  public:
-  explicit ProcessGroup(bool own);
+  explicit ProcessGroup(bool own, bool takesTerminal = true);
   // The terminal goes back to the shell's group (release).
   ~ProcessGroup();
   ProcessGroup(const ProcessGroup&) = delete;
@@ -44,8 +47,16 @@ class ProcessGroup {
   bool holdsTerminal() const { return terminal_ >= 0 && leader_ > 0; }
   pid_t leader() const { return leader_; }
   bool own() const { return own_; }
-  // The group has ended: the terminal goes back to the shell's group.
+  // The group has ended or stopped: the terminal goes back to the
+  // shell's group.
   void release();
+  // A stopped job comes back to the foreground: it holds the terminal
+  // again, when the shell holds it; its `mode`, when given, is set first.
+  void holdAgain(const struct termios* mode);
+  // The terminal the group holds (a private handle), or -1.
+  int terminal() const { return leader_ > 0 ? terminal_ : -1; }
+  // SIGCONT to every program of the group (a stopped job goes on).
+  void continueAll() const;
 
  private:
   void giveTerminal(pid_t group) const;

@@ -1,6 +1,7 @@
 // Child programs are started with vfork and exec, one or the stages of a
 // pipeline together, and waited for to the end.
 #include <signal.h>
+#include <string.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include "platform/posix/direct_start.h"
 #include "platform/posix/internal.h"
 #include "platform/posix/process_group.h"
+#include "platform/posix/program_run.h"
 
 extern char** environ;
 
@@ -35,13 +37,8 @@ int exitCodeOf(int status) {
   return -1;
 }
 
-// What a child starts from, made before it exists: between vfork and the
-// exec only system calls run.
-struct ChildStart {
-  std::vector<std::string> files;  // tried in order, as execvp tries PATH
-  std::vector<char*> argv;
-  char* const* environment;
-};
+using detail::ChildStart;
+using detail::ProgramRun;
 
 std::vector<char*> argumentVector(const std::vector<std::string>& words) {
   std::vector<char*> argv;
@@ -107,118 +104,6 @@ int startChild(const ChildStart& start, const detail::ProcessGroup& group, pid_t
   return error;
 }
 
-// One run of programs that run together (one, or the stages of a
-// pipeline), with the terminal in its normal mode and the shell's signals
-// watched while it lasts; a start that fails may be followed by another
-// (the interpreter's) within the same run.
-class ProgramRun {
- public:
-  explicit ProgramRun(Grouping grouping) : group_(grouping == Grouping::Own) {}
-  ProgramRun(const ProgramRun&) = delete;
-  ProgramRun& operator=(const ProgramRun&) = delete;
-  ~ProgramRun() { waitAll(); }
-
-  // 0 when the program started, else the error of its start.
-  int start(const ChildStart& start) {
-    pid_t child = 0;
-    int error = startChild(start, group_, child);
-    if (error != 0) return error;
-    group_.started(child);
-    if (children_.empty())
-      signals_.started(group_.signalTarget(child), group_.own() && !group_.holdsTerminal());
-    children_.push_back(Child{child, 0, false});
-    return 0;
-  }
-
-  // Waits for every program started: the exit code of the last one (128
-  // + N for a program killed by signal N), or -1 when none started.
-  int waitAll() {
-    if (children_.empty() || waited_) return result();
-    waited_ = true;
-    const bool held = group_.holdsTerminal();
-    reap();
-    // Only now that no program of the run holds the terminal: its mode
-    // is the shell's to put back.
-    group_.release();
-    std::vector<int> statuses;
-    for (const Child& child : children_) {
-      if (!child.ended) continue;
-      normalMode_.programEnded(child.status);
-      statuses.push_back(child.status);
-    }
-    signals_.ended(statuses, held);
-    return result();
-  }
-
- private:
-  struct Child {
-    pid_t pid;
-    int status;
-    bool ended;
-  };
-
-  // A program stopped by the terminal's stop key is continued with its
-  // whole job, since the shell has no way to resume it later. Any program
-  // of the group is waited for, so that one stopped while another runs is
-  // seen at once.
-  void reap() {
-    if (!group_.waitsForGroup()) {
-      for (Child& child : children_) reapOne(child.pid);
-      return;
-    }
-    reapOne(-group_.leader());
-  }
-
-  // Waits for `target` (a child, or minus the group) until nothing of it
-  // is left to wait for.
-  void reapOne(pid_t target) {
-    while (true) {
-      int status = 0;
-      pid_t done = waitpid(target, &status, WUNTRACED);
-      if (done < 0) {
-        if (errno == EINTR) continue;
-        return;
-      }
-      if (WIFSTOPPED(status)) {
-        signals_.stopped(WSTOPSIG(status));
-        group_.continueAfterStop(done, WSTOPSIG(status));
-        continue;
-      }
-      bool left = false;
-      for (Child& child : children_) {
-        if (child.pid == done) {
-          child.status = status;
-          child.ended = true;
-        }
-        left = left || !child.ended;
-      }
-      if (target > 0 || !left) return;
-    }
-  }
-
-  int result() const {
-    if (children_.empty() || !children_.back().ended) return -1;
-    return exitCodeOf(children_.back().status);
-  }
-
-  // Standard output and error of the C library come out first.
-  struct FlushedStreams {
-    FlushedStreams() {
-      std::fflush(stdout);
-      std::fflush(stderr);
-    }
-  };
-
-  FlushedStreams flushed_;
-  detail::NormalTerminalMode normalMode_;
-  detail::ProgramSignals signals_;
-  // After the terminal mode: the terminal is the shell's again before its
-  // mode is put back.
-  detail::ProcessGroup group_;
-  std::vector<Child> children_;
-  bool waited_ = false;
-};
-
 // words[0] searched along the host PATH as execvp searches it: 0, or the
 // error of the start.
 int startSearched(ProgramRun& run, const std::vector<std::string>& words) {
@@ -234,12 +119,12 @@ int startSearched(ProgramRun& run, const std::vector<std::string>& words) {
 // (missing, not executable, a script without "#!") is left to the
 // interpreter, so that its message and status stay the interpreter's, and
 // is looked for afresh next time.
-bool startWithoutInterpreter(ProgramRun& run, const char* dosLine) {
+bool startWithoutInterpreter(ProgramRun& run, const char* dosLine, char* const* environment) {
   std::vector<std::string> words;
   std::string program;
   if (!detail::plainLineWords(dosLine, words) || !detail::findProgramOnPath(words[0], program))
     return false;
-  ChildStart start{{program}, argumentVector(words), detail::programEnvironment()};
+  ChildStart start{{program}, argumentVector(words), environment};
   if (run.start(start) == 0) return true;
   detail::forgetProgram(words[0]);
   return false;
@@ -253,6 +138,217 @@ int startedOrError(int error) {
 }
 
 }  // namespace
+
+namespace detail {
+
+namespace {
+
+// The terminal's stop keys, and a background job's touch of the terminal.
+bool isJobStop(int stopSignal) {
+  return stopSignal == SIGTSTP || stopSignal == SIGTTIN || stopSignal == SIGTTOU;
+}
+
+}  // namespace
+
+// Standard output and error of the C library come out first.
+ProgramRun::Watch::Watch() : flushed(), normalMode(), signals() {}
+
+ProgramRun::Watch::Flushed::Flushed() {
+  std::fflush(stdout);
+  std::fflush(stderr);
+}
+
+namespace {
+
+// Runs of programs in the shell's group that have not ended (those on the
+// right of a built-in's pipe): while one lasts, what the built-in runs
+// shares the terminal's keys with them and is no job.
+int shellGroupRuns = 0;
+
+bool ownGroup(Grouping grouping) {
+  if (grouping == Grouping::Alone) return jobControl() && shellGroupRuns == 0;
+  return grouping != Grouping::Shell;
+}
+
+}  // namespace
+
+ProgramRun::ProgramRun(Grouping grouping)
+    : watch_(new Watch),
+      group_(ownGroup(grouping), grouping != Grouping::Background),
+      job_(jobControl() && shellGroupRuns == 0),
+      inShellGroup_(!group_.own()) {
+  if (inShellGroup_) ++shellGroupRuns;
+}
+
+ProgramRun::~ProgramRun() {
+  waitAll();
+  if (inShellGroup_) --shellGroupRuns;
+}
+
+int ProgramRun::start(const ChildStart& start) {
+  pid_t child = 0;
+  int error = startChild(start, group_, child);
+  if (error != 0) return error;
+  group_.started(child);
+  if (children_.empty())
+    watch_->signals.started(group_.signalTarget(child), group_.own() && !group_.holdsTerminal());
+  children_.push_back(Child{child, 0, false, false, false});
+  return 0;
+}
+
+int ProgramRun::waitAll() {
+  if (children_.empty() || waited_) return result();
+  waited_ = true;
+  const bool held = group_.holdsTerminal();
+  reap();
+  finishWait(held);
+  return stopped_ ? StoppedStatus : result();
+}
+
+// Only now that no program of the run holds the terminal: its mode is the
+// shell's to put back; a stopped job's own mode is kept for its return.
+void ProgramRun::finishWait(bool held) {
+  if (stopped_ && group_.terminal() >= 0)
+    jobModeKnown_ = tcgetattr(group_.terminal(), &jobMode_) == 0;
+  group_.release();
+  std::vector<int> statuses;
+  for (Child& child : children_) {
+    if (!child.ended || child.reported) continue;
+    child.reported = true;
+    watch_->normalMode.programEnded(child.status);
+    statuses.push_back(child.status);
+  }
+  if (stopped_) watch_->normalMode.programStopped();
+  watch_->signals.ended(statuses, held);
+  watch_.reset();
+  if (inShellGroup_) --shellGroupRuns;
+  inShellGroup_ = false;
+}
+
+// Any program of the group is waited for, so that one stopped while
+// another runs is seen at once.
+void ProgramRun::reap() {
+  if (!group_.waitsForGroup()) {
+    for (Child& child : children_) reapOne(child.pid);
+    return;
+  }
+  reapOne(-group_.leader());
+}
+
+// Under job control the stop keys stop the job that holds the terminal;
+// otherwise, and for a stop sent to one program (SIGSTOP), the shell
+// continues what stopped, since it has no way to resume it later.
+bool ProgramRun::stopsJob(int stopSignal) const {
+  return job_ && group_.holdsTerminal() && isJobStop(stopSignal);
+}
+
+// Waits for `target` (a child, or minus the group) until nothing of it
+// is left to wait for, or until the job stopped: every program of it
+// that has not ended is stopped.
+void ProgramRun::reapOne(pid_t target) {
+  while (true) {
+    int status = 0;
+    pid_t done = waitpid(target, &status, WUNTRACED);
+    if (done < 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
+    if (WIFSTOPPED(status) && !stopsJob(WSTOPSIG(status))) {
+      watch_->signals.stopped(WSTOPSIG(status));
+      group_.continueAfterStop(done, WSTOPSIG(status));
+      continue;
+    }
+    bool left = note(done, status);
+    // Once for the whole job, however many programs the key stopped.
+    if (stopped_) {
+      watch_->signals.stopped(WSTOPSIG(status));
+      return;
+    }
+    if (target > 0 || !left) return;
+  }
+}
+
+// Notes a wait status of `done`: true while a program has not ended.
+// The run is stopped once every program that has not ended is.
+bool ProgramRun::note(pid_t done, int status) {
+  bool left = false;
+  bool allStopped = true;
+  for (Child& child : children_) {
+    if (child.pid == done) {
+      if (WIFSTOPPED(status)) child.stopped = true;
+      else if (WIFCONTINUED(status)) child.stopped = false;
+      else child.ended = true;
+      child.status = WIFSTOPPED(status) || WIFCONTINUED(status) ? child.status : status;
+    }
+    left = left || !child.ended;
+    allStopped = allStopped && (child.ended || child.stopped);
+  }
+  stopped_ = left && allStopped;
+  return left;
+}
+
+int ProgramRun::result() const {
+  if (children_.empty() || !children_.back().ended) return -1;
+  return exitCodeOf(children_.back().status);
+}
+
+int ProgramRun::continueInForeground() {
+  watch_.reset(new Watch);
+  for (Child& child : children_) child.stopped = false;
+  group_.holdAgain(jobModeKnown_ ? &jobMode_ : nullptr);
+  watch_->signals.started(-group_.leader(), !group_.holdsTerminal());
+  stopped_ = false;
+  waited_ = false;
+  group_.continueAll();
+  return waitAll();
+}
+
+void ProgramRun::continueInBackground() {
+  for (Child& child : children_) child.stopped = false;
+  stopped_ = false;
+  group_.continueAll();
+}
+
+void ProgramRun::leaveRunning() {
+  waited_ = true;
+  group_.release();
+  watch_.reset();
+}
+
+bool ProgramRun::look() {
+  bool left = false;
+  for (Child& child : children_) {
+    if (child.ended) continue;
+    int status = 0;
+    pid_t done;
+    while ((done = waitpid(child.pid, &status, WNOHANG | WUNTRACED | WCONTINUED)) < 0 && errno == EINTR) {
+    }
+    if (done == child.pid) note(done, status);
+    else if (done < 0) child.ended = true;  // reaped elsewhere: gone
+    left = left || !child.ended;
+  }
+  if (!left) stopped_ = false;
+  return !left;
+}
+
+std::string ProgramRun::endText() const {
+  if (children_.empty()) return "Done";
+  int status = children_.back().status;
+  if (WIFSIGNALED(status)) {
+    const char* description = strsignal(WTERMSIG(status));
+    return description != nullptr ? description : "Signal " + std::to_string(WTERMSIG(status));
+  }
+  int code = exitCodeOf(status);
+  return code == 0 ? "Done" : "Exit " + std::to_string(code);
+}
+
+void ProgramRun::hangUp() {
+  if (group_.leader() <= 0) return;
+  killpg(group_.leader(), SIGHUP);
+  if (stopped_) killpg(group_.leader(), SIGCONT);
+}
+
+}  // namespace detail
 
 int runInterpreter(const char* dosLine) {
   ProgramGroup run(Grouping::Shell);
@@ -275,21 +371,39 @@ ProgramGroup::ProgramGroup(Grouping grouping) : running_(new Running(grouping)) 
 ProgramGroup::~ProgramGroup() { delete running_; }
 
 int ProgramGroup::startInterpreter(const char* dosLine) {
-  const char* comspec = getEnv("COMSPEC");
-  if (comspec == nullptr && startWithoutInterpreter(*running_, dosLine)) return 0;
+  if (running_ == nullptr) return -1;
+  // COMSPEC as the environment holds it now, without a search of its own.
+  char* const* environment = detail::programEnvironment();
+  const char* comspec = detail::interpreterSetting();
+  if (comspec == nullptr && startWithoutInterpreter(*running_, dosLine, environment)) return 0;
   std::string program = comspec != nullptr ? hostWord(comspec) : std::string("/bin/sh");
   const std::string line = detail::interpreterLine(detail::readCommandWords(dosLine));
   return startedOrError(startSearched(*running_, {program, "-c", line}));
 }
 
 int ProgramGroup::startDirect(const std::vector<std::string>& words) {
-  if (words.empty()) return -1;
+  if (words.empty() || running_ == nullptr) return -1;
   std::vector<std::string> hostWords;
   for (const std::string& word : words) hostWords.push_back(hostWord(word));
   return startedOrError(startSearched(*running_, hostWords));
 }
 
-int ProgramGroup::wait() { return running_->waitAll(); }
+int ProgramGroup::wait() { return running_ != nullptr ? running_->waitAll() : -1; }
+
+int ProgramGroup::takeStoppedJob() {
+  if (running_ == nullptr || !running_->stopped()) return 0;
+  std::unique_ptr<ProgramRun> job(running_);
+  running_ = nullptr;
+  return detail::adoptJob(std::move(job));
+}
+
+int ProgramGroup::runInBackground() {
+  if (running_ == nullptr || !running_->started()) return 0;
+  running_->leaveRunning();
+  std::unique_ptr<ProgramRun> job(running_);
+  running_ = nullptr;
+  return detail::adoptJob(std::move(job));
+}
 
 bool currentDirectoryProgramsRunByName() { return false; }
 

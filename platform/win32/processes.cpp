@@ -253,6 +253,28 @@ int ProgramGroup::startDirect(const std::vector<std::string>& words) {
 
 int ProgramGroup::wait() { return running_->waitAll(); }
 
+// The console has no job control: nothing stops, nothing is left running.
+int ProgramGroup::takeStoppedJob() { return 0; }
+
+int ProgramGroup::runInBackground() { return 0; }
+
+bool startJobControl() { return false; }
+
+bool jobControl() { return false; }
+
+int continueInForeground(int) { return -1; }
+
+int continueInBackground(int) { return -1; }
+
+JobState jobState(int, std::string& ended) {
+  ended = "Done";
+  return JobState::Ended;
+}
+
+int jobProcess(int) { return 0; }
+
+void hangUpJobs(bool) {}
+
 bool currentDirectoryProgramsRunByName() { return true; }
 
 }  // namespace host

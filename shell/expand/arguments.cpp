@@ -246,7 +246,22 @@ void writtenArguments(const ExpandedSegment& segment, bool last, String& args) {
   trimEnd(segment, last, args);
 }
 
+namespace {
+
+// True when no step of expandWords changes the text: it holds no
+// reference, quote, backquoted command or redirection, no tilde and no
+// run of dots.
+bool expansionLeaves(const char* text) {
+  return std::strpbrk(text, "%$\"'`<>~") == nullptr && std::strstr(text, "...") == nullptr;
+}
+
+}  // namespace
+
 int expandWords(Shell& shell, const String& written, String& out) {
+  if (expansionLeaves(written.text())) {
+    out = written;
+    return 0;
+  }
   SegmentPieces pieces;
   parseSegment(written.text(), SegmentSyntax{backquoteLimit() != 0, false}, pieces);
   ExpandedSegment segment(shell, pieces);

@@ -6,6 +6,7 @@
 #include "shell/read/history_file.h"
 #include "shell/read/shells.h"
 #include "shell/run/command_streams.h"
+#include "shell/run/jobs.h"
 #include "shell/run/meaning.h"
 
 // A continuation or block prompt when one is pending; else the option
@@ -23,6 +24,8 @@ int InteractiveShell::readLine(String& line) {
   // The prompt and the echo go to the terminal, also while a command that
   // reads lines (a loop's body, say) has its output redirected.
   ConsoleHandles console;
+  // Before the prompt of the next command: what became of the jobs.
+  if (!running && topPrompt() == nullptr) shellJobs().reportChanges(conErr);
   // The prompt for the next command, not one of a continuation or of the
   // lines a running command reads, is marked for the terminal.
   const bool commandPrompt = reports != nullptr && !running && topPrompt() == nullptr;
@@ -74,8 +77,14 @@ int runInteractivePhase(bool person, bool promptAlways) {
   if (person) shell.reports = &reports;
   HistoryFile historyFile;
   historyFile.load(*shell.history());
-  runShell(shell);
+  if (host::keyboardIsTerminal()) host::startJobControl();
+  // The first end with stopped jobs only warns.
+  do {
+    runShell(shell);
+  } while (!host::endRequested() && shellJobs().holdBackEnd(conErr));
   reports.commandEnds(shell.exitStatus);
+  // A hang-up reaches every job; a normal end leaves the running ones.
+  if (host::endRequested()) host::hangUpJobs(true);
   historyFile.save(*shell.history());
   if (person) conOut.write("\nGood bye!\n");
   return shell.exitCode >= 0 ? shell.exitCode : 0;

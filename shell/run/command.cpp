@@ -11,6 +11,7 @@
 #include "shell/road.h"
 #include "shell/run/builtins.h"
 #include "shell/run/command_streams.h"
+#include "shell/run/jobs.h"
 #include "shell/run/subs.h"
 
 namespace {
@@ -125,11 +126,15 @@ int runInShell(Shell& shell, const Pipeline& pipeline, const ExpandedSegment& he
 // How a sub's call is prepared: as a built-in that runs commands.
 const BuiltinCommand SubCall = {"", nullptr};
 
+// Programs the terminal's stop key stopped become a job; the statement
+// goes on as after a failure.
 void runExternal(Shell& shell, const Pipeline& pipeline, const ExpandedSegment& head) {
   std::vector<Stage> stages;
   if (buildStages(shell, pipeline, 0, head, stages) != 0) return;
   // The runner flushes what the shell wrote before the program starts.
-  shell.exitStatus = static_cast<int16_t>(runPipeline(stages, programStart()));
+  PipelineRun run(stages, programStart());
+  shell.exitStatus = static_cast<int16_t>(run.wait());
+  if (int job = run.takeStoppedJob()) shellJobs().addStopped(job, pipeline.text, conErr);
 }
 
 }  // namespace

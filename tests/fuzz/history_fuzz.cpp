@@ -24,9 +24,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   String out;
   int result = expandHistory(fixedHistory(), line, out);
   FUZZ_CHECK(result == 0 || result == -1);
-  // Compared byte for byte: a lead byte may stand just before the ":".
-  static const String notFound(": event not found.\n");
-  FUZZ_CHECK(result == 0 || (out.length() >= notFound.length() &&
-                             String(out.text() + out.length() - notFound.length()) == notFound));
+  // A failure is the message alone, of one of the two kinds. Compared
+  // byte for byte: a lead byte may stand just before the ":".
+  auto endsWith = [&out](const String& message) {
+    return out.length() >= message.length() && String(out.text() + out.length() - message.length()) == message;
+  };
+  static const String notFound(": event not found.\n"), badWord(": bad word specifier.\n");
+  FUZZ_CHECK(result == 0 || endsWith(notFound) || endsWith(badWord));
   return 0;
 }

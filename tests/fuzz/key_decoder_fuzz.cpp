@@ -1,5 +1,6 @@
 // The terminal key decoder over any bytes, with pauses where the input
-// asks for them: every key it gives is a DOS key code, a pause closes
+// asks for them: every key it gives is a DOS key code, an Enter that came
+// as LF, or the end of a paste whose text it then has; a pause closes
 // every open sequence, and it never gives more keys than bytes came.
 #include <vector>
 
@@ -31,6 +32,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   decoder.expire(keys);
   FUZZ_CHECK(decoder.wait() == -1);
   FUZZ_CHECK(keys.size() <= fed);
-  for (int key : keys) FUZZ_CHECK(key >= 1 && key <= 0x1FF);
+  for (int key : keys) {
+    FUZZ_CHECK((key >= 1 && key <= 0x1FF) || key == host::detail::EnterFromLineFeed ||
+               key == host::detail::PasteEnded);
+    // A paste's text is text: no byte of it is a control byte but Tab and LF.
+    if (key == host::detail::PasteEnded)
+      for (unsigned char c : decoder.takePaste()) FUZZ_CHECK(c >= 0x20 || c == '\t' || c == '\n');
+  }
   return 0;
 }

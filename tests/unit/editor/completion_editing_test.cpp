@@ -85,7 +85,8 @@ TEST(CompleteWord, InsideASingleQuotedSpan) {
       {"x 'my", {"my file.txt"}, "x 'my file.txt' "},
       {"x 'my", {"my file.txt", "my files.doc"}, "x 'my file"},
       {"x 'a", {"a;b&c.txt"}, "x 'a;b&c.txt' "},
-      {"x 's", {"sub\\"}, "x 'sub\\'"},
+      // Separators are "/", which reach a program as separators.
+      {"x 's", {"sub\\"}, "x 'sub/'"},
       {"x 'it", {"it's.txt"}, "x \"it's.txt\" "},
       {"x 'p", {"p%d.txt"}, "x 'p%%d.txt' "},
       {"x 'zz", {}, "x 'zz"},

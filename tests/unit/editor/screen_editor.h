@@ -230,7 +230,9 @@ class ScreenEditor : public LineEditor {
   void checkInStep() {
     const EditBuffer& edited = line();
     const int at = cursor(), edge = windowLeft();
-    if (!edited.allocated() || !checking) return;
+    // While the editor shows something instead of the line (the
+    // incremental search), the window does not show the buffer.
+    if (!edited.allocated() || !checking || showsInstead()) return;
     std::ostringstream state;
     state << "pos " << at << " left " << edge << " length " << edited.length << " width " << windowColumns();
     if (edge < 0 || edge > at || at > edited.length) fault("window out of range: " + state.str());

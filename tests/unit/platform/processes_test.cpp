@@ -100,6 +100,11 @@ TEST(RunInterpreter, UsesComspecWhenSet) {
   {
     ComspecScope comspec("/bin/false");
     EXPECT_EQ(host::runInterpreter("exit 0"), 1);
+    // A new value is the next start's, however it was set.
+    setenv("COMSPEC", "/bin/true", 1);
+    EXPECT_EQ(host::runInterpreter("exit 5"), 0);
+    ASSERT_EQ(host::putEnv("COMSPEC=/bin/false"), 0);
+    EXPECT_EQ(host::runInterpreter("exit 0"), 1);
   }
   {
     ComspecScope empty("");

@@ -35,6 +35,25 @@ INSTANTIATE_TEST_SUITE_P(
                       UnquoteCase{"\x82\xa0 x", "\x82\xa0 x"},
                       UnquoteCase{"", ""}));
 
+// Where the host groups words in single quotes, a span loses its quotes
+// and keeps its text (double quotes included); an apostrophe without a
+// partner, or inside double quotes, stays.
+TEST(Unquote, SingleQuotedSpansOnTheHostThatHasThem) {
+  if (!singleQuotesGroup()) GTEST_SKIP() << "single quotes are characters on this host";
+  const UnquoteCase cases[] = {
+      {"'my dir'", "my dir"},
+      {"'a\"\"b'", "a\"\"b"},
+      {"don't", "don't"},
+      {"\"it's\" 'x'", "it's x"},
+      {"'a'\"b\"'c'", "abc"},
+  };
+  for (const UnquoteCase& c : cases) {
+    String dst;
+    unquote(c.src.c_str(), dst);
+    EXPECT_EQ(std::string(dst.text()), c.dst) << c.src;
+  }
+}
+
 TEST(Unquote, NullSourceGivesEmptyText) {
   String dst("old");
   unquote(nullptr, dst);

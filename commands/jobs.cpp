@@ -1,0 +1,51 @@
+// jobs, fg and bg: the jobs of the shell of the prompt.
+#include "commands/builtins.h"
+#include "platform/host.h"
+#include "shell/run/jobs.h"
+
+namespace {
+
+// False, after the message, when the shell has no job control (a script,
+// -c, input that is no terminal, the Windows console).
+bool haveJobControl(Shell& shell, const char* command) {
+  if (host::jobControl()) return true;
+  shell.err->write(command).write(": no job control.\n");
+  return false;
+}
+
+Job* namedJob(Shell& shell, const char* command, const String& args) {
+  Job* job = shellJobs().find(args);
+  if (job == nullptr) shell.err->write(command).write(": no such job.\n");
+  return job;
+}
+
+}  // namespace
+
+int builtinJobs(Shell& shell, const String&) {
+  if (haveJobControl(shell, "jobs")) shellJobs().list(*shell.out);
+  return 0;
+}
+
+int builtinFg(Shell& shell, const String& args) {
+  if (!haveJobControl(shell, "fg")) return 0;
+  Job* job = namedJob(shell, "fg", args);
+  if (job == nullptr) return 0;
+  shell.out->write(job->line.text()).write("\n");
+  flushPendingOutput();
+  int status = host::continueInForeground(job->hostJob);
+  shell.exitStatus = static_cast<int16_t>(status);
+  shellJobs().cameBack(*job, status, *shell.err);
+  return 0;
+}
+
+int builtinBg(Shell& shell, const String& args) {
+  if (!haveJobControl(shell, "bg")) return 0;
+  Job* job = namedJob(shell, "bg", args);
+  if (job == nullptr) return 0;
+  if (host::continueInBackground(job->hostJob) != 0) return 0;
+  shellJobs().continued(*job);
+  String notice("[");
+  notice.appendNumber(static_cast<int16_t>(job->number)).append("]+ ").append(job->line).append(" &\n");
+  shell.out->write(notice.text());
+  return 0;
+}

@@ -1,0 +1,111 @@
+// Job control: the shell's own process group holding the terminal, and
+// the runs of programs that stopped or run in the background, kept by
+// number until they end.
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <map>
+#include <memory>
+
+#include "platform/posix/program_run.h"
+
+namespace host {
+
+namespace {
+
+bool jobControlOn = false;
+// The group that held the terminal before the shell took it for a group
+// of its own, 0 when the shell led its group already.
+pid_t groupFound = 0;
+
+std::map<int, std::unique_ptr<detail::ProgramRun>> jobTable;
+int lastJob = 0;
+
+detail::ProgramRun* findJob(int job) {
+  auto found = jobTable.find(job);
+  return found != jobTable.end() ? found->second.get() : nullptr;
+}
+
+// At exit the terminal goes back to the group the shell found holding it
+// (SIGTTOU is ignored by the shell, so the call cannot stop it).
+void giveTerminalBack() {
+  if (groupFound > 0 && tcgetpgrp(STDIN_FILENO) == getpgrp()) tcsetpgrp(STDIN_FILENO, groupFound);
+}
+
+}  // namespace
+
+bool startJobControl() {
+  if (jobControlOn) return true;
+  if (!isatty(STDIN_FILENO) || tcgetpgrp(STDIN_FILENO) != getpgrp()) return false;
+  // Started in another's group (by a program that does no job control):
+  // the stop key would stop that program too.
+  if (getpgrp() != getpid()) {
+    pid_t found = getpgrp();
+    if (setpgid(0, 0) != 0) return false;
+    if (tcsetpgrp(STDIN_FILENO, getpid()) != 0) {
+      setpgid(0, found);
+      return false;
+    }
+    groupFound = found;
+    std::atexit(giveTerminalBack);
+  }
+  jobControlOn = true;
+  return true;
+}
+
+bool jobControl() { return jobControlOn; }
+
+namespace detail {
+
+int adoptJob(std::unique_ptr<ProgramRun> run) {
+  jobTable[++lastJob] = std::move(run);
+  return lastJob;
+}
+
+}  // namespace detail
+
+int continueInForeground(int job) {
+  detail::ProgramRun* run = findJob(job);
+  if (run == nullptr) return -1;
+  int result = run->continueInForeground();
+  if (!run->stopped()) jobTable.erase(job);
+  return result;
+}
+
+int continueInBackground(int job) {
+  detail::ProgramRun* run = findJob(job);
+  if (run == nullptr) return -1;
+  run->continueInBackground();
+  return 0;
+}
+
+JobState jobState(int job, std::string& ended) {
+  detail::ProgramRun* run = findJob(job);
+  if (run == nullptr) {
+    ended = "Done";
+    return JobState::Ended;
+  }
+  if (!run->look()) return run->stopped() ? JobState::Stopped : JobState::Running;
+  ended = run->endText();
+  jobTable.erase(job);
+  return JobState::Ended;
+}
+
+int jobProcess(int job) {
+  detail::ProgramRun* run = findJob(job);
+  return run != nullptr ? run->leader() : 0;
+}
+
+void hangUpJobs(bool all) {
+  for (auto entry = jobTable.begin(); entry != jobTable.end();) {
+    if (all || entry->second->stopped()) {
+      entry->second->hangUp();
+      entry = jobTable.erase(entry);
+    } else {
+      ++entry;
+    }
+  }
+}
+
+}  // namespace host

@@ -1,0 +1,111 @@
+// One run of programs that run together (one, or the stages of a
+// pipeline): started, waited for, and, under job control, stopped and
+// continued as one job.
+#pragma once
+
+#include <sys/types.h>
+#include <termios.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/host.h"
+#include "platform/posix/internal.h"
+#include "platform/posix/process_group.h"
+
+namespace host {
+namespace detail {
+
+// What a child starts from, made before it exists: between vfork and the
+// exec only system calls run.
+struct ChildStart {
+  std::vector<std::string> files;  // tried in order, as execvp tries PATH
+  std::vector<char*> argv;
+  char* const* environment;
+};
+
+// While the shell waits for the run (from its start, and again at each
+// continue in the foreground): the terminal in its normal mode and the
+// shell's signals watched. A start that fails may be followed by another
+// (the interpreter's) within the same run.
+class ProgramRun {
+ public:
+  explicit ProgramRun(Grouping grouping);
+  ProgramRun(const ProgramRun&) = delete;
+  ProgramRun& operator=(const ProgramRun&) = delete;
+  virtual ~ProgramRun();
+
+  // 0 when the program started, else the error of its start.
+  int start(const ChildStart& start);
+  // Waits for every program started: the exit code of the last one (128
+  // + N for a program killed by signal N), -1 when none started, and
+  // StoppedStatus when the terminal's stop key stopped the run under job
+  // control (then stopped() holds).
+  int waitAll();
+  bool started() const { return !children_.empty(); }
+  bool stopped() const { return stopped_; }
+  pid_t leader() const { return group_.leader(); }
+
+  // A job's run: it goes on in the foreground (waited for as waitAll
+  // does) or in the background.
+  int continueInForeground();
+  void continueInBackground();
+  // The shell no longer waits for it: it runs on as a background job.
+  void leaveRunning();
+  // Notes what became of the programs without waiting: true once all
+  // have ended.
+  bool look();
+  // How the last program ended: "Done", "Exit N" or the signal's text.
+  std::string endText() const;
+  // SIGHUP, and SIGCONT when stopped, to every program of the run.
+  void hangUp();
+
+ private:
+  struct Child {
+    pid_t pid;
+    int status;
+    bool ended;
+    bool stopped;
+    bool reported;  // its end was seen by a wait (mode, message)
+  };
+  // What holds while the shell waits.
+  struct Watch {
+    Watch();
+    struct Flushed {
+      Flushed();
+    } flushed;
+    detail::NormalTerminalMode normalMode;
+    detail::ProgramSignals signals;
+  };
+
+  void reap();
+  void reapOne(pid_t target);
+  bool note(pid_t done, int status);
+  bool stopsJob(int stopSignal) const;
+  void finishWait(bool held);
+  int result() const;
+
+  std::unique_ptr<Watch> watch_;
+  // After the watch: the terminal is the shell's again before its mode is
+  // put back (finishWait releases it first).
+  detail::ProcessGroup group_;
+  // Stopped by the stop key, its programs become a job.
+  bool job_;
+  // It counts among the runs in the shell's group until it ended.
+  bool inShellGroup_;
+  std::vector<Child> children_;
+  bool waited_ = false;
+  bool stopped_ = false;
+  bool background_ = false;
+  // The job's terminal modes when it stopped, given back when it goes on.
+  struct termios jobMode_ {};
+  bool jobModeKnown_ = false;
+};
+
+// The job table of the host (jobs.cpp): the run lives on as the job of
+// the number returned.
+int adoptJob(std::unique_ptr<ProgramRun> run);
+
+}  // namespace detail
+}  // namespace host

@@ -1,0 +1,60 @@
+// The shell's jobs: pipelines of programs that the terminal's stop key
+// stopped, and those started in the background, by the number the user
+// names them with. Only the shell of the prompt has jobs (job control
+// needs the terminal); the host keeps their programs.
+#pragma once
+
+#include <vector>
+
+#include "base/string.h"
+#include "base/writer.h"
+#include "platform/host.h"
+
+struct Job {
+  int number = 0;
+  int hostJob = 0;
+  String line;
+  host::JobState state = host::JobState::Running;
+};
+
+class JobTable {
+ public:
+  // The programs of `line` stopped as the host's job `hostJob`: a new job,
+  // reported as "[N]+ Stopped  LINE".
+  void addStopped(int hostJob, const String& line, Writer& err);
+  // They run in the background: a new job, reported as "[N] PID".
+  void addRunning(int hostJob, const String& line, Writer& err);
+  // The job a name names: "" or "+" the current one (the newest stopped
+  // or started), "-" the one before it, a number that job; null for none.
+  Job* find(const String& name);
+  // The job was continued in the foreground and came back with `status`:
+  // stopped again (reported, and the current job), or gone.
+  void cameBack(Job& job, int status, Writer& err);
+  // The job goes on in the background: it is the current one.
+  void continued(Job& job);
+  // Every job as "[N]+ State  LINE", oldest first.
+  void list(Writer& out);
+  // Before a prompt: the jobs that ended or stopped since the last look,
+  // once each; ended ones are forgotten.
+  void reportChanges(Writer& err);
+  // Asked when the shell is to end: true (after "There are stopped
+  // jobs.") the first time that stopped jobs remain, and the end is held
+  // back; the next time the stopped jobs get SIGHUP and SIGCONT.
+  bool holdBackEnd(Writer& err);
+  bool empty() const { return jobs.empty(); }
+
+ private:
+  Job& add(int hostJob, const String& line, host::JobState state);
+  void makeCurrent(int number);
+  void forget(int number);
+  char markOf(int number) const;
+  void writeLine(Writer& writer, const Job& job, const char* state);
+
+  std::vector<Job> jobs;
+  // Job numbers, the current one last.
+  std::vector<int> recent;
+  bool warned = false;
+};
+
+// The table of the shell of the prompt.
+JobTable& shellJobs();
