@@ -52,7 +52,7 @@ void readTargetVariable(const char*& cursor, String& name) {
 // twice, the second time by the runner.
 int redirectToFile(const String& name, const char* mode, HandleSave& save) {
   if (redirectFile(name, mode, save) == 0) return 0;
-  conErr.write(name.text()).write(": can't open.\n");
+  writeName(conErr, name.text()).write(": can't open.\n");
   return -1;
 }
 
@@ -99,11 +99,15 @@ bool onlyBlanks(const String& text) {
   return true;
 }
 
-// The words of a direct start, the program's name in its short form.
+// The words of a direct start, the program's name in its short form. The
+// name is looked up, so its quotes only group it; the arguments keep
+// theirs.
 std::vector<std::string> directWords(const Vector& words) {
   std::vector<std::string> arguments;
   arguments.reserve(words.count());
-  arguments.emplace_back(shortPath(words.stringAt(0)->text()));
+  String program(*words.stringAt(0));
+  program.mapChars(removeQuote);
+  arguments.emplace_back(shortPath(program.text()));
   for (int i = 1; i < words.count(); ++i) arguments.emplace_back(words.stringAt(i)->text());
   return arguments;
 }
@@ -141,8 +145,15 @@ int pipeToNextStage(HandleSave& out) {
     reportSystemError("pipe");
     return -1;
   }
-  redirectTo(out, writeEnd);
+  // No handle left to keep standard output in: the stage must not run,
+  // or it would write into the shell's own output.
+  int redirected = redirectTo(out, writeEnd);
   host::closeHandle(writeEnd);
+  if (redirected != 0) {
+    reportSystemError("pipe");
+    host::closeHandle(readEnd);
+    return -1;
+  }
   return readEnd;
 }
 

@@ -458,10 +458,15 @@ void String::wordBounds(int& start, int& end, bool backquotes) const {
 void String::splitWord(String& word, String& rest, bool backquotes) const {
   int start, i;
   wordBounds(start, i, backquotes);
-  String source(*this);  // `rest` may be this very String
-  word.assign(source.text() + start, i - start);
-  if (source.text()[i]) {
-    rest.assign(source.text() + i);
+  // assign reads its source before it lets go of the block it held, so
+  // `rest` may be this very String; a `word` written over this text first
+  // needs the text kept apart.
+  String kept;
+  if (&word == this) kept = *this;
+  const char* t = &word == this ? kept.text() : text();
+  word.assign(t + start, i - start);
+  if (t[i]) {
+    rest.assign(t + i);
     rest.trim();
   } else {
     rest.release();

@@ -5,6 +5,7 @@
 
 #include "base/name_tables.h"
 #include "base/scan.h"
+#include "base/writer.h"
 #include "editor/keymap.h"
 
 String yankBuffer;
@@ -511,8 +512,15 @@ int LineEditor::editLine(String& line) {
     return -1;
   }
   int length = 0;
-  if (buffer.length > 0) {
-    length = buffer.copyOut(0, buffer.length, line);
+  // Part of what was typed found no room, or the line no copy: the line is
+  // not the one meant, and a line cut short never runs.
+  if (buffer.length > 0 && !buffer.refusedForMemory()) length = buffer.copyOut(0, buffer.length, line);
+  if (buffer.refusedForMemory() || (buffer.length > 0 && length == 0)) {
+    conErr.write("out of memory\n");
+    historyCursor.dropLine();
+    line.release();
+    length = 0;
+  } else if (length > 0) {
     historyCursor.finishLine(line);
   } else {
     historyCursor.dropLine();

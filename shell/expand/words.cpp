@@ -386,12 +386,12 @@ bool ExpandedPiece::isText() const {
 
 namespace {
 
-// A redirection's target as a file name.
+// A redirection's target as a file name. Its separators stay as written
+// (the host takes either), so a message names the file as the user did.
 String targetName(Shell& shell, const String& word) {
   String name(word);
   expandVariables(shell, name);
   name.mapChars(removeQuote);
-  name.mapChars(slashToBackslash);
   return name;
 }
 
