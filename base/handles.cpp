@@ -1,8 +1,10 @@
 #include "base/handles.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
-#include <ctime>
+#include <cstring>
+#include <string>
 
 #include "base/env.h"
 #include "base/reader.h"
@@ -20,12 +22,17 @@ static void flushStreamOf(int target) {
   if (target == 2) fflush(stderr);
 }
 
-void redirectTo(HandleSave& save, int handle) {
+int redirectTo(HandleSave& save, int handle) {
   flushStreamOf(save.target);
   if (save.saved == -1) save.saved = host::duplicateHandle(save.target);
+  // A handle that cannot be put back is never switched (no handle left).
+  if (save.saved == -1) return -1;
   host::forceHandle(handle, save.target);
   save.active = 1;
+  return 0;
 }
+
+HandleSave::~HandleSave() { restore(*this); }
 
 void restore(HandleSave& save) {
   if (save.saved == -1) return;
@@ -38,15 +45,13 @@ void restore(HandleSave& save) {
 static int redirectInput(const String& name, HandleSave& save) {
   FileReader reader(name.text());
   if (reader.atEnd()) return -1;
-  redirectTo(save, host::streamHandle(reader.file()));
-  return 0;
+  return redirectTo(save, host::streamHandle(reader.file()));
 }
 
 static int redirectOutput(const String& name, const char* mode, HandleSave& save) {
   HandleWriter writer(name.text(), mode);
   if (writer.handleValue() == -1) return -1;
-  redirectTo(save, writer.handleValue());
-  return 0;
+  return redirectTo(save, writer.handleValue());
 }
 
 int redirectFile(const String& name, const char* mode, HandleSave& save) {
@@ -60,23 +65,13 @@ int redirectFile(const String& name, const char* mode, HandleSave& save) {
 
 namespace {
 
-const int LastTemporaryNumber = 32767;
-
-// Seeded once from run-time data so that two shells rarely start on the same
-// number; O_EXCL creation settles any collision anyway.
-int seedNumber() {
-  int local = 0;
-  auto mixed = static_cast<uintptr_t>(time(nullptr)) ^ static_cast<uintptr_t>(clock()) ^
-               reinterpret_cast<uintptr_t>(&local);
-  return static_cast<int>(mixed % LastTemporaryNumber) + 1;
-}
-
-// 1 to 32767, stepping by one and wrapping past the end (0 is never used).
-int nextNumber() {
-  static int number = seedNumber();
-  number = number >= LastTemporaryNumber ? 1 : number + 1;
-  return number;
-}
+// Names are a random decimal number of up to eight digits: another user
+// can neither guess the next one nor take them all, and O_EXCL settles a
+// collision. A name found taken this often means someone is filling the
+// directory on purpose.
+const uint32_t TemporaryNumbers = 100000000;
+const int TemporaryTries = 100;
+uint32_t (*numberSource)() = host::randomNumber;
 
 void temporaryDirectory(String& out) {
   const char* directory = getEnv("TEMP");
@@ -91,29 +86,40 @@ TemporaryFile makeTemporaryFile() {
   TemporaryFile file;
   String directory;
   temporaryDirectory(directory);
-  for (int tries = 0; tries < LastTemporaryNumber; ++tries) {
+  file.failure = EEXIST;
+  for (int tries = 0; tries < TemporaryTries; ++tries) {
     file.name = directory;
-    file.name.appendNumber(static_cast<int16_t>(nextNumber()));
+    file.name.append(std::to_string(numberSource() % TemporaryNumbers + 1).c_str());
     int created = host::createExclusive(file.name.text());
     if (created == 0) {
       file.created = true;
+      file.failure = 0;
       return file;
     }
-    // Anything but "taken" (a missing directory, no permission) fails for
-    // every number alike; the caller then fails to open the name.
-    if (created != 1) return file;
+    // Anything but "taken" (a missing directory, no permission, no handle
+    // left) fails for every name alike.
+    if (created != 1) {
+      file.failure = errno != 0 ? errno : EIO;
+      break;
+    }
   }
-  // Every number is taken: no name of ours is left to hand out.
-  file.name.release();
   return file;
 }
 
+void setTemporaryNumberSource(uint32_t (*source)()) {
+  numberSource = source != nullptr ? source : host::randomNumber;
+}
+
+void reportTemporaryFailure(const TemporaryFile& file) {
+  writeName(conErr, file.name.text()).write(": can't make temporary file: ").write(std::strerror(file.failure)).put('\n');
+}
+
 void reportTemporaryOpenFailure(const String& name) {
-  conErr.write(name.text()).write(": can't open temporary file.\n");
+  writeName(conErr, name.text()).write(": can't open temporary file.\n");
 }
 
 void reportTemporaryWriteFailure(const String& name) {
-  conErr.write(name.text()).write(": can't write temporary file.\n");
+  writeName(conErr, name.text()).write(": can't write temporary file.\n");
 }
 
 int closeTemporaryFile(FILE* file, const String& name) {

@@ -52,7 +52,7 @@ void readTargetVariable(const char*& cursor, String& name) {
 // twice, the second time by the runner.
 int redirectToFile(const String& name, const char* mode, HandleSave& save) {
   if (redirectFile(name, mode, save) == 0) return 0;
-  conErr.write(name.text()).write(": can't open.\n");
+  writeName(conErr, name.text()).write(": can't open.\n");
   return -1;
 }
 
@@ -99,11 +99,15 @@ bool onlyBlanks(const String& text) {
   return true;
 }
 
-// The words of a direct start, the program's name in its short form.
+// The words of a direct start, the program's name in its short form. The
+// name is looked up, so its quotes only group it; the arguments keep
+// theirs.
 std::vector<std::string> directWords(const Vector& words) {
   std::vector<std::string> arguments;
   arguments.reserve(words.count());
-  arguments.emplace_back(shortPath(words.stringAt(0)->text()));
+  String program(*words.stringAt(0));
+  program.mapChars(removeQuote);
+  arguments.emplace_back(shortPath(program.text()));
   for (int i = 1; i < words.count(); ++i) arguments.emplace_back(words.stringAt(i)->text());
   return arguments;
 }
@@ -141,8 +145,15 @@ int pipeToNextStage(HandleSave& out) {
     reportSystemError("pipe");
     return -1;
   }
-  redirectTo(out, writeEnd);
+  // No handle left to keep standard output in: the stage must not run,
+  // or it would write into the shell's own output.
+  int redirected = redirectTo(out, writeEnd);
   host::closeHandle(writeEnd);
+  if (redirected != 0) {
+    reportSystemError("pipe");
+    host::closeHandle(readEnd);
+    return -1;
+  }
   return readEnd;
 }
 
@@ -198,28 +209,31 @@ int runSimple(ProgramStart start, const Stage& stage) { return runPipeline({stag
 
 void readTargetWord(const char*& cursor, String& name) {
   name.release();
-  QuoteState quotes;
+  Scanner scan(cursor, false);
   // The characters that go over as they are, appended a run at a time.
   const char* run = cursor;
   auto flush = [&] {
-    if (cursor > run) name.append(run, static_cast<int>(cursor - run));
+    if (scan.position() > run) name.append(run, static_cast<int>(scan.position() - run));
   };
-  while (*cursor) {
-    char c = *cursor;
-    if (quotes.outside() && (isBlank(c) || endsTarget(c))) break;
-    if (quotes.isQuote(cursor)) {
+  while (!scan.atEnd()) {
+    const char c = *scan.position();
+    if (scan.quotes().outside() && (isBlank(c) || endsTarget(c))) break;
+    if (scan.atQuote()) {
       flush();
-      quotes.pass(cursor);
-      run = ++cursor;
-    } else if (c == '%' && quotes.outside()) {
+      scan.next();
+      run = scan.position();
+    } else if (c == '%' && scan.quotes().outside()) {
       flush();
-      readTargetVariable(++cursor, name);
-      run = cursor;
+      const char* after = scan.position() + 1;
+      readTargetVariable(after, name);
+      scan.skip(static_cast<int>(after - scan.position()));
+      run = after;
     } else {
-      cursor += characterSize(cursor);
+      scan.next();
     }
   }
   flush();
+  cursor = scan.position();
 }
 
 int spawnWords(const Vector& words) {

@@ -12,6 +12,11 @@ Writer& writeNumber(Writer& writer, int16_t n) {
   return writer.write(digits.text());
 }
 
+Writer& writeName(Writer& writer, const char* name) {
+  if (!writer.isTerminal()) return writer.write(name);
+  return writer.write(caretName(name).text());
+}
+
 // ---- Output order ------------------------------------------------------------
 
 namespace {
@@ -66,7 +71,7 @@ void noteStandardOutputFailure() {
 namespace {
 
 void reportError(Writer& messages, const char* name, int number) {
-  if (name != nullptr && *name != '\0') messages.write(name).write(": ");
+  if (name != nullptr && *name != '\0') writeName(messages, name).write(": ");
   messages.write(std::strerror(number)).put('\n');
 }
 
@@ -77,7 +82,9 @@ void reportSystemError(const char* name) { reportError(conErr, name, errno); }
 void finishStandardStreams() {
   flushPendingOutput();
   if (fflush(stdout) != 0 || ferror(stdout)) noteStandardOutputFailure();
-  if (standardOutputFailure != 0 && standardOutputFailure != EPIPE)
+  // A shell asked to end (a signal, a hang-up) may have had a write cut
+  // short on the way: that is no fault of the output.
+  if (standardOutputFailure != 0 && standardOutputFailure != EPIPE && !host::endRequested())
     reportError(conErr, "standard output", standardOutputFailure);
   fflush(stderr);
 }

@@ -21,6 +21,9 @@ const char ClearScreen[] = "\x1b[2J\x1b[H";
 
 // Writes the decimal form of n (16-bit, as appendNumber).
 Writer& writeNumber(Writer& writer, int16_t n);
+// Writes a file or directory name: with its control bytes as ^X when the
+// writer goes to a terminal (see caretName), as it is elsewhere.
+Writer& writeName(Writer& writer, const char* name);
 
 // A C library stream, not owned.
 class StdioWriter : public Writer {
@@ -63,7 +66,7 @@ void noteStandardOutputFailure();
 // failed write to standard output (a full device, a file-size limit) once,
 // "standard output: reason", on standard error. A reader that went away
 // (a broken pipe) is not reported: output into `| head` is cut short by
-// design.
+// design; nor is a write cut short because the shell was asked to end.
 void finishStandardStreams();
 
 // A buffered writer on a DOS handle; LF goes out as CR LF. The destructor

@@ -25,6 +25,11 @@ repeat() { # count text file
 repeat 2000 print "$WORK/prints.zyx"
 repeat 2000 echo "$WORK/prints.sh"
 repeat 300 /bin/true "$WORK/trues.zyx"
+# The shell's own cost of a program line: scripts of 100 and 200 of them.
+for count in 100 200; do
+  repeat "$count" /bin/true "$WORK/programs-$count.zyx"
+  cp "$WORK/programs-$count.zyx" "$WORK/programs-$count.sh"
+done
 cp "$WORK/trues.zyx" "$WORK/trues.sh"
 # The same number of programs found along PATH.
 repeat 300 "expr 1 +" "$WORK/exprs.zyx"
@@ -147,11 +152,34 @@ if command -v valgrind >/dev/null 2>&1; then
   instruction_row "foreach iteration" loop
   instruction_row "foreach > NUL" null
   instruction_row "sub call" calls
+  # callgrind follows no child: what is counted is the shell's own.
+  small=$(script_instructions "$WORK/programs-100.zyx")
+  large=$(script_instructions "$WORK/programs-200.zyx")
+  z=$(awk -v a="$small" -v b="$large" 'BEGIN { printf "%d", (b - a) / 100 }')
+  small=$(script_instructions "$WORK/programs-100.sh")
+  large=$(script_instructions "$WORK/programs-200.sh")
+  d=$(awk -v a="$small" -v b="$large" 'BEGIN { printf "%d", (b - a) / 100 }')
+  printf '%-22s %10s %10s %9s\n' "program line" "$z" "$d" "$(ratio "$z" "$d")"
   z=$(instructions "$ZYXSH" -e 'print hi')
   d=$(instructions dash -c 'echo hi')
   printf '%-22s %10s %10s %9s\n' "startup" "$z" "$d" "$(ratio "$z" "$d")"
 else
   echo "instruction counts skipped: valgrind is not installed"
+fi
+
+# System calls of the shell itself (not of its children) for one more
+# program line: from the scripts of 100 and 200 lines.
+syscalls() { # command...
+  strace -c "$@" 2>&1 >/dev/null | awk '$NF == "total" { print $4 }'
+}
+if command -v strace >/dev/null 2>&1; then
+  per_program() { # small-command large-command
+    awk -v a="$1" -v b="$2" 'BEGIN { if (a > 0 && b > 0) printf "%.1f", (b - a) / 100; else print "-" }'
+  }
+  z=$(per_program "$(syscalls "$ZYXSH" -f "$WORK/programs-100.zyx")" \
+    "$(syscalls "$ZYXSH" -f "$WORK/programs-200.zyx")")
+  d=$(per_program "$(syscalls dash "$WORK/programs-100.sh")" "$(syscalls dash "$WORK/programs-200.sh")")
+  printf '%-22s %10s %10s %9s\n' "syscalls a program" "$z" "$d" "$(ratio "$z" "$d")"
 fi
 
 # Peak resident memory of one start-up, in kilobytes (GNU time's %M).

@@ -135,7 +135,7 @@ bool pushTarget(Shell& shell, const String& args) {
   if (!pushCurrentDirectory(shell)) return false;
   if (changeDirectory(target) == 0) return true;
   delete takeEntry(directoryStack.count() - 1);
-  if (!reportedNetworkPath(shell, target)) shell.err->write(target.text()).write(": no such directory.\n");
+  if (!reportedNetworkPath(shell, target)) writeName(*shell.err, target.text()).write(": no such directory.\n");
   return false;
 }
 
@@ -163,7 +163,7 @@ bool pushWithoutTarget(Shell& shell, PushMode mode) {
 }
 
 void reportPopFailure(Shell& shell, const String& entry) {
-  shell.err->write("popd: ").write(entry.text()).write(": not found.\n");
+  writeName(shell.err->write("popd: "), entry.text()).write(": not found.\n");
 }
 
 // popd +n: enter entry n (from the oldest) and keep it on the stack.
@@ -247,7 +247,7 @@ int builtinCd(Shell& shell, const String& arguments) {
   if (changeDirectory(target) == 0) return 0;
   if (baseMode && enterBaseDirectory(target)) return 0;
   if (reportedNetworkPath(shell, target)) return 0;
-  shell.err->write(target.text()).write(": no such file or directory.\n");
+  writeName(*shell.err, target.text()).write(": no such file or directory.\n");
   return 0;
 }
 

@@ -213,7 +213,7 @@ int loadHistoryFile(Shell& shell, const String& rest) {
   unquote(rest.text(), name);
   FileReader file(name.text());
   if (file.file() == nullptr) {
-    shell.err->write(name.text()).write(": no such file or directory.\n");
+    writeName(*shell.err, name.text()).write(": no such file or directory.\n");
     return 0;
   }
   if (History* history = shell.history()) history->loadFrom(file);
@@ -322,7 +322,7 @@ int builtinSource(Shell& shell, const String& args) {
   ScriptShell script(name.text());
   // A directory opens as a stream on the host but holds no lines.
   if (script.source.file() == nullptr || isDirectory(name)) {
-    shell.err->write(args.text()).write(": no such file or directory.\n");
+    writeName(*shell.err, args.text()).write(": no such file or directory.\n");
     return 0;
   }
   script.addArgument(name);

@@ -170,6 +170,9 @@ struct Listing {
     if (item.attributes & host::AttrDirectory) return '/';
     return item.executable || programs.matches(item.name) ? '*' : 0;
   }
+  // A name as the listing shows it: on a terminal its control bytes as ^X,
+  // so that a name can never drive the screen; elsewhere as it is.
+  String shown(const String& name) const { return terminal ? caretName(name.text()) : name; }
 
   Writer& out;
   const bool terminal;
@@ -182,14 +185,14 @@ struct Listing {
 
 void appendColored(String& line, const Listing& listing, const FileStatus& item, char mark) {
   if (listing.terminal) line.append(colorFor(item, mark == '*'));
-  line.append(item.name);
+  line.append(listing.shown(item.name));
   if (listing.terminal) line.append(listColors[ColorEnd]);
   if (mark != 0) line.append(mark);
 }
 
 void printOnePerLine(const Listing& listing, const Vector& list) {
   for (int i = 0; i < list.count(); ++i)
-    listing.out.write(static_cast<FileStatus*>(list.at(i))->name.text()).put('\n');
+    listing.out.write(listing.shown(static_cast<FileStatus*>(list.at(i))->name).text()).put('\n');
 }
 
 // Appends `value` in decimal, at least `width` places wide, filled on the
@@ -235,12 +238,14 @@ int listWidth() {
 }
 
 // Columns a name and its mark take on the screen.
-int shownWidth(const FileStatus& item, char mark) { return textWidth(item.name.text()) + (mark != 0 ? 1 : 0); }
+int shownWidth(const Listing& listing, const FileStatus& item, char mark) {
+  return textWidth(listing.shown(item.name).text()) + (mark != 0 ? 1 : 0);
+}
 
-int cellWidth(const Vector& list, const std::vector<char>& marks) {
+int cellWidth(const Listing& listing, const Vector& list, const std::vector<char>& marks) {
   int widest = 1;
   for (int i = 0; i < list.count(); ++i) {
-    int width = shownWidth(*static_cast<FileStatus*>(list.at(i)), marks[i]);
+    int width = shownWidth(listing, *static_cast<FileStatus*>(list.at(i)), marks[i]);
     if (width > widest) widest = width;
   }
   return widest;
@@ -252,7 +257,7 @@ void printColumns(const Listing& listing, const Vector& list) {
   if (items == 0) return;
   std::vector<char> marks(static_cast<size_t>(items));
   for (int i = 0; i < items; ++i) marks[i] = listing.markOf(*static_cast<FileStatus*>(list.at(i)));
-  const int cell = cellWidth(list, marks) + 1;
+  const int cell = cellWidth(listing, list, marks) + 1;
   const int columns = (listWidth() - 1) / cell;
   const int rows = columns <= 0 ? items : (items + columns - 1) / columns;
   Vector lines;
@@ -263,7 +268,7 @@ void printColumns(const Listing& listing, const Vector& list) {
     const FileStatus& item = *static_cast<FileStatus*>(list.at(i));
     String& line = *lines.stringAt(i % rows);
     appendColored(line, listing, item, marks[i]);
-    for (int shown = shownWidth(item, marks[i]); shown < cell; ++shown) line.append(' ');
+    for (int shown = shownWidth(listing, item, marks[i]); shown < cell; ++shown) line.append(' ');
   }
   for (int r = 0; r < lines.count(); ++r) {
     String& line = *lines.stringAt(r);
@@ -361,7 +366,7 @@ bool collect(const String& word, Vector& files, Vector& dirs, Writer& err) {
   if (found.count() == 0) {
     FileStatus* status = fileStatus(word);
     if (status == nullptr) {
-      err.write(word.text()).write(": not found.\n");
+      writeName(err, word.text()).write(": not found.\n");
       return false;
     }
     keep(found, status);
@@ -399,7 +404,7 @@ void runList(Shell& shell, const String& args) {
       break;
     }
     const String name = static_cast<FileStatus*>(dirs.at(i))->name;
-    if (headers || dirs.count() >= 2) listing.out.write(name.text()).write(":\n");
+    if (headers || dirs.count() >= 2) listing.out.write(listing.shown(name).text()).write(":\n");
     listDirectory(listing, dirs, name);
     if (i + 1 < dirs.count()) listing.out.put('\n');
   }

@@ -1,3 +1,4 @@
+#include <cerrno>
 #include <cstdint>
 
 #include "base/env.h"
@@ -102,14 +103,30 @@ void addNewItems(Vector& items, const String& name, const char* list) {
   });
 }
 
-void putList(const String& name, const Vector& items) {
+// Sets NAME=value, `expected` bytes long when whole: an assignment that
+// memory cut short, or that the environment found no room for, is not
+// made (a cut value would unset or change the variable) and is said.
+void putWhole(Shell& shell, const String& assignment, int expected) {
+  if (assignment.length() != expected) {
+    reportOutOfMemory(*shell.err);
+    return;
+  }
+  // A name the environment cannot take (empty, say) changes nothing, as
+  // it always did; only a lack of room is said.
+  errno = 0;
+  if (putEnv(assignment.text()) != 0 && errno == ENOMEM) reportOutOfMemory(*shell.err);
+}
+
+void putList(Shell& shell, const String& name, const Vector& items) {
   String assignment(name);
   assignment.append('=');
+  int expected = name.length() + 1;
   for (int i = 0; i < items.count(); ++i) {
     if (i > 0) assignment.append(';');
     assignment.append(*items.stringAt(i));
+    expected += (i > 0 ? 1 : 0) + items.stringAt(i)->length();
   }
-  putEnv(assignment.text());
+  putWhole(shell, assignment, expected);
 }
 
 void listEnvironment(Shell& shell) {
@@ -141,7 +158,7 @@ int builtinSet(Shell& shell, const String& args) {
     name.eraseLast();
     addNewItems(items, name, value);
     addNewItems(items, name, getEnv(name.text()));
-    putList(name, items);
+    putList(shell, name, items);
   } else if (name.endsWith("-")) {
     name.eraseLast();
     const char* current = getEnv(name.text());
@@ -151,9 +168,10 @@ int builtinSet(Shell& shell, const String& args) {
       int found = indexNoCase(items, itemForm(name, item));
       if (found >= 0) delete items.removeAt(found);
     });
-    putList(name, items);
+    putList(shell, name, items);
   } else {
-    putEnv(name.append('=').append(value).text());
+    const int expected = name.length() + 1 + static_cast<int>(std::strlen(value));
+    putWhole(shell, name.append('=').append(value), expected);
   }
   return 0;
 }

@@ -316,8 +316,10 @@ bool needsQuotes(const Candidate& candidate, const String& text) {
 
 // The text a candidate puts in the line: `full` up to a double quote or a
 // backslash of its name, which DOS form cannot write (the quote would end
-// the quotes, the backslash would be a separator); `whole` says whether it
-// was cut. A "%" of a file's name is written "%%", so that the word names
+// the quotes, the backslash would be a separator), or up to a backquote
+// while the option "backquote" is set, which would run what follows it as
+// a command (a backquote acts inside double quotes too); `whole` says
+// whether it was cut. A "%" of a file's name is written "%%", so that the word names
 // the file instead of expanding a variable.
 String lineText(const Candidate& candidate, bool& whole) {
   const char* full = candidate.full->text();
@@ -325,11 +327,13 @@ String lineText(const Candidate& candidate, bool& whole) {
   // the separator after a directory's name.
   const int last = candidate.full->length() - (candidate.directory ? 1 : 0);
   const int name = directoryLength(candidate);
+  const bool backquotes = switchSet(Switch::Backquote);
   String text(full, name);
   int end = name;
   for (; end < last; end += characterSize(full + end)) {
     const bool single = characterSize(full + end) == 1;
     if (full[end] == '"' || (single && full[end] == '\\' && !candidate.reference)) break;
+    if (single && full[end] == '`' && backquotes) break;
     if (single && full[end] == '%' && !candidate.reference) text.append('%');
     text.append(full + end, characterSize(full + end));
   }
@@ -529,8 +533,9 @@ int collectCandidates(CompletionState& state, LineEditor& editor) {
   const String looked = inSingleQuotes(state) ? String(state.word.text() + 1) : state.word;
   // A word that begins the line names a command; after leading blanks it
   // is a file word.
-  state.count = state.start == 0 ? editor.listCommandCandidates(looked, state.candidates)
-                                 : editor.listFileCandidates(looked, state.candidates);
+  static CandidateSource fileNames;
+  CandidateSource& source = editor.candidates != nullptr ? *editor.candidates : fileNames;
+  state.count = state.start == 0 ? source.listCommands(looked, state.candidates) : source.listFiles(looked, state.candidates);
   return state.count;
 }
 
@@ -585,7 +590,7 @@ int cycleCollected(int direction, CompletionState& state, LineEditor& editor) {
   insertCompletion(state.length, menuText(*state.candidateAt(index)), editor);
   // Enter only takes the candidate; the line is not accepted yet.
   if (key < 0 || commandFor(key) == edit::acceptLine) return EditContinue;
-  return dispatchKey(key, editor);
+  return editor.runKey(key);
 }
 
 }  // namespace

@@ -62,6 +62,21 @@ int listFileCandidates(const String& word, Vector& candidates);
 // directories among the file candidates, the programs along PATH and the
 // alias names, sorted, each once. Returns the number of candidates.
 int listCommandCandidates(const String& word, Vector& candidates);
+// Where completion takes its candidates from; an editor is handed one
+// (LineEditor::candidates). This one offers file names for every word.
+class CandidateSource {
+ public:
+  virtual ~CandidateSource() = default;
+  // Candidates for a file-name word, and for the first word of a line;
+  // the number of entries in `candidates`.
+  virtual int listFiles(const String& word, Vector& candidates) { return listFileCandidates(word, candidates); }
+  virtual int listCommands(const String& word, Vector& candidates) { return listFiles(word, candidates); }
+};
+// The console's source: the first word offers commands.
+class CommandCandidates : public CandidateSource {
+ public:
+  int listCommands(const String& word, Vector& candidates) override { return listCommandCandidates(word, candidates); }
+};
 // The variable reference in `word` starting at `at` (the "%", "$" or "{"),
 // closed at `end` or open when `end` is -1. An open one adds a candidate
 // for every matching environment name, followed by `suffix`, and returns the

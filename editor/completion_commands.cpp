@@ -1,22 +1,7 @@
-// The completion commands of the key map, and the candidate sources of
-// the editors: the file-name source every editor shares and the command
-// source of the console editor.
+// The completion commands of the key map.
 #include "editor/completion.h"
-#include "editor/console_editor.h"
 #include "editor/edit_commands.h"
 #include "editor/line_editor.h"
-
-int LineEditor::listFileCandidates(const String& word, Vector& candidates) {
-  return ::listFileCandidates(word, candidates);
-}
-
-int LineEditor::listCommandCandidates(const String& word, Vector& candidates) {
-  return listFileCandidates(word, candidates);
-}
-
-int ConsoleLineEditor::listCommandCandidates(const String& word, Vector& candidates) {
-  return ::listCommandCandidates(word, candidates);
-}
 
 namespace edit {
 

@@ -34,17 +34,17 @@ int rowsMovedByReflow(int column, int width, int reported) {
 // are drawn again from the start of their row, for the width there is now,
 // with what stood behind them cleared.
 void ConsoleLineEditor::redrawAfter(int consoleChanges) {
-  if (!drawing || (consoleChanges & (host::ConsoleContinued | host::ConsoleResized)) == 0) return;
+  if (!screen->draws() || (consoleChanges & (host::ConsoleContinued | host::ConsoleResized)) == 0) return;
   const bool resized = (consoleChanges & host::ConsoleResized) != 0;
   const int column = windowStart + cursorColumn();
-  const int screen = host::screenWidth();
-  const int up = resized && column >= screen ? rowsMovedByReflow(column, screen, host::askCursorColumn()) : 0;
-  if (up > 0) conOut.write(("\x1b[" + std::to_string(up) + "A").c_str());
+  const int columns = host::screenWidth();
+  const int up = resized && column >= columns ? rowsMovedByReflow(column, columns, host::askCursorColumn()) : 0;
+  if (up > 0) screen->write(("\x1b[" + std::to_string(up) + "A").c_str());
   drawAgain(resized);
 }
 
 void ConsoleLineEditor::drawAgain(bool afresh) {
-  conOut.write("\r\x1b[J");
+  screen->write("\r\x1b[J");
   if (afresh) redrawAfresh();
   else redrawLine();
   refresh();
@@ -61,32 +61,34 @@ int ConsoleLineEditor::runProgram(const String& dosLine) {
   const int status = host::runInterpreter(dosLine.text());
   // The terminal may have been resized meanwhile.
   host::takeConsoleChanges();
-  if (drawing) drawAgain(true);
+  if (screen->draws()) drawAgain(true);
   return status;
 }
 
-bool ConsoleLineEditor::keysAreTyped() const { return drawing; }
+bool TerminalScreen::keyWaiting() const { return ::keyWaiting(); }
 
-bool ConsoleLineEditor::keyWaiting() const { return drawing && ::keyWaiting(); }
+void TerminalScreen::put(char c) { conOut.put(c); }
 
-void ConsoleLineEditor::putChar(char c) {
-  if (drawing) conOut.put(c);
-}
+void TerminalScreen::write(const char* text) { conOut.write(text); }
+
+bool ConsoleLineEditor::keysAreTyped() const { return screen->draws(); }
+
+bool ConsoleLineEditor::keyWaiting() const { return screen->keyWaiting(); }
+
+void ConsoleLineEditor::putChar(char c) { screen->put(c); }
 
 // The normal colour first, so that nothing of the one before stays.
 void ConsoleLineEditor::setColor(const std::string& parameters) {
-  if (!drawing) return;
-  conOut.write("\x1b[0m");
-  if (!parameters.empty()) conOut.write(colorSequence(String(parameters.c_str())).text());
+  screen->write("\x1b[0m");
+  if (!parameters.empty()) screen->write(colorSequence(String(parameters.c_str())).text());
 }
 
 void ConsoleLineEditor::moveLeft(int n) {
-  if (!drawing) return;
-  for (int i = 0; i < n; ++i) conOut.put('\b');
+  for (int i = 0; i < n; ++i) screen->put('\b');
 }
 
 void ConsoleLineEditor::beginLine() {
-  drawing = host::keyboardIsTerminal();
+  screen = host::keyboardIsTerminal() ? static_cast<ConsoleScreen*>(&terminal) : &nowhere;
   host::beginLineInput();
   showPrompt();
 }
@@ -95,18 +97,16 @@ void ConsoleLineEditor::beginLine() {
 // from the window's start, behind the prompt as it stands (however many
 // rows that takes), wrapped as the terminal wraps it, so that the screen
 // and the terminal's scrollback keep what ran. (When the input ended, the
-// line is gone already.)
+// line is gone already.) Nothing of it is worked out for a line not drawn.
 void ConsoleLineEditor::endLine() {
-  if (drawing && line().allocated() && !lineShownWhole()) {
+  if (screen->draws() && line().allocated() && !lineShownWhole()) {
     moveLeft(cursorColumn());
-    conOut.write("\x1b[J");
+    screen->write("\x1b[J");
     writeWholeLine();
   }
   fflush(stdout);
   host::endLineInput();
-  if (drawing) conOut.put('\n');
+  screen->put('\n');
 }
 
-void ConsoleLineEditor::clearScreen() {
-  if (drawing) conOut.write(ClearScreen);
-}
+void ConsoleLineEditor::clearScreen() { screen->write(ClearScreen); }

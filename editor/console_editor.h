@@ -3,6 +3,7 @@
 // is typing: the keys are read as they come and nothing is drawn.
 #pragma once
 
+#include "editor/completion.h"
 #include "editor/line_editor.h"
 
 // After the terminal narrowed to `width` columns, where the cursor that
@@ -14,9 +15,42 @@
 // down: 0 unless the report tells a reflow.
 int rowsMovedByReflow(int column, int width, int reported);
 
+// Where the console editor writes a line: the terminal while someone types
+// the keys, nowhere while they come from a pipe or a file. The editor
+// chooses one when a line begins.
+class ConsoleScreen {
+ public:
+  virtual ~ConsoleScreen() = default;
+  // True for the terminal: the keys are typed and the line is drawn, so it
+  // is drawn again when the terminal changes or a program wrote over it.
+  virtual bool draws() const = 0;
+  // True when the next key is already there (typed ahead).
+  virtual bool keyWaiting() const = 0;
+  virtual void put(char c) = 0;
+  virtual void write(const char* text) = 0;
+};
+
+// The terminal: bytes go to the console's output.
+class TerminalScreen : public ConsoleScreen {
+ public:
+  bool draws() const override { return true; }
+  bool keyWaiting() const override;
+  void put(char c) override;
+  void write(const char* text) override;
+};
+
+// Nowhere: nothing is drawn for keys nobody types.
+class NoScreen : public ConsoleScreen {
+ public:
+  bool draws() const override { return false; }
+  bool keyWaiting() const override { return false; }
+  void put(char) override {}
+  void write(const char*) override {}
+};
+
 class ConsoleLineEditor : public LineEditor {
  public:
-  ConsoleLineEditor() = default;
+  ConsoleLineEditor() { candidates = &commandCandidates; }
 
   int getKey() override;
   std::string pastedText() override;
@@ -31,9 +65,6 @@ class ConsoleLineEditor : public LineEditor {
   void clearScreen() override;
   int showPrompt() override;
   int runProgram(const String& dosLine) override;
-  // The first word: executables and directories, programs along PATH and
-  // alias names.
-  int listCommandCandidates(const String& word, Vector& candidates) override;
 
   // The template of the next line's prompt; empty for the default.
   String prompt;
@@ -55,7 +86,13 @@ class ConsoleLineEditor : public LineEditor {
   // row, what stood behind them cleared; `afresh`: the window placed
   // anew (LineEditor::redrawAfresh).
   void drawAgain(bool afresh);
-  bool drawing = false;
+  // The terminal, or nowhere, for the line being edited.
+  TerminalScreen terminal;
+  NoScreen nowhere;
+  ConsoleScreen* screen = &nowhere;
+  // The first word: executables and directories, programs along PATH and
+  // alias names.
+  CommandCandidates commandCandidates;
   // The screen column where the window starts, behind the prompt.
   int windowStart = 0;
 };

@@ -24,6 +24,7 @@ int EditBuffer::init() {
   }
   capacity = InitialCapacity;
   length = 0;
+  failedCapacity = 0;
   ++changes;
   terminate();
   return 0;
@@ -38,18 +39,32 @@ void EditBuffer::release() {
   capacity = 0;
 }
 
+// The arrays grow by half again, so a long line (a paste, piped input)
+// costs a few copies rather than one per key; when that much is not to be
+// had, by what is needed.
+int EditBuffer::grow(int needed) {
+  if (failedCapacity != 0 && needed >= failedCapacity) return -1;
+  const int exact = needed + 40;
+  const int ample = capacity <= 0x3FFFFFFF / 3 * 2 ? capacity + capacity / 2 : exact;
+  for (int size : {ample > exact ? ample : exact, exact}) {
+    auto* newChars = static_cast<char*>(std::realloc(chars, size + 1));
+    if (newChars == nullptr) continue;
+    chars = newChars;
+    auto* newKinds = static_cast<unsigned char*>(std::realloc(cellKinds, size + 1));
+    if (newKinds == nullptr) continue;
+    cellKinds = newKinds;
+    capacity = size;
+    return 0;
+  }
+  failedCapacity = needed;
+  return -1;
+}
+
 int EditBuffer::makeRoom(int at, int n) {
   if (chars == nullptr || n < 0 || at < 0 || at > length) return -1;
   if (n > capacity - length) {
-    if (length > 0x3FFFFFFF - n) return -1;
-    int grown = length + n + 40;
-    auto* newChars = static_cast<char*>(std::realloc(chars, grown + 1));
-    if (newChars == nullptr) return -1;
-    chars = newChars;
-    auto* newKinds = static_cast<unsigned char*>(std::realloc(cellKinds, grown + 1));
-    if (newKinds == nullptr) return -1;
-    cellKinds = newKinds;
-    capacity = grown;
+    if (length > 0x3FFFFFFF - n - 40) return -1;
+    if (grow(length + n) != 0) return -1;
   }
   std::memmove(chars + at + n, chars + at, length - at);
   std::memmove(cellKinds + at + n, cellKinds + at, length - at);

@@ -42,6 +42,7 @@ class EditBuffer {
   static constexpr int NoRoom = -32768;
 
   // Both arrays with room for InitialCapacity bytes; 0, or -1 when no memory.
+  // Also forgets a growth that failed.
   int init();
   void release();
   bool allocated() const { return chars != nullptr; }
@@ -129,6 +130,9 @@ class EditBuffer {
   // beside them is divided differently (UTF-8 only). What the screen shows
   // from the window's left edge may then be out of date.
   bool rejoined() const { return unitsRejoined; }
+  // True when a change since init() was refused for want of memory: the
+  // text is then not the one the keys meant.
+  bool refusedForMemory() const { return failedCapacity != 0; }
 
   char* chars = nullptr;
   unsigned char* cellKinds = nullptr;
@@ -136,6 +140,13 @@ class EditBuffer {
   int capacity = 0;
 
  private:
+  // Grows both arrays to hold at least `needed` bytes: 0, or -1 with both
+  // as they were.
+  int grow(int needed);
+  // The smallest room a growth failed to get, 0 while none failed: a
+  // larger one is refused at once, without asking the allocator again
+  // (which can take long for a large line, key after key).
+  int failedCapacity = 0;
   void removeBytes(int at, int n);
   // Writes the display form of s into bytes already opened at `at`. In
   // Shift-JIS a pair gets its kinds here (the last byte of `s` is never

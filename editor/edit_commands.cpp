@@ -3,7 +3,6 @@
 #include "base/env.h"
 #include "base/handles.h"
 #include "base/reader.h"
-#include "editor/keymap.h"
 #include "editor/line_editor.h"
 #include "platform/host.h"
 
@@ -160,12 +159,6 @@ int characterOfKey(int key, LineEditor& editor, char* bytes) {
   }
   bytes[count] = '\0';
   return count;
-}
-
-bool isCharacterKey(int key) {
-  if (key == LineEditor::PastedKey) return false;
-  if (key >= KeyMapSize) return true;
-  return key >= 0x20 && key < 0x100 && key != 0x7F && commandFor(key) == edit::insertSelf;
 }
 
 namespace edit {

@@ -2,12 +2,7 @@
 // one for every key code.
 #pragma once
 
-class LineEditor;
-
-// The results of an editing command.
-enum EditResult { EditContinue = 0, EditAccept = 1, EditEnd = 2 };
-
-typedef int (*EditCommand)(int key, LineEditor& editor);
+#include "editor/edit_result.h"
 
 // The bytes of the character that `key` begins, NUL-terminated, into
 // `bytes` (room for CharacterKeyBytes); their number. In UTF-8 the
@@ -15,9 +10,6 @@ typedef int (*EditCommand)(int key, LineEditor& editor);
 // double-byte key gives its two bytes.
 const int CharacterKeyBytes = 5;
 int characterOfKey(int key, LineEditor& editor, char* bytes);
-// A key that types a character: a printable byte bound to insert-self,
-// or a double-byte character.
-bool isCharacterKey(int key);
 
 namespace edit {
 

@@ -22,15 +22,15 @@ String wholeLine(const LineEditor& editor) {
 // the other end, so the line being edited sits between the newest and the
 // oldest entry.
 void stepHistory(LineEditor& editor, int direction) {
-  History& history = *editor.history;
+  History& history = editor.recall().history();
   int count = history.entryCount();
   if (count == 0) return;
   // The line being edited is kept, to come back to.
-  if (editor.historyCursor == count - 1) history.setEntry(-1, wholeLine(editor));
-  int cursor = editor.historyCursor + direction;
+  if (editor.recall().entry == count - 1) history.setEntry(-1, wholeLine(editor));
+  int cursor = editor.recall().entry + direction;
   if (cursor < 0) cursor = count - 1;
   if (cursor >= count) cursor = 0;
-  editor.historyCursor = cursor;
+  editor.recall().entry = cursor;
   String entry;
   history.copyEntry(cursor, entry);
   editor.replaceLine(entry);
@@ -50,24 +50,24 @@ bool recallsByPrefix(EditCommand command) {
 // while they follow one another. Past the newest match comes the line
 // being edited; past the oldest nothing happens.
 void recallByPrefix(LineEditor& editor, int direction) {
-  History& history = *editor.history;
+  History& history = editor.recall().history();
   const int count = history.entryCount();
   if (count == 0) return;
   if (editor.lastKey == 0 || !recallsByPrefix(commandFor(editor.lastKey)))
-    editor.line().copyOut(0, editor.cursor(), editor.recallPrefix);
+    editor.line().copyOut(0, editor.cursor(), editor.recall().prefix);
   const String shown = wholeLine(editor);
-  if (editor.historyCursor == count - 1) history.setEntry(-1, shown);
+  if (editor.recall().entry == count - 1) history.setEntry(-1, shown);
   int found = -1;
-  for (int i = history.findPrefix(editor.recallPrefix, editor.historyCursor + direction, direction);
-       i >= 0 && i < count - 1; i = history.findPrefix(editor.recallPrefix, i + direction, direction)) {
+  for (int i = history.findPrefix(editor.recall().prefix, editor.recall().entry + direction, direction);
+       i >= 0 && i < count - 1; i = history.findPrefix(editor.recall().prefix, i + direction, direction)) {
     if (*history.entryAt(i) != shown) {
       found = i;
       break;
     }
   }
-  if (found < 0 && direction > 0 && editor.historyCursor != count - 1) found = count - 1;
+  if (found < 0 && direction > 0 && editor.recall().entry != count - 1) found = count - 1;
   if (found < 0) return;
-  editor.historyCursor = found;
+  editor.recall().entry = found;
   editor.replaceLine(*history.entryAt(found));
 }
 
@@ -146,12 +146,12 @@ class HistorySearch {
 // commands steps again; any other key takes the offered text and then does
 // what it is bound to.
 int vzSearch(int key, LineEditor& editor) {
-  if (editor.history->entryCount() == 0) return EditContinue;
+  if (editor.recall().history().entryCount() == 0) return EditContinue;
   String word;
   int start = 0, count = 0;
   editor.wordBeforeCursor(word, start, count);
   bool byWords = start != 0;
-  HistorySearch search(*editor.history, byWords ? word : wholeLine(editor), byWords);
+  HistorySearch search(editor.recall().history(), byWords ? word : wholeLine(editor), byWords);
   if (!search.step(commandFor(key) == edit::vzPreviousHistory)) return EditContinue;
   for (;;) {
     String rest = search.rest();
@@ -166,7 +166,7 @@ int vzSearch(int key, LineEditor& editor) {
     editor.hideTemp();
     if (next < 0) return EditEnd;
     editor.insertAtCursor(rest);
-    return dispatchKey(next, editor);
+    return editor.runKey(next);
   }
 }
 
@@ -209,9 +209,9 @@ bool lastWordOf(const History& history, int i, String& word) {
 class IncrementalSearch {
  public:
   IncrementalSearch(LineEditor& e, bool back)
-      : editor(e), history(*e.history), edited(history.entryCount() - 1), backward(back) {
+      : editor(e), history(e.recall().history()), edited(history.entryCount() - 1), backward(back) {
     editor.line().copyOut(0, editor.line().length, original);
-    at.entry = std::min(editor.historyCursor, edited);
+    at.entry = std::min(editor.recall().entry, edited);
     String typed;
     at.offset = at.entry == edited ? editor.line().copyOut(0, editor.cursor(), typed) : 0;
   }
@@ -308,8 +308,8 @@ void IncrementalSearch::addCharacter(int key) {
 void IncrementalSearch::takeMatch() {
   give(EditContinue);
   if (at.entry == edited) return;
-  if (editor.historyCursor == edited) history.setEntry(-1, original);
-  editor.historyCursor = at.entry;
+  if (editor.recall().entry == edited) history.setEntry(-1, original);
+  editor.recall().entry = at.entry;
   editor.replaceLine(*history.entryAt(at.entry));
   editor.moveCursor(at.offset);
 }
@@ -347,7 +347,7 @@ int IncrementalSearch::run() {
       addCharacter(next);
     } else {
       takeMatch();
-      return dispatchKey(next, editor);
+      return editor.runKey(next);
     }
   }
 }
@@ -357,7 +357,7 @@ int IncrementalSearch::run() {
 namespace edit {
 
 int yankLastArg(int, LineEditor& editor) {
-  const History& history = *editor.history;
+  const History& history = editor.recall().history();
   const bool again = editor.lastKey != 0 && commandFor(editor.lastKey) == edit::yankLastArg;
   int from = again ? lastArgument.entry - 1 : history.entryCount() - 2;
   String word;

@@ -1,7 +1,6 @@
 #include "editor/keymap.h"
 
 #include "editor/keys.h"
-#include "editor/line_editor.h"
 
 EditCommand keyMap[KeyMapSize];
 Dictionary commandNames(256);
@@ -135,18 +134,16 @@ void initKeyMap() {
   for (const DefaultBinding& binding : defaultBindings) keyMap[binding.key] = binding.command;
 }
 
-EditCommand commandFor(int key) {
+EditCommand commandFor(int key, bool typed) {
   initKeyMap();
+  if (key == '\t' && !typed) return edit::insertSelf;
   return key >= 0 && key < KeyMapSize ? keyMap[key] : edit::insertSelf;
 }
 
-int dispatchKey(int key, LineEditor& editor) {
-  if (key == LineEditor::PastedKey) {
-    editor.paste(editor.pastedText());
-    return EditContinue;
-  }
-  if (key == '\t' && !editor.keysAreTyped()) return edit::insertSelf(key, editor);
-  return commandFor(key)(key, editor);
+bool isCharacterKey(int key) {
+  if (key == PastedKeyCode) return false;
+  if (key >= KeyMapSize) return true;
+  return key >= 0x20 && key < 0x100 && key != 0x7F && commandFor(key) == edit::insertSelf;
 }
 
 int bindKey(const char* keyName, const char* commandName) {

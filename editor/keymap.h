@@ -27,11 +27,12 @@ const int CommandNameCount = 62;
 
 // The names and the default map; does its work only the first time.
 void initKeyMap();
-EditCommand commandFor(int key);
-// Runs the key's command: EditContinue, EditAccept or EditEnd. A Tab that
-// nobody typed (piped input) is text, whatever it is bound to; a paste
-// (LineEditor::PastedKey) is text, whatever its bytes are bound to.
-int dispatchKey(int key, LineEditor& editor);
+// The command of a key; a Tab that nobody typed (`typed` false: piped
+// input) is text, whatever it is bound to.
+EditCommand commandFor(int key, bool typed = true);
+// A key that types a character: a printable byte bound to insert-self,
+// or a double-byte character (a paste is neither).
+bool isCharacterKey(int key);
 // 0 when bound, -1 when no command has that name, -3 when the key name or
 // number is not valid.
 int bindKey(const char* keyName, const char* commandName);

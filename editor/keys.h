@@ -7,6 +7,10 @@
 
 #include <cstdint>
 
+// The key code of a paste the terminal marked (its text comes apart from
+// the keys): above every code of a key.
+constexpr int PastedKeyCode = 0x10000;
+
 struct KeyName {
   const char* name;
   uint16_t code;

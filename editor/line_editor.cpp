@@ -5,14 +5,14 @@
 
 #include "base/name_tables.h"
 #include "base/scan.h"
-#include "editor/history.h"
+#include "base/writer.h"
 #include "editor/keymap.h"
 
 String yankBuffer;
 
-LineEditor::LineEditor() : history(new History) { initKeyMap(); }
+LineEditor::LineEditor() { initKeyMap(); }
 
-LineEditor::~LineEditor() { delete history; }
+LineEditor::~LineEditor() = default;
 
 int LineEditor::nextKey() {
   if (heldKey == NoHeldKey) {
@@ -60,33 +60,6 @@ void LineEditor::moveCursor(int to) {
   const int column = cursorColumn();
   pos = to;
   placeWindow(Follow::Motion, column);
-}
-
-// What the edit takes is copied before it runs, with the cursor as the key
-// found it; a typed character that follows the one typed by the key
-// before, where that one ended, joins its run.
-template <typename Edit>
-int LineEditor::recorded(int at, int count, bool typing, Edit edit) {
-  at = std::clamp(at, 0, buffer.length);
-  count = std::clamp(count, 0, buffer.length - at);
-  Change change{at, 0, std::string(buffer.chars + at, static_cast<size_t>(count)),
-                std::string(reinterpret_cast<const char*>(buffer.cellKinds) + at, static_cast<size_t>(count)),
-                cursorAtKey, typing, keysRun};
-  const int lengthBefore = buffer.length;
-  const unsigned before = buffer.changeCount();
-  const int result = edit();
-  if (buffer.changeCount() == before) return result;
-  change.inserted = count + buffer.length - lengthBefore;
-  if (typing && !changes.empty()) {
-    Change& last = changes.back();
-    if (last.typing && last.key >= keysRun - 1 && last.at + last.inserted == at) {
-      last.inserted += change.inserted;
-      last.key = keysRun;
-      return result;
-    }
-  }
-  changes.push_back(std::move(change));
-  return result;
 }
 
 int LineEditor::stepOver(int stored, Follow follow) {
@@ -152,11 +125,9 @@ int LineEditor::transposeAtCursor() {
 // The change is put back as the line held it, and the cursor where it
 // stood before the change.
 bool LineEditor::undo() {
-  if (changes.empty()) return false;
-  const Change change = std::move(changes.back());
-  changes.pop_back();
-  if (buffer.restoreBytes(change.at, change.inserted, change.bytes, change.kinds) != 0) return false;
-  pos = change.cursor;
+  const int cursor = undoLog.undo(buffer);
+  if (cursor < 0) return false;
+  pos = cursor;
   placeWindow(Follow::Edit);
   return true;
 }
@@ -391,57 +362,17 @@ void LineEditor::refresh() {
 
 void LineEditor::killToYank(int from, int to) { buffer.copyOut(from, to - from, yankBuffer); }
 
-// ---- The suggestion and the command word's colour ----------------------------------
-
-namespace {
-
-// True when a character of `text` begins at byte `at`.
-bool beginsCharacter(const String& text, int at) {
-  int i = 0;
-  while (i < at) i += characterSize(text.text() + i);
-  return i == at;
-}
-
-// Where the command word ends: white space, or a pipe, a statement's end or
-// a redirection, outside quotes.
-bool endsCommandWord(const EditBuffer& buffer, int i, bool quoted) {
-  if (quoted || buffer.unitSize(i) != 1) return false;
-  const char c = buffer.chars[i];
-  return isWhiteSpace(static_cast<unsigned char>(c)) || c == '|' || c == '&' || c == '<' || c == '>';
-}
-
-}  // namespace
+// ---- The suggestion ----------------------------------------------------------------
 
 bool LineEditor::suggesting() const {
   return !ending && !discarded && !showingInstead && temp.empty() && heldLines.empty() && pos == buffer.length &&
-         buffer.length > 0 &&
-         history != nullptr && optionSet("suggest");
+         buffer.length > 0 && optionSet("suggest");
 }
 
-// The newest entry that begins with the line is looked for once the line
-// changed; while the line only grows, no entry newer than the one found for
-// the line before can begin with it, so the look starts there.
 const String& LineEditor::suggestion() {
   static const String none;
   if (!suggesting()) return none;
-  if (suggestionKnown && suggestedAt == buffer.changeCount()) return suggested;
-  String line;
-  buffer.copyOut(0, buffer.length, line);
-  int from = history->entryCount() - 2;  // the newest is the line being edited
-  if (suggestionKnown && line.startsWith(suggestedFor)) from = firstMatch;
-  suggestionKnown = true;
-  suggestedAt = buffer.changeCount();
-  suggestedFor = line;
-  suggested.release();
-  firstMatch = from < 0 ? -1 : history->findPrefix(line, from, -1);
-  for (int i = firstMatch; i >= 0; i = history->findPrefix(line, i - 1, -1)) {
-    const String& entry = *history->entryAt(i);
-    if (entry.length() > line.length() && beginsCharacter(entry, line.length())) {
-      suggested.assign(entry.text() + line.length());
-      break;
-    }
-  }
-  return suggested;
+  return suggested.forLine(buffer, historyCursor.history());
 }
 
 bool LineEditor::acceptSuggestion() {
@@ -449,37 +380,6 @@ bool LineEditor::acceptSuggestion() {
   if (rest.empty()) return false;
   insertAtCursor(rest);
   return true;
-}
-
-// The shell is asked again only when the word's text changed.
-void LineEditor::colorCommandWord() {
-  if (commandKindOf == nullptr || !optionSet("colorcmd")) {
-    wordFrom = wordTo = 0;
-    wordKnown = false;
-    return;
-  }
-  if (wordKnown && wordLooked == buffer.changeCount()) return;
-  wordLooked = buffer.changeCount();
-  int i = 0;
-  while (i < buffer.length && buffer.unitSize(i) == 1 && isWhiteSpace(static_cast<unsigned char>(buffer.chars[i])))
-    ++i;
-  wordFrom = i;
-  // Quoted as the runner reads the word.
-  QuoteState quotes;
-  for (; i < buffer.length && !endsCommandWord(buffer, i, !quotes.outside()); i += buffer.unitSize(i))
-    quotes.pass(buffer.chars + i);
-  wordTo = i;
-  String word;
-  buffer.copyOut(wordFrom, wordTo - wordFrom, word);
-  if (wordKnown && word == wordAsked) return;
-  wordKnown = true;
-  wordAsked = word;
-  wordColor = word.empty() ? std::string() : colors.command(commandKindOf(word));
-}
-
-const std::string& LineEditor::colorAt(int i) const {
-  static const std::string none;
-  return i >= wordFrom && i < wordTo ? wordColor : none;
 }
 
 // ---- Words ----------------------------------------------------------------------
@@ -552,19 +452,13 @@ void LineEditor::dropHeldLines() {
 
 // ---- One line -------------------------------------------------------------------
 
-void LineEditor::beginHistoryEntry() {
-  historyCursor = history->entryCount();
-  history->appendCopy(String());
-  // The first key of a line then searches as fast as the others.
-  if (optionSet("suggest") || optionSet("prefixrecall")) history->prepareSearches();
+int LineEditor::runKey(int key) {
+  if (key == PastedKey) {
+    paste(pastedText());
+    return EditContinue;
+  }
+  return commandFor(key, keysAreTyped())(key, *this);
 }
-
-void LineEditor::finishHistoryEntry(const String& line) {
-  history->setEntry(-1, line);
-  history->dropDuplicate();
-}
-
-void LineEditor::dropHistoryEntry() { history->dropNewest(); }
 
 int LineEditor::editLine(String& line) {
   if (buffer.init() != 0) return -2;
@@ -577,15 +471,14 @@ int LineEditor::editLine(String& line) {
   discarded = false;
   ending = false;
   drawnColor.clear();
-  wordKnown = false;
-  suggestionKnown = false;
-  beginHistoryEntry();
+  commandWord.forget();
+  suggested.forget();
+  historyCursor.beginLine();
   beginLine();
   startWindow();
   if (!line.empty()) insertAtCursor(line);
   // Undo goes back as far as the line the editing began with.
-  changes.clear();
-  keysRun = 0;
+  undoLog.clear();
   lastKey = 0;
   heldKey = NoHeldKey;
   int result = EditContinue;
@@ -597,9 +490,8 @@ int LineEditor::editLine(String& line) {
   }
   while (result != EditAccept && result != EditEnd) {
     int key = nextKey();
-    ++keysRun;
-    cursorAtKey = pos;
-    result = key < 0 ? EditEnd : dispatchKey(key, *this);
+    undoLog.keyBegins(pos);
+    result = key < 0 ? EditEnd : runKey(key);
     if (result != EditAccept && result != EditEnd) lastKey = static_cast<uint16_t>(key);
   }
   // Enter on a line with lines held runs them; the end of input drops them.
@@ -608,20 +500,27 @@ int LineEditor::editLine(String& line) {
   // The line as it ends stays on the screen, without a suggestion.
   ending = true;
   refresh();
-  changes.clear();
+  undoLog.clear();
   if (result == EditEnd) {
     buffer.release();
     endLine();
     line.release();
-    dropHistoryEntry();
+    historyCursor.dropLine();
     return -1;
   }
   int length = 0;
-  if (buffer.length > 0) {
-    length = buffer.copyOut(0, buffer.length, line);
-    finishHistoryEntry(line);
+  // Part of what was typed found no room, or the line no copy: the line is
+  // not the one meant, and a line cut short never runs.
+  if (buffer.length > 0 && !buffer.refusedForMemory()) length = buffer.copyOut(0, buffer.length, line);
+  if (buffer.refusedForMemory() || (buffer.length > 0 && length == 0)) {
+    conErr.write("out of memory\n");
+    historyCursor.dropLine();
+    line.release();
+    length = 0;
+  } else if (length > 0) {
+    historyCursor.finishLine(line);
   } else {
-    dropHistoryEntry();
+    historyCursor.dropLine();
     line.release();
   }
   endLine();

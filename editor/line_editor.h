@@ -28,12 +28,17 @@
 #include <vector>
 
 #include "base/string.h"
+#include "editor/command_word_color.h"
 #include "editor/edit_buffer.h"
+#include "editor/edit_result.h"
+#include "editor/history_cursor.h"
+#include "editor/keys.h"
 #include "editor/line_colors.h"
+#include "editor/suggestion.h"
+#include "editor/undo_log.h"
 #include "editor/window_row.h"
 
-class History;
-class Vector;
+class CandidateSource;
 
 class LineEditor : public Object {
  public:
@@ -45,7 +50,7 @@ class LineEditor : public Object {
   // The next key code, or -1 when the input has ended; PastedKey for a
   // paste the terminal marked, whose text pastedText() then gives.
   virtual int getKey() = 0;
-  static constexpr int PastedKey = 0x10000;
+  static constexpr int PastedKey = PastedKeyCode;
   virtual std::string pastedText() { return std::string(); }
   // The Enter key that came last was the byte LF (after `quote`: LF).
   virtual bool enterWasLineFeed() const { return false; }
@@ -71,10 +76,9 @@ class LineEditor : public Object {
   virtual void beginLine() {}
   virtual void endLine() {}
   virtual void clearScreen() {}
-  // Completion candidates for a file-name word, and for the first word of
-  // a line; the number of entries in `candidates`.
-  virtual int listFileCandidates(const String& word, Vector& candidates);
-  virtual int listCommandCandidates(const String& word, Vector& candidates);
+  // Where completion takes its candidates from; the owner hands it in
+  // (null: file names for every word).
+  CandidateSource* candidates = nullptr;
   // Runs a DOS command line while the line waits, the terminal in its
   // normal mode, then shows the prompt and the line again below what the
   // program left; its exit status, -1 when nothing ran (the base runs
@@ -88,6 +92,10 @@ class LineEditor : public Object {
   // The length of the accepted line, -1 when the input ended, -2 when the
   // buffer could not be allocated.
   int editLine(String& line);
+  // Runs the command the key map binds to `key`: EditContinue, EditAccept
+  // or EditEnd. A paste (PastedKey) is text, whatever its bytes are bound
+  // to, and so is a Tab nobody typed.
+  int runKey(int key);
 
   // ---- The line, the cursor and the window as they stand -----------------
   const EditBuffer& line() const { return buffer; }
@@ -219,11 +227,11 @@ class LineEditor : public Object {
   // screen); the normal colour comes back behind it.
   void writeWholeLine();
 
-  History* history;
-  int historyCursor = 0;
+  // The history and where the recall stands in it.
+  HistoryCursor& recall() { return historyCursor; }
+  const HistoryCursor& recall() const { return historyCursor; }
+  // The key that ran before the one running now (0 at a line's start).
   uint16_t lastKey = 0;
-  // What the prefix recall looks for while its keys follow one another.
-  String recallPrefix;
 
  protected:
   // Sets the window's width (showPrompt does); never below MinimumWidth.
@@ -248,7 +256,9 @@ class LineEditor : public Object {
   // character when `typing`), and keeps what it took for undo; the result
   // of `edit`.
   template <typename Edit>
-  int recorded(int at, int count, bool typing, Edit edit);
+  int recorded(int at, int count, bool typing, Edit edit) {
+    return undoLog.record(buffer, at, count, typing, edit);
+  }
   // A fresh window behind a prompt just written.
   void startWindow();
   // The columns of the screen row and where its cursor stands, as the line
@@ -261,9 +271,8 @@ class LineEditor : public Object {
   void appendHeldNotice(WindowRow& row);
   void writeCells(int from, int to);
   void useColor(const std::string& color);
-  // The command word's bytes and colour, looked at again when the line changed.
-  void colorCommandWord();
-  const std::string& colorAt(int i) const;
+  void colorCommandWord() { commandWord.update(buffer, commandKindOf, colors); }
+  const std::string& colorAt(int i) const { return commandWord.colorAt(i); }
   bool suggesting() const;
 
   EditBuffer buffer;
@@ -288,38 +297,10 @@ class LineEditor : public Object {
   std::string drawnColor;
   LineColors colors;
 
-  // The command word, [wordFrom, wordTo), its text when the shell was last
-  // asked and the colour its answer gives.
-  bool wordKnown = false;
-  unsigned wordLooked = 0;
-  int wordFrom = 0, wordTo = 0;
-  String wordAsked;
-  std::string wordColor;
-
-  // The suggestion for the line as it was at `suggestedAt`; `firstMatch`
-  // is the newest entry that begins with `suggestedFor` (an entry newer
-  // than it begins with no longer text either), -1 when none does.
-  unsigned suggestedAt = 0;
-  String suggestedFor;
-  int firstMatch = -1;
-  bool suggestionKnown = false;
-  String suggested;
-
-  // One change to take back: the bytes (display form and kinds) that stood
-  // at `at` before it, the bytes that stand there now, and the cursor when
-  // the key that made it came. A run of typed characters grows `inserted`
-  // while each follows the one before, key after key.
-  struct Change {
-    int at;
-    int inserted;
-    std::string bytes, kinds;
-    int cursor;
-    bool typing;
-    int key;  // the number of the key that made or last grew it
-  };
-  std::vector<Change> changes;
-  int keysRun = 0;  // keys of this line run so far
-  int cursorAtKey = 0;
+  CommandWordColor commandWord;
+  Suggestion suggested;
+  UndoLog undoLog;
+  HistoryCursor historyCursor;
   // What holdKey gave back; NoHeldKey when nothing.
   static constexpr int NoHeldKey = -2;
   int heldKey = NoHeldKey;
@@ -329,10 +310,6 @@ class LineEditor : public Object {
   std::deque<std::string> heldLines;
   bool runHeld = false;
   bool ranHeld = false;
-
-  void beginHistoryEntry();
-  void finishHistoryEntry(const String& line);
-  void dropHistoryEntry();
 };
 
 // The text the kill commands fill and yank inserts; kept across lines.

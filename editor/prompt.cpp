@@ -61,11 +61,18 @@ void appendDateAndDay(String& out, const struct tm& now) {
   if (now.tm_wday >= 0 && now.tm_wday < 7) out.append(names[now.tm_wday]);
 }
 
+// The current directory as the prompt shows it: the prompt is for the
+// screen, where a directory's control bytes show as ^X and never act.
+void readShownDirectory(String& directory) {
+  readCurrentDirectory(directory);
+  directory = caretName(directory.text());
+}
+
 // The drive and the last directory name: C:\WORK\SRC gives C:SRC; a root
 // or a name without separators stays whole.
 void appendShortDirectory(String& out) {
   String directory;
-  readCurrentDirectory(directory);
+  readShownDirectory(directory);
   int last = findLastOf(directory.text(), "/\\");
   if (last < 0 || last == 2 || directory.length() < 2) {
     out.append(directory);
@@ -76,7 +83,7 @@ void appendShortDirectory(String& out) {
 
 void appendDirectory(String& out) {
   String directory;
-  readCurrentDirectory(directory);
+  readShownDirectory(directory);
   out.append(directory);
 }
 
@@ -157,17 +164,18 @@ int ConsoleLineEditor::showPrompt() {
   if (const struct tm* local = localtime(&seconds)) now = *local;
   String text;
   if (prompt.empty()) {
-    readCurrentDirectory(text);
+    readShownDirectory(text);
     text.append('>');
   } else {
     expandPrompt(prompt.text(), now, text);
   }
   bool breakLine = false;
   int avail = columnsForLine(visibleWidth(text.text()), screenColumns(), minimumEditColumns(), breakLine);
-  if (drawing) conOut.write(promptStart);
-  if (drawing || promptAlways) conOut.write(text.text());
-  if (drawing && breakLine) conOut.put('\n');
-  if (drawing) conOut.write(promptEnd);
+  screen->write(promptStart);
+  // A program that gives the shell a pipe for its input reads the prompt.
+  (promptAlways ? terminal : *screen).write(text.text());
+  if (breakLine) screen->put('\n');
+  screen->write(promptEnd);
   windowStart = breakLine ? 0 : screenColumns() - avail;
   setWidth(avail - 1);
   return avail;

@@ -181,8 +181,12 @@ int readTextByte(FILE* stream);
 int readTextLine(FILE* stream, const char*& bytes, int& count);
 
 // Creates the file with O_CREAT | O_EXCL and mode 0600 and closes it again.
-// 0 when created, 1 when the name is taken, -1 on any other failure.
+// 0 when created, 1 when the name is taken, -1 on any other failure (errno
+// tells why).
 int createExclusive(const char* dosName);
+// A number from the system's source of random bytes, which nobody else
+// can predict.
+uint32_t randomNumber();
 
 // ---- Replacing a file whole ------------------------------------------------
 
@@ -213,13 +217,33 @@ FileStamp stampOfHandle(int handle);
 int lockFile(const char* dosName, bool& created);
 void unlockFile(int handle);
 
-// A new file beside the one `dosName` names (beside a link's target), that
-// is to replace it: mode 0600, or the mode of the file it replaces when
-// that exists. The handle, or -1; `tempDosName` receives its name.
+// A new file beside the one `dosName` names (beside the target of the
+// user's own link; another user's link is replaced, never followed), that
+// is to replace it, readable by the user alone (mode 0600). The handle, or
+// -1 (with EACCES when the user may not write the file it would replace);
+// `tempDosName` receives its name.
 int createReplacement(const char* dosName, std::string& tempDosName);
 // Puts the written replacement on the disk and renames it over the file;
 // 0, or -1 with the replacement removed and the file as it was.
 int commitReplacement(const std::string& tempDosName, const char* dosName);
+
+// What stands where the history is kept. Links that belong to the user
+// (or to root) are followed; one of another user's is not. Nothing is
+// opened, so a FIFO or a device there costs nothing.
+enum class HistoryPlace {
+  Missing,     // nothing (or a path that cannot be looked at)
+  OwnFile,     // a regular file of the user's
+  NullDevice,  // the null device: keep no history
+  OthersFile,  // a regular file of another user's
+  OthersLink,  // a link of another user's on the way
+  NotAFile,    // a FIFO, a device, a socket
+  Directory,
+};
+// `targetDos` receives the path the user's own links lead to.
+HistoryPlace examineHistoryPath(const char* dosName, std::string& targetDos);
+// Opens for reading a regular file of the user's at exactly that path (no
+// link followed, nothing that could block); null otherwise, with errno.
+FILE* openOwnFile(const char* dosName);
 
 // ---- Running programs -----------------------------------------------------
 

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 #include "base/env.h"
 #include "base/name_tables.h"
@@ -350,7 +351,14 @@ int runProgram(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   host::initHost();
-  int code = runProgram(argc, argv);
+  int code = 1;
+  // No exception leaves the program: memory that ran out where no
+  // statement was running (the options, the start-up) ends it cleanly.
+  try {
+    code = runProgram(argc, argv);
+  } catch (const std::bad_alloc&) {
+    reportOutOfMemory();
+  }
   finishStandardStreams();
   return code;
 }

@@ -95,6 +95,10 @@ class Shell : public Object {
 // negative status.
 inline int exitCodeOf(int16_t status) { return status < 0 ? 127 : status & 0xFF; }
 
+// "out of memory" on the error stream: an allocation failed, and what
+// needed it did not run.
+void reportOutOfMemory(Writer& messages = conErr);
+
 // While it lives, `nested` writes where `caller` writes: its out and err
 // are the caller's writers (not its own), so a body, a sourced script or an
 // evaluated line goes where the command that runs it was redirected. The

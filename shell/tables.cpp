@@ -1,8 +1,16 @@
 #include "shell/tables.h"
 
+#include <cstring>
+
 #include "base/paths.h"
 
 void unquote(const char* src, String& dst) {
+  // Without a quote, a line feed or a byte a String never holds, the text
+  // is its own result.
+  if (src != nullptr && std::strpbrk(src, "'\"\n\xFF") == nullptr) {
+    dst.assign(src);
+    return;
+  }
   dst.release();
   int quotes = 0;
   bool doubleQuoted = false;

@@ -3,6 +3,7 @@
 // child program.
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/random.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -58,7 +59,8 @@ int writeHandle(int handle, const void* bytes, int count) {
   int written = 0;
   while (written < count) {
     ssize_t n = write(handle, next + written, static_cast<size_t>(count - written));
-    if (n < 0 && errno == EINTR) continue;
+    // An end signal stops a write that waits for a reader.
+    if (n < 0 && errno == EINTR && !endRequested()) continue;
     if (n <= 0) return written > 0 ? written : -1;
     written += static_cast<int>(n);
   }
@@ -116,6 +118,13 @@ long readRawLine(FILE* stream, char*& line, size_t& capacity) {
 }
 
 }  // namespace detail
+
+uint32_t randomNumber() {
+  uint32_t number = 0;
+  while (getrandom(&number, sizeof number, 0) != static_cast<ssize_t>(sizeof number) && errno == EINTR) {
+  }
+  return number;
+}
 
 int createExclusive(const char* dosName) {
   std::string path;

@@ -79,8 +79,10 @@ void setSignalHandling(int signalNumber, const struct sigaction& action);
 typedef void (*SignalHandler)(int, siginfo_t*, void*);
 // Installs `handler`; a system call it interrupts is restarted, so that no
 // read or write of the shell is cut short (a wait for a key uses ppoll,
-// which returns, to look at what the handler noted).
-void catchSignal(int signalNumber, SignalHandler handler);
+// which returns, to look at what the handler noted). Without `restart` the
+// call fails with EINTR instead: for the signals that end the shell, which
+// must not stay in a call that waits for ever.
+void catchSignal(int signalNumber, SignalHandler handler, bool restart = true);
 void ignoreSignal(int signalNumber);
 
 // The signals a child must have set back to the default before it runs:

@@ -7,6 +7,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -41,6 +42,11 @@ bool watchingInterrupts = false;
 // first watched, and whether one of them has hung up since.
 bool standardTerminal[3] = {false, false, false};
 bool terminalGone = false;
+// The shell's own standard output when it is a pipe or a socket, whose
+// reader may go away: its device and inode.
+bool outputIsPipe = false;
+dev_t outputDevice = 0;
+ino_t outputInode = 0;
 // How often endRequested looks at the terminals without a failed write.
 const unsigned LookEvery = 64;
 unsigned callsSinceLook = 0;
@@ -128,6 +134,25 @@ bool writeHungUp(FILE* stream) {
   return tcgetattr(fileno(stream), &mode) != 0 && errno == EIO;
 }
 
+void noteOwnOutput() {
+  struct stat st;
+  outputIsPipe = fstat(1, &st) == 0 && (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode));
+  outputDevice = st.st_dev;
+  outputInode = st.st_ino;
+}
+
+// A write to the shell's own standard output failed because its reader
+// went away (EPIPE, which the shell gets instead of SIGPIPE). Standard
+// output pointed elsewhere (a pipe that a built-in feeds) is not looked
+// at: a reader that goes away there only ends that built-in.
+bool ownOutputLostItsReader() {
+  if (!outputIsPipe || !ferror_unlocked(stdout)) return false;
+  struct stat st;
+  if (fstat(1, &st) != 0 || st.st_dev != outputDevice || st.st_ino != outputInode) return false;
+  struct pollfd look = {1, POLLOUT, 0};
+  return poll(&look, 1, 0) == 1 && (look.revents & POLLERR) != 0;
+}
+
 // A terminal reports a hang-up as such; a pipe at its end, which also
 // does, is not looked at.
 bool aTerminalHungUp() {
@@ -188,8 +213,11 @@ QuietBrokenPipes::~QuietBrokenPipes() {
 
 void watchEndSignals() {
   for (int handle = 0; handle < 3; ++handle) standardTerminal[handle] = isatty(handle) != 0;
-  detail::catchSignal(SIGHUP, noteEnd);
-  detail::catchSignal(SIGTERM, noteEnd);
+  noteOwnOutput();
+  detail::catchSignal(SIGHUP, noteEnd, false);
+  detail::catchSignal(SIGTERM, noteEnd, false);
+  // A reader that goes away is seen from the failed write.
+  detail::ignoreSignal(SIGPIPE);
 }
 
 void endOneShotBySignals() {
@@ -204,7 +232,7 @@ void endOneShotBySignals() {
 // write that fails, or, now and then, from the terminal itself.
 bool endRequested() {
   if (endSignal != 0 || terminalGone) return true;
-  if (writeHungUp(stdout) || writeHungUp(stderr)) terminalGone = true;
+  if (writeHungUp(stdout) || writeHungUp(stderr) || ownOutputLostItsReader()) terminalGone = true;
   if (++callsSinceLook >= LookEvery) {
     callsSinceLook = 0;
     if (aTerminalHungUp()) terminalGone = true;
@@ -221,12 +249,12 @@ void setSignalHandling(int signalNumber, const struct sigaction& action) {
   changedListCurrent = false;
 }
 
-void catchSignal(int signalNumber, SignalHandler handler) {
+void catchSignal(int signalNumber, SignalHandler handler, bool restart) {
   struct sigaction action {};
   action.sa_sigaction = handler;
   sigemptyset(&action.sa_mask);
   // A write to the terminal cut short would lose output.
-  action.sa_flags = SA_SIGINFO | SA_RESTART;
+  action.sa_flags = SA_SIGINFO | (restart ? SA_RESTART : 0);
   setSignalHandling(signalNumber, action);
 }
 

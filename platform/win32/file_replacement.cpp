@@ -5,6 +5,7 @@
 #include <io.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include "platform/win32/internal.h"
 #include "platform/win32/security.h"
@@ -192,5 +193,31 @@ int commitReplacement(const std::string& tempDosName, const char* dosName) {
   }
   return 0;
 }
+
+namespace {
+
+// The last part of a path is NUL, in any letter case.
+bool namesNul(const char* dosName) {
+  const char* last = dosName;
+  for (const char* p = dosName; *p; ++p)
+    if (*p == '\\' || *p == '/' || *p == ':') last = p + 1;
+  return _stricmp(last, "nul") == 0;
+}
+
+}  // namespace
+
+// Files here have no owner the shell tells apart: what matters is whether
+// the path holds a file, a folder or the null device.
+HistoryPlace examineHistoryPath(const char* dosName, std::string& targetDos) {
+  targetDos = dosName;
+  if (namesNul(dosName)) return HistoryPlace::NullDevice;
+  std::wstring path;
+  if (!detail::resolvePath(dosName, path) || path.empty()) return HistoryPlace::Missing;
+  DWORD attributes = GetFileAttributesW(path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return HistoryPlace::Missing;
+  return (attributes & FILE_ATTRIBUTE_DIRECTORY) ? HistoryPlace::Directory : HistoryPlace::OwnFile;
+}
+
+FILE* openOwnFile(const char* dosName) { return openStream(dosName, "r"); }
 
 }  // namespace host

@@ -1,6 +1,8 @@
 // DOS handles are the C library's descriptors, every one in binary mode.
 // Every handle the shell opens for itself is kept from child programs;
 // only 0, 1 and 2 (set with forceHandle) reach them.
+// rand_s is declared only when this is defined before <stdlib.h>.
+#define _CRT_RAND_S
 #include <fcntl.h>
 #include <io.h>
 #include <sys/stat.h>
@@ -165,6 +167,12 @@ long readRawLine(FILE* stream, char*& line, size_t& capacity) {
 }
 
 }  // namespace detail
+
+uint32_t randomNumber() {
+  unsigned int number = 0;
+  rand_s(&number);
+  return number;
+}
 
 int createExclusive(const char* dosName) {
   std::wstring path;

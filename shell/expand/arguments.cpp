@@ -31,36 +31,47 @@ void collectBackquoted(const char*& p, String& command) {
 // into nor take over the streams of the command whose arguments are being
 // built: they write to standard output, which is the capture file.
 void runCaptured(Shell& shell, const String& command) {
-  Writer* out = shell.out;
-  Writer* err = shell.err;
+  // The shell's own writers come back however the command ends.
+  struct KeptStreams {
+    Shell& shell;
+    Writer* out;
+    Writer* err;
+    ~KeptStreams() {
+      shell.out = out;
+      shell.err = err;
+    }
+  } kept{shell, shell.out, shell.err};
   StdioWriter capture(stdout);
   StdioWriter errors(stderr);
   shell.out = &capture;
   shell.err = &errors;
   road.runStatements(shell, command);
-  shell.out = out;
-  shell.err = err;
 }
 
-// Runs the command with standard output in the file. False after the
-// message when the file could not be opened (then nothing runs and nothing
-// is redirected) or when part of what built-ins wrote into it is lost.
-bool runIntoFile(Shell& shell, const String& command, const String& name) {
+// Runs the command with standard output in the file: 0; NoTemporaryFile
+// after the message when the file could not be opened (then nothing runs
+// and nothing is redirected); -1 after the message when part of what
+// built-ins wrote into it is lost.
+int runIntoFile(Shell& shell, const String& command, const String& name) {
   int handle = openFile(name.text(), "w");
   if (handle == -1) {
     reportTemporaryOpenFailure(name);
-    return false;
+    return NoTemporaryFile;
   }
   HandleSave output(1);
-  redirectTo(output, handle);
+  int redirected = redirectTo(output, handle);
   closeHandle(handle);
+  if (redirected != 0) {
+    reportTemporaryOpenFailure(name);
+    return NoTemporaryFile;
+  }
   clearerr(stdout);
   runCaptured(shell, command);
   bool lost = fflush(stdout) != 0 || ferror(stdout) != 0;
   clearerr(stdout);
   restore(output);
   if (lost) reportTemporaryWriteFailure(name);
-  return !lost;
+  return lost ? -1 : 0;
 }
 
 // Appends the file's words one blank apart; -1 as soon as `out` reaches
@@ -136,11 +147,14 @@ int substituteCommand(Shell& shell, int limit, String& out, const char*& cursor)
   const String& name = file.name;
   // A name whose file we did not create may be someone else's.
   if (!file.created) {
-    reportTemporaryOpenFailure(name);
-    return 0;
+    reportTemporaryFailure(file);
+    return NoTemporaryFile;
   }
-  int result = 0;
-  if (runIntoFile(shell, command, name)) result = appendWords(name, limit, out);
+  // Output that was cut short gives no words; a file that could not be
+  // opened stops the statement.
+  int ran = runIntoFile(shell, command, name);
+  int result = ran == NoTemporaryFile ? NoTemporaryFile : 0;
+  if (ran == 0) result = appendWords(name, limit, out);
   host::removeFile(name.text());
   if (result == 0) out.trim();
   return result;
@@ -157,7 +171,8 @@ int substitutePiece(Shell& shell, const String& written, String& out, const char
     return 0;
   }
   const char* cursor = written.text() + 1;
-  if (substituteCommand(shell, limit, out, cursor) == 0) return 0;
+  int result = substituteCommand(shell, limit, out, cursor);
+  if (result == 0 || result == NoTemporaryFile) return result;
   conErr.write(overflow);
   return -1;
 }
@@ -175,21 +190,23 @@ void trimEnd(const ExpandedSegment& segment, bool last, String& args) {
 }
 
 // A here-document's file: the program's input for "<<", an argument for
-// "<=".
-void appendDocument(Shell& shell, const SegmentPiece& document, Stage& stage) {
-  String name = readHereDocument(shell, document);
-  if (name.empty()) return;
+// "<=". 0, or NoTemporaryFile when its file could not be made.
+int appendDocument(Shell& shell, const SegmentPiece& document, Stage& stage) {
+  String name;
+  int result = readHereDocument(shell, document, name);
+  if (name.empty()) return result;
   if (document.separator == '<') {
     Redirection input;
     input.handle = 0;
     input.mode = RedirectMode::Read;
     input.target = name;
     stage.redirections.push_back(input);
-    return;
+    return 0;
   }
   stage.command.append(' ');
   // A TEMP with a blank in it must not split the name.
   appendCommandWord(stage.command, name);
+  return 0;
 }
 
 }  // namespace
@@ -226,7 +243,8 @@ int builtinArguments(Shell& shell, const ExpandedSegment& segment, bool last, St
   for (size_t i = cut.piece; i < segment.pieces.size(); ++i) {
     const ExpandedPiece& piece = segment.pieces[i];
     if (piece.kind() == PieceKind::Command) {
-      if (substitutePiece(shell, piece.text, args, "over flow commandline.\n") != 0) return -1;
+      int failed = substitutePiece(shell, piece.text, args, "over flow commandline.\n");
+      if (failed != 0) return failed;
     } else if (piece.isText()) {
       appendSpecialWords(piece.text.text() + offsetIn(cut, i), quotes, args);
     }
@@ -246,7 +264,22 @@ void writtenArguments(const ExpandedSegment& segment, bool last, String& args) {
   trimEnd(segment, last, args);
 }
 
+namespace {
+
+// True when no step of expandWords changes the text: it holds no
+// reference, quote, backquoted command or redirection, no tilde and no
+// run of dots.
+bool expansionLeaves(const char* text) {
+  return std::strpbrk(text, "%$\"'`<>~") == nullptr && std::strstr(text, "...") == nullptr;
+}
+
+}  // namespace
+
 int expandWords(Shell& shell, const String& written, String& out) {
+  if (expansionLeaves(written.text())) {
+    out = written;
+    return 0;
+  }
   SegmentPieces pieces;
   parseSegment(written.text(), SegmentSyntax{backquoteLimit() != 0, false}, pieces);
   ExpandedSegment segment(shell, pieces);
@@ -255,8 +288,8 @@ int expandWords(Shell& shell, const String& written, String& out) {
   for (const ExpandedPiece& piece : segment.pieces) {
     if (piece.kind() != PieceKind::Command) {
       appendSpecialWords(piece.text.text(), quotes, out);
-    } else if (substitutePiece(shell, piece.text, out, "over flow commandline.\n") != 0) {
-      return -1;
+    } else if (int failed = substitutePiece(shell, piece.text, out, "over flow commandline.\n")) {
+      return failed;
     }
   }
   return 0;
@@ -276,33 +309,38 @@ int buildStage(Shell& shell, const ExpandedSegment& segment, Stage& stage) {
         appendSpecialWords(piece.text.text() + offsetIn(cut, i), quotes, stage.command);
         break;
       case PieceKind::Command:
-        if (substitutePiece(shell, piece.text, stage.command, "Over flow commandline.\n") != 0)
-          return -1;
+        if (int failed = substitutePiece(shell, piece.text, stage.command, "Over flow commandline.\n"))
+          return failed;
         break;
       case PieceKind::Redirect:
         stage.redirections.push_back(piece.written->redirection);
         stage.redirections.back().target = piece.target;
         break;
       case PieceKind::HereDocument:
-        appendDocument(shell, *piece.written, stage);
+        if (appendDocument(shell, *piece.written, stage) != 0) return NoTemporaryFile;
         break;
     }
   }
   return 0;
 }
 
-String readHereDocument(Shell& shell, const SegmentPiece& document) {
+int readHereDocument(Shell& shell, const SegmentPiece& document, String& name) {
   TemporaryFile made = makeTemporaryFile();
-  const String& name = made.name;
+  name = made.name;
   FILE* file = openDocumentFile(shell, made);
-  if (file == nullptr) reportTemporaryOpenFailure(name);
+  if (!made.created) reportTemporaryFailure(made);
+  else if (file == nullptr) reportTemporaryOpenFailure(name);
   String prompt(document.endWord);
   prompt.append(">");
   shell.pushPrompt(prompt.text());
   writeDocumentLines(shell, file, document.endWord, document.literal);
   shell.popPrompt();
-  // A document that could not be stored whole is dropped, as when its
-  // file cannot be made.
-  if (file == nullptr || closeTemporaryFile(file, name) != 0) return String();
-  return name;
+  // A document that could not be stored whole is dropped; without its
+  // file nothing of the statement runs.
+  if (file == nullptr) {
+    name.release();
+    return NoTemporaryFile;
+  }
+  if (closeTemporaryFile(file, name) != 0) name.release();
+  return 0;
 }

@@ -227,6 +227,8 @@ namespace {
 bool expandInto(Shell& shell, const char* source, QuoteState& quotes, String& result) {
   const char* first = std::strpbrk(source, "%$\"'");
   if (first == nullptr) return false;
+  // Only the quotes are passed, here and below, on purpose: without
+  // backquotes no other character changes the quote state.
   if (std::strpbrk(first, "%$") == nullptr) {
     for (const char* p = source; *p; p += characterSize(p))
       if (*p == '"' || *p == '\'') quotes.pass(p);
@@ -386,12 +388,12 @@ bool ExpandedPiece::isText() const {
 
 namespace {
 
-// A redirection's target as a file name.
+// A redirection's target as a file name. Its separators stay as written
+// (the host takes either), so a message names the file as the user did.
 String targetName(Shell& shell, const String& word) {
   String name(word);
   expandVariables(shell, name);
   name.mapChars(removeQuote);
-  name.mapChars(slashToBackslash);
   return name;
 }
 

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "base/name_tables.h"
+#include "base/paths.h"
+#include "base/reader.h"
 #include "base/writer.h"
 
 namespace {
@@ -44,7 +46,7 @@ std::vector<const String*> savedEntries(const History& history) {
 }
 
 void reportFailure(const char* name, int failure) {
-  conErr.write(name).write(": history not saved: ").write(std::strerror(failure)).put('\n');
+  writeName(conErr, name).write(": history not saved: ").write(std::strerror(failure)).put('\n');
 }
 
 // Writes the lines into a new file and renames it over `name`. 0, or -1
@@ -67,55 +69,107 @@ int replaceWith(const std::vector<const String*>& lines, const char* name) {
   return host::commitReplacement(temp, name);
 }
 
+// Why the history may not use what stands at its path; null when it may.
+const char* refusal(host::HistoryPlace place) {
+  switch (place) {
+    case host::HistoryPlace::OthersFile:
+      return "the file belongs to another user";
+    case host::HistoryPlace::OthersLink:
+      return "a link that belongs to another user";
+    case host::HistoryPlace::NotAFile:
+      return "not a regular file";
+    default:
+      return nullptr;
+  }
+}
+
+bool isAbsolute(const char* name) {
+  return name[0] == '\\' || name[0] == '/' || (name[0] != '\0' && name[1] == ':');
+}
+
+// Reads the file into the history: false when it cannot be opened (errno
+// says why). `stamp` is that of what is read, taken before reading it.
+bool readInto(History& history, const std::string& target, host::FileStamp& stamp) {
+  FILE* file = host::openOwnFile(target.c_str());
+  if (file == nullptr) return false;
+  stamp = host::stampOfHandle(host::streamHandle(file));
+  StdioReader reader(file);
+  history.loadFrom(reader);
+  fclose(file);
+  return true;
+}
+
+bool isDirectory(const std::string& path) {
+  host::FileInfo info;
+  return host::statPath(path.c_str(), info) == 0 && (info.attributes & host::AttrDirectory);
+}
+
 }  // namespace
 
-void HistoryFile::load(History& history) {
-  const char* name = optionText("savehist");
-  if (name == nullptr) return;
-  FileReader reader;
-  if (reader.open(name) != 0) {
-    reportSystemError(name);
-  } else {
-    // The stamp of what is read, taken before reading it.
-    loadedStamp = host::stampOfHandle(host::streamHandle(reader.file()));
-    history.loadFrom(reader);
-    // A directory opens but cannot be read.
-    if (ferror(reader.file())) reportSystemError(name);
+String HistoryFile::pathOf(const char* option) const {
+  String path;
+  if (!startDirectory.empty() && !isAbsolute(option)) path.append(startDirectory).append('\\');
+  return path.append(option);
+}
+
+bool HistoryFile::usable(const String& name, std::string& target) {
+  host::HistoryPlace place = host::examineHistoryPath(pathOf(name.text()).text(), target);
+  if (place == host::HistoryPlace::NullDevice) return false;
+  const char* reason = refusal(place);
+  if (reason == nullptr) return true;
+  if (name != refusedName) {
+    writeName(conErr, name.text()).write(": history not used: ").write(reason).put('\n');
+    refusedName = name;
   }
-  loadedName = name;
+  return false;
+}
+
+void HistoryFile::load(History& history) {
+  const char* option = optionText("savehist");
+  if (option == nullptr) return;
+  readCurrentDirectory(startDirectory);
+  String name(option);
+  loadedName = pathOf(option);
+  std::string target;
+  if (usable(name, target)) {
+    // A directory opens, but is no file to read.
+    if (isDirectory(target)) errno = EISDIR;
+    if (isDirectory(target) || !readInto(history, target, loadedStamp)) reportSystemError(option);
+  }
   loadedCount = history.entryCount();
 }
 
-bool HistoryFile::changedSinceLoad(const String& name) const {
-  return !loadedName.empty() && name == loadedName &&
-         host::stampOfPath(name.text()) != loadedStamp;
+bool HistoryFile::changedSinceLoad(const String& path) const {
+  return !loadedName.empty() && path == loadedName &&
+         host::stampOfPath(path.text()) != loadedStamp;
 }
 
 int HistoryFile::save(const History& history) {
   const char* option = optionText("savehist");
   if (option == nullptr) return 0;
   String name(option);
+  std::string target;
+  if (!usable(name, target)) return refusedName == name ? -1 : 0;
   // Replacing a directory fails for reasons that depend on where it is;
   // the reason that matters is what it is.
-  host::FileInfo info;
-  if (host::statPath(name.text(), info) == 0 && (info.attributes & host::AttrDirectory)) {
-    reportFailure(name.text(), EISDIR);
+  if (isDirectory(target)) {
+    reportFailure(option, EISDIR);
     return -1;
   }
   bool created = false;
-  int lock = host::lockFile(name.text(), created);
+  int lock = host::lockFile(target.c_str(), created);
   const History* saved = &history;
   History merged;
-  if (changedSinceLoad(name)) {
-    FileReader current(name.text());
-    merged.loadFrom(current);
+  if (changedSinceLoad(pathOf(option))) {
+    host::FileStamp stamp;
+    readInto(merged, target, stamp);
     for (int i = loadedCount; i < history.entryCount(); ++i) merged.appendCopy(*history.entryAt(i));
     saved = &merged;
   }
-  int result = replaceWith(savedEntries(*saved), name.text());
+  int result = replaceWith(savedEntries(*saved), target.c_str());
   if (result != 0) {
-    reportFailure(name.text(), errno);
-    if (created) host::removeFile(name.text());
+    reportFailure(option, errno);
+    if (created) host::removeFile(target.c_str());
   }
   host::unlockFile(lock);
   return result;

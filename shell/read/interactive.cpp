@@ -1,5 +1,7 @@
 #include "shell/read/interactive.h"
 
+#include <new>
+
 #include "base/env.h"
 #include "base/name_tables.h"
 #include "platform/host.h"
@@ -78,10 +80,15 @@ int runInteractivePhase(bool person, bool promptAlways) {
   HistoryFile historyFile;
   historyFile.load(*shell.history());
   if (host::keyboardIsTerminal()) host::startJobControl();
-  // The first end with stopped jobs only warns.
-  do {
-    runShell(shell);
-  } while (!host::endRequested() && shellJobs().holdBackEnd(conErr));
+  // The first end with stopped jobs only warns. Out of memory between
+  // statements too: the history is still saved.
+  try {
+    do {
+      runShell(shell);
+    } while (!host::endRequested() && shellJobs().holdBackEnd(conErr));
+  } catch (const std::bad_alloc&) {
+    reportOutOfMemory();
+  }
   reports.commandEnds(shell.exitStatus);
   // A hang-up reaches every job; a normal end leaves the running ones.
   if (host::endRequested()) host::hangUpJobs(true);

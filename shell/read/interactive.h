@@ -11,7 +11,7 @@ class InteractiveShell : public Shell {
  public:
   InteractiveShell();
   int readLine(String& line) override;
-  History* history() override { return lineEditor.history; }
+  History* history() override { return &lineEditor.recall().history(); }
   int atEnd() override { return 0; }
   const char* className() override { return "ishell"; }
   // An interrupt stops what runs (the rest of the line included) and is

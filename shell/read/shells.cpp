@@ -1,5 +1,7 @@
 #include "shell/read/shells.h"
 
+#include <new>
+
 #include "base/braces.h"
 #include "base/scan.h"
 #include "base/name_tables.h"
@@ -177,10 +179,36 @@ StatementOutcome Shell::runNextStatement() {
   return result == -1 ? StatementOutcome::Stopped : StatementOutcome::Ran;
 }
 
+namespace {
+
+// Statements in a row that may run out of memory before the shell gives
+// up: when even reading the next one fails, there is no going on.
+const int OutOfMemoryLimit = 3;
+
+}  // namespace
+
+void reportOutOfMemory(Writer& messages) { messages.write("out of memory\n"); }
+
+// A statement that runs out of memory is dropped with the message, what
+// it had begun undone on the way out (its files, handles and streams go
+// with their owners; its prompts are taken back), and the shell goes on.
 int runShell(Shell& shell) {
   NestingLevel level;
   if (level.refused()) return -1;
-  while (!shell.stopRequested() && shell.runNextStatement() == StatementOutcome::Ran) {
+  int failedInARow = 0;
+  while (!shell.stopRequested()) {
+    const int prompts = shell.prompts.count();
+    StatementOutcome outcome = StatementOutcome::Ran;
+    try {
+      outcome = shell.runNextStatement();
+      failedInARow = 0;
+    } catch (const std::bad_alloc&) {
+      reportOutOfMemory();
+      while (shell.prompts.count() > prompts) shell.popPrompt();
+      shell.exitStatus = 1;
+      if (++failedInARow >= OutOfMemoryLimit) break;
+    }
+    if (outcome != StatementOutcome::Ran) break;
   }
   return 0;
 }

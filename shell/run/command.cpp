@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "base/handles.h"
 #include "base/name_tables.h"
 #include "base/programs.h"
 #include "platform/host.h"
@@ -41,14 +42,15 @@ class CommandFiles {
 
 // The stages of the pipeline's segments from `first` on, up to the first
 // blank one; `head` is segment 0, already expanded. 0, or -1 when a
-// backquote substitution overflowed (then nothing may run).
+// backquote substitution overflowed, or NoTemporaryFile (then nothing may
+// run).
 int buildStages(Shell& shell, const Pipeline& pipeline, size_t first, const ExpandedSegment& head,
                 std::vector<Stage>& stages) {
   for (size_t i = first; i < pipeline.segments.size(); ++i) {
     ExpandedSegment expanded = i == 0 ? head : ExpandedSegment(shell, pipeline.segments[i]);
     if (expanded.blank()) break;
     stages.emplace_back();
-    if (buildStage(shell, expanded, stages.back()) != 0) return -1;
+    if (int failed = buildStage(shell, expanded, stages.back())) return failed;
   }
   return 0;
 }
@@ -91,6 +93,13 @@ int argumentsOf(Shell& shell, const ExpandedSegment& head, bool last, const Buil
   return builtinArguments(shell, head, last, args);
 }
 
+// A statement stopped because a temporary file it needed could not be
+// made ends with a failure.
+int stopped(Shell& shell, int failure) {
+  if (failure == NoTemporaryFile) shell.exitStatus = 1;
+  return 0;
+}
+
 template <typename Body>
 int runInShell(Shell& shell, const Pipeline& pipeline, const ExpandedSegment& head,
                const BuiltinCommand& command, Body body) {
@@ -98,10 +107,11 @@ int runInShell(Shell& shell, const Pipeline& pipeline, const ExpandedSegment& he
   // Without a redirection or a pipe the streams stay as they are.
   if (last && !head.redirects()) {
     String args;
-    return argumentsOf(shell, head, last, command, args) != 0 ? 0 : body(args);
+    int failed = argumentsOf(shell, head, last, command, args);
+    return failed != 0 ? stopped(shell, failed) : body(args);
   }
   std::vector<Stage> rightSide;
-  if (buildStages(shell, pipeline, 1, head, rightSide) != 0) return 0;
+  if (int failed = buildStages(shell, pipeline, 1, head, rightSide)) return stopped(shell, failed);
   // The pipe is closed before the programs are waited for: they read its
   // end first.
   std::unique_ptr<PipelineRun> run;
@@ -111,12 +121,16 @@ int runInShell(Shell& shell, const Pipeline& pipeline, const ExpandedSegment& he
     CommandStreams streams(shell);
     if (streams.redirect(head, !rightSide.empty()) != 0) return 0;
     if (!rightSide.empty()) {
-      if (!openPipe(rightSide, run, pipe)) return 0;
+      // Without a pipe nothing runs, and the statement failed.
+      if (!openPipe(rightSide, run, pipe)) {
+        shell.exitStatus = 1;
+        return 0;
+      }
       streams.pipeInto(*pipe);
     }
     if (command.handles == StandardHandles::Follow || head.runsCommands()) streams.forceHandles();
     String args;
-    if (argumentsOf(shell, head, last, command, args) != 0) return 0;
+    if (int failed = argumentsOf(shell, head, last, command, args)) return stopped(shell, failed);
     result = body(args);
   }
   if (pipe != nullptr) finishPipe(shell, *pipe, *run);
@@ -130,7 +144,10 @@ const BuiltinCommand SubCall = {"", nullptr};
 // goes on as after a failure.
 void runExternal(Shell& shell, const Pipeline& pipeline, const ExpandedSegment& head) {
   std::vector<Stage> stages;
-  if (buildStages(shell, pipeline, 0, head, stages) != 0) return;
+  if (int failed = buildStages(shell, pipeline, 0, head, stages)) {
+    stopped(shell, failed);
+    return;
+  }
   // The runner flushes what the shell wrote before the program starts.
   PipelineRun run(stages, programStart());
   shell.exitStatus = static_cast<int16_t>(run.wait());

@@ -148,10 +148,10 @@ void CommandStreams::force(Stream& stream, int otherNumber) {
     case Target::Unchanged:
       return;
     case Target::Handle:
-      redirectTo(save, stream.handle);
+      if (redirectTo(save, stream.handle) != 0) return;
       break;
     case Target::Other:
-      redirectTo(save, otherNumber);
+      if (redirectTo(save, otherNumber) != 0) return;
       break;
     case Target::Discard:
       if (redirectFile(String("nul"), "w", save) != 0) return;

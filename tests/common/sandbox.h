@@ -10,6 +10,8 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <iostream>
 #include <string>
 #include <sys/resource.h>
@@ -22,6 +24,10 @@
 #include "target_host.h"
 
 namespace cases {
+
+// A second user with no account, for what a case's setup plants as
+// someone else's (chown @OTHER@ ...): nothing outside the sandbox is its.
+const uid_t OtherUser = 61002;
 
 inline std::string dosForm(const std::string& hostPath) {
   std::string out = "C:";
@@ -169,6 +175,7 @@ class Sandbox {
     replaceAll(text, "@HOME@", host.hostPath(home()));
     replaceAll(text, "@TEMP@", host.hostPath(temp()));
     replaceAll(text, "@ZYXSH@", host.hostPath(binary_));
+    replaceAll(text, "@OTHER@", std::to_string(OtherUser));
     // The directory of the test programs built with the binary, where the
     // test run names one (the Windows build's: print_args, console_resize).
     if (const char* testPrograms = std::getenv("ZYXSH_CASE_TESTBIN"))
@@ -189,6 +196,44 @@ class Sandbox {
   std::string binary_;
   std::string root_;
 };
+
+// The user the shell runs as (a `user` section, when the runner is root);
+// uid -1 keeps the runner's own. `argv0`, when not empty, is the name the
+// shell is started by.
+struct RunAs {
+  uid_t uid = static_cast<uid_t>(-1);
+  gid_t gid = static_cast<gid_t>(-1);
+  std::string argv0;
+};
+
+// In the child: drops to the user, when one is named.
+inline void becomeUser(const RunAs& user) {
+  if (user.uid == static_cast<uid_t>(-1)) return;
+  if (setgroups(0, nullptr) != 0 || setgid(user.gid) != 0 || setuid(user.uid) != 0) _exit(126);
+}
+
+// A `user` section naming an account: run as root, the runner gives the
+// user HOME and TEMP and lets anyone write in work/ (a scratch tree that
+// someone else may have filled: the setup's files stay root's); run as
+// anyone else, the shell runs as that user, who is unprivileged already.
+inline RunAs userOfCase(const Section* section, const Sandbox& box) {
+  RunAs user;
+  if (section == nullptr || geteuid() != 0) return user;
+  std::string name = section->content.substr(0, section->content.find('\n'));
+  const passwd* entry = getpwnam(name.c_str());
+  if (entry == nullptr) throw CaseError(atLine(section->line, "no user '" + name + "'"));
+  user.uid = entry->pw_uid;
+  user.gid = entry->pw_gid;
+  bool ready = chmod(box.root().c_str(), 0755) == 0 && chmod(box.work().c_str(), 0777) == 0;
+  for (const std::string& own : {box.home(), box.temp()})
+    ready = ready && chown(own.c_str(), user.uid, user.gid) == 0;
+  if (!ready) throw CaseError("cannot prepare the sandbox for user " + name);
+  return user;
+}
+
+// A setup that ends with this code skips the case: it needs what the
+// machine cannot give (root's powers to plant another user's files).
+const int SetupSkips = 77;
 
 // In the child after fork: default signal handling, an empty signal mask,
 // the sandbox directory, then the program argv[0]. A non-empty `argv0` is

@@ -12,12 +12,11 @@
 #include "base/redirections.h"
 
 // The file name after a redirection operator, blanks before it skipped,
-// read as readTargetWord reads it, slashes turned into backslashes;
-// advances the cursor.
+// read as readTargetWord reads it, its separators as written (as the
+// shell keeps them); advances the cursor.
 inline void readRedirectTarget(const char*& cursor, String& name) {
   while (*cursor && isWhiteSpace(static_cast<unsigned char>(*cursor))) ++cursor;
   readTargetWord(cursor, name);
-  name.mapChars(slashToBackslash);
 }
 
 // A stage as written: its text without the redirections, which go to the

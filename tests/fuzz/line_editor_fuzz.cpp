@@ -74,8 +74,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   editor.files = {"abase\\", "a b", "bx", "b\x01y", "\x82\xa0z", "\"q", "~x y\\",
                   std::string(30, 'x')};
   editor.commands = {"abc", "a b c", "xx"};
-  editor.history->appendCopy(String("first line"));
-  editor.history->appendCopy(String("a \x82\xa0\x82\xa1 \"q x\""));
+  editor.recall().history().appendCopy(String("first line"));
+  editor.recall().history().appendCopy(String("a \x82\xa0\x82\xa1 \"q x\""));
   editor.add(keyStream(data + 1, size - 1));
   // Every accepted line goes to the history, so recall meets earlier lines.
   for (int lines = 0; lines < 1000; ++lines) {

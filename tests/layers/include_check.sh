@@ -1,5 +1,5 @@
 #!/bin/sh
-# The include rules the linker cannot see. In platform/, base/ and shell/
+# The include rules the linker cannot see. In platform/, base/, editor/ and shell/
 # no two files of one folder include each other (a file's header and its
 # source count as one), and the phases of shell/ include one way only:
 # read -> plan -> run -> expand, so that no phase includes one before it.
@@ -10,7 +10,7 @@ cd "${1:?usage: include_check.sh source-dir}"
 
 # One line "including included" per include of a project file, each side
 # a module: the path without its extension.
-edges=$(find platform base shell -name '*.h' -o -name '*.cpp' | sort | while read -r file; do
+edges=$(find platform base editor shell -name '*.h' -o -name '*.cpp' | sort | while read -r file; do
   sed -n 's/^#include "\([^"]*\)".*/\1/p' "$file" | while read -r included; do
     printf '%s %s\n' "${file%.*}" "${included%.*}"
   done

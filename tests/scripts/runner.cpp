@@ -114,20 +114,6 @@ struct Limit {
   rlim_t value;
 };
 
-// The user the shell runs as (a `user` section, when the runner is root);
-// uid -1 keeps the runner's own. `argv0`, when not empty, is the name the
-// shell is started by.
-struct RunAs {
-  uid_t uid = static_cast<uid_t>(-1);
-  gid_t gid = static_cast<gid_t>(-1);
-  std::string argv0;
-};
-
-void becomeUser(const RunAs& user) {
-  if (user.uid == static_cast<uid_t>(-1)) return;
-  if (setgroups(0, nullptr) != 0 || setgid(user.gid) != 0 || setuid(user.uid) != 0) _exit(126);
-}
-
 ProcessResult runProcess(const std::vector<std::string>& argv, const std::vector<std::string>& env,
                          const std::string& cwd, const std::string& input,
                          const std::vector<Limit>& limits = {}, const RunAs& user = {}) {
@@ -166,7 +152,10 @@ const std::set<std::string> kPathKinds = {"file", "expect-file", "no-file", "lim
 
 // The limits a `limit` section may name: fsize, the largest file the shell
 // and its children may write, in bytes.
-const std::map<std::string, int> kLimitNames = {{"fsize", RLIMIT_FSIZE}};
+// nofile, the number of file handles each may hold; as, the address space
+// of each in bytes.
+const std::map<std::string, int> kLimitNames = {
+    {"fsize", RLIMIT_FSIZE}, {"nofile", RLIMIT_NOFILE}, {"as", RLIMIT_AS}};
 
 struct Case {
   std::map<std::string, const Section*> single;
@@ -179,7 +168,7 @@ Limit parseLimit(const Section& section) {
   std::vector<std::string> words = splitShellWords(section.arg, section.line);
   auto known = words.empty() ? kLimitNames.end() : kLimitNames.find(words[0]);
   if (known == kLimitNames.end() || words.size() != 2)
-    throw CaseError(atLine(section.line, "limit needs a name (fsize) and a number"));
+    throw CaseError(atLine(section.line, "limit needs a name (fsize, nofile, as) and a number"));
   int value = parseInt(words[1], section.line);
   if (value < 0) throw CaseError(atLine(section.line, "a limit cannot be negative"));
   return {known->second, static_cast<rlim_t>(value)};
@@ -335,40 +324,47 @@ std::vector<std::string> compareRun(const Case& c, const Sandbox& box, const Pro
   return failures;
 }
 
+// "" when the setup ran, "skip" when it ended with SetupSkips, else what
+// failed.
 std::string setupFailure(const Case& c, const Sandbox& box, const std::vector<std::string>& env) {
   const Section* setup = find(c, "setup");
   if (!setup) return "";
   ProcessResult run = runProcess({"/bin/sh", "-c", box.substituteForSetup(setup->content)}, env, box.work(), "");
   if (run.code == 0 && !run.timedOut) return "";
+  if (run.code == SetupSkips && !run.timedOut) return "skip";
   return "setup failed (" + describeStatus(run.code, run.signalNumber) + "):\n" + showLines("stdout", run.out, -1) +
          showLines("stderr", run.err, -1);
 }
 
-// A `user` section: run as root, the runner gives the user HOME and TEMP
-// and lets anyone write in work/ (a scratch tree that someone else may
-// have filled: the setup's files stay root's); run as anyone else, the
-// shell runs as that user, who is unprivileged already.
+// A `user` section (see userOfCase) and an `argv0` section.
 RunAs prepareUser(const Case& c, const Sandbox& box) {
-  RunAs user;
+  RunAs user = userOfCase(find(c, "user"), box);
   if (const Section* argv0 = find(c, "argv0"))
     user.argv0 = box.substitute(argv0->content.substr(0, argv0->content.find('\n')));
-  const Section* section = find(c, "user");
-  if (section == nullptr || geteuid() != 0) return user;
-  std::string name = section->content.substr(0, section->content.find('\n'));
-  const passwd* entry = getpwnam(name.c_str());
-  if (entry == nullptr) throw CaseError(atLine(section->line, "no user '" + name + "'"));
-  user.uid = entry->pw_uid;
-  user.gid = entry->pw_gid;
-  bool ready = chmod(box.root().c_str(), 0755) == 0 && chmod(box.work().c_str(), 0777) == 0;
-  for (const std::string& own : {box.home(), box.temp()})
-    ready = ready && chown(own.c_str(), user.uid, user.gid) == 0;
-  if (!ready) throw CaseError("cannot prepare the sandbox for user " + name);
   return user;
 }
 
+// Limits on handles and memory measure the shell alone: a sanitizer's or
+// a wrapper's run time, which needs its own, would fail them.
+bool limitsTheHost(const Case& c) {
+  for (const Limit& limit : c.limits)
+    if (limit.resource != RLIMIT_FSIZE) return true;
+  return false;
+}
+
 int runInSandbox(const Case& c, Sandbox& box, const std::string& casePath) {
+  if (limitsTheHost(c) && (wrapper() || std::getenv("ZYXSH_CASE_SANITIZED") != nullptr)) {
+    std::cout << "SKIP " << casePath << ": its limits are for the shell alone, not for a sanitizer or wrapper\n";
+    box.remove();
+    return SkippedCase;
+  }
   for (const Section* file : c.files) box.writeFixture(*file);
   std::string setup = setupFailure(c, box, box.environment(find(c, "env"), {}, true));
+  if (setup == "skip") {
+    std::cout << "SKIP " << casePath << ": the setup cannot be made here\n";
+    box.remove();
+    return SkippedCase;
+  }
   if (!setup.empty()) return failCase(casePath, {setup}, &box);
   RunAs user = prepareUser(c, box);
   std::vector<std::string> env = box.environment(find(c, "env"));

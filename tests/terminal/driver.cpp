@@ -88,7 +88,7 @@ class Terminal {
   // an interactive shell that first shows `job` on the terminal; named
   // `argv0` when that is not empty.
   void start(const std::vector<std::string>& argv, const std::vector<std::string>& env,
-             const std::string& cwd, const std::string* job, const std::string& argv0) {
+             const std::string& cwd, const std::string* job, const std::string& argv0, const RunAs& user) {
     winsize size = {};
     size.ws_row = static_cast<unsigned short>(rows_);
     size.ws_col = static_cast<unsigned short>(cols_);
@@ -102,6 +102,7 @@ class Terminal {
     if (pid_ == 0) {
       close(master_);
       if (login_tty(slave) != 0) _exit(127);
+      becomeUser(user);
       if (job) launchAsJob(*job, argv, env, cwd, argv0);
       execInSandbox(argv, env, cwd, argv0);
     }
@@ -316,7 +317,7 @@ std::string lastOutput(const std::string& output) {
 
 // ---- the case -------------------------------------------------------------
 
-const std::set<std::string> kSetupKinds = {"size", "argv0", "args", "env", "file", "job"};
+const std::set<std::string> kSetupKinds = {"size", "argv0", "args", "env", "file", "job", "setup", "user"};
 const std::set<std::string> kStepKinds = {"send",   "screen", "contains", "colour", "hangup",
                                           "signal", "parent", "resize", "marks",  "output", "no-output",
                                           "exit"};
@@ -330,6 +331,8 @@ struct Case {
   const Section* env = nullptr;
   const Section* exit = nullptr;
   const Section* job = nullptr;
+  const Section* setup = nullptr;
+  const Section* user = nullptr;
   std::vector<const Section*> files, steps;
 };
 
@@ -370,6 +373,8 @@ Case classify(const std::vector<Section>& sections) {
     if (kind == "args") setOnce(c.args, section);
     if (kind == "env") setOnce(c.env, section);
     if (kind == "job") setOnce(c.job, section);
+    if (kind == "setup") setOnce(c.setup, section);
+    if (kind == "user") setOnce(c.user, section);
     if (kind == "file") c.files.push_back(&section);
     if (kind == "exit") c.exit = &section;
     if (kind == "resize") parseRowsAndCols(section);
@@ -520,8 +525,36 @@ bool namesUtf8Terminal(const std::vector<std::string>& env) {
   return false;
 }
 
+// The setup commands, run by /bin/sh in work/ as the driver's own user:
+// "", "skip" when it ended with SetupSkips, or what failed.
+std::string setupFailure(const Case& c, const Sandbox& box) {
+  if (!c.setup) return "";
+  std::vector<std::string> env = box.environment(c.env, {}, true);
+  pid_t pid = fork();
+  if (pid < 0) throw CaseError("fork failed: " + std::string(strerror(errno)));
+  if (pid == 0) {
+    int null = open("/dev/null", O_RDWR);
+    if (null >= 0) dup2(null, 0);
+    execInSandbox({"/bin/sh", "-c", box.substituteForSetup(c.setup->content)}, env, box.work());
+  }
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return "";
+  if (WIFEXITED(status) && WEXITSTATUS(status) == SetupSkips) return "skip";
+  return "setup failed (status " + std::to_string(status) + ")\n";
+}
+
 int runInSandbox(const Case& c, Sandbox& box, const std::string& casePath) {
   for (const Section* file : c.files) box.writeFixture(*file);
+  std::string setup = setupFailure(c, box);
+  if (setup == "skip") {
+    std::cout << "SKIP " << casePath << ": the setup cannot be made here\n";
+    box.remove();
+    return SkippedCase;
+  }
+  if (!setup.empty()) return failCase(casePath, {setup}, &box);
+  RunAs user = userOfCase(c.user, box);
   std::vector<std::string> argv = box.arguments(c.args);
   std::vector<std::string> env = box.environment(c.env, {"TERM=xterm"});
   // Wine's console writes UTF-8, whatever the case's locale.
@@ -530,7 +563,7 @@ int runInSandbox(const Case& c, Sandbox& box, const std::string& casePath) {
   std::string job = c.job ? box.substitute(c.job->content) : std::string();
   std::string argv0 = c.argv0 ? box.substitute(singleLine(*c.argv0)) : std::string();
   if (c.argv0 && argv0.empty()) throw CaseError(atLine(c.argv0->line, "argv0 needs a name"));
-  terminal.start(argv, env, box.work(), c.job ? &job : nullptr, argv0);
+  terminal.start(argv, env, box.work(), c.job ? &job : nullptr, argv0, user);
   terminal.awaitStart();
   std::vector<std::string> failures;
   size_t seen = 0;

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <set>
+#include <vector>
 
 #include "base/writer.h"
 #include "tests/unit/base/stream_fixtures.h"
@@ -159,7 +160,7 @@ TEST(MakeTemporaryFile, NamesAreNewPrivateFilesInTemp) {
     EXPECT_TRUE(file.created);
     int number = numberOf(name, temp.path());
     EXPECT_GE(number, 1) << name;
-    EXPECT_LE(number, 32767) << name;
+    EXPECT_LE(number, 100000000) << name;
     struct stat st {};
     ASSERT_EQ(stat(hostName(name).c_str(), &st), 0) << name;
     EXPECT_EQ(st.st_mode & 0777, 0600u);
@@ -180,22 +181,47 @@ TEST(MakeTemporaryFile, TmpServesWhenTempIsUnsetOrEmpty) {
   }
 }
 
+// The numbers a test hands out in place of the random ones.
+std::vector<uint32_t> scriptedNumbers;
+size_t nextScripted = 0;
+uint32_t scriptedNumber() {
+  return nextScripted < scriptedNumbers.size() ? scriptedNumbers[nextScripted++] : scriptedNumbers.back();
+}
+
+// Hands out `numbers` (the last one for ever after) until destroyed.
+struct ScriptedNumbers {
+  explicit ScriptedNumbers(std::vector<uint32_t> numbers) {
+    scriptedNumbers = std::move(numbers);
+    nextScripted = 0;
+    setTemporaryNumberSource(scriptedNumber);
+  }
+  ~ScriptedNumbers() { setTemporaryNumberSource(nullptr); }
+};
+
+TEST(MakeTemporaryFile, NamesAreNotOneAfterAnother) {
+  TempDir temp;
+  ScopedEnv env;
+  env.set("TEMP", temp.path().c_str());
+  int first = numberOf(makeTemporaryFile().name.text(), temp.path());
+  int second = numberOf(makeTemporaryFile().name.text(), temp.path());
+  int third = numberOf(makeTemporaryFile().name.text(), temp.path());
+  // Three random numbers in a row of one: one chance in 10^16.
+  EXPECT_FALSE(second == first + 1 && third == second + 1) << first << " " << second << " " << third;
+}
+
 TEST(MakeTemporaryFile, PlantedNameIsSkippedAndLeftAlone) {
   TempDir temp, elsewhere;
   ScopedEnv env;
   env.set("TEMP", temp.path().c_str());
-  int last = numberOf(makeTemporaryFile().name.text(), temp.path());
-  ASSERT_GE(last, 1);
-  int next = last == 32767 ? 1 : last + 1;
-  std::string planted = temp.file(std::to_string(next));
+  // The number n gives the name n + 1.
+  ScriptedNumbers numbers({41, 42});
+  std::string planted = temp.file("42");
   elsewhere.write("target", "precious");
   ASSERT_EQ(symlink(elsewhere.file("target").c_str(), planted.c_str()), 0);
 
   TemporaryFile file = makeTemporaryFile();
-  std::string name = file.name.text();
   EXPECT_TRUE(file.created);
-  EXPECT_NE(hostName(name), planted);
-  EXPECT_EQ(numberOf(name, temp.path()), next == 32767 ? 1 : next + 1);
+  EXPECT_EQ(numberOf(file.name.text(), temp.path()), 43);
   EXPECT_EQ(elsewhere.read("target"), "precious");
 }
 
@@ -220,17 +246,19 @@ TEST(MakeTemporaryFile, WithoutTempOrTmpTheRootIsUsed) {
   if (file.created) unlink(hostName(name).c_str());
 }
 
-// Someone who fills every number must not get the shell to write to one of
-// the planted names.
-TEST(MakeTemporaryFile, EveryNumberTakenGivesNoName) {
+// Someone who takes every name the shell tries must not get it to write
+// to one of the planted names; the reason is the name being taken.
+TEST(MakeTemporaryFile, EveryNameTakenGivesNoFile) {
   TempDir temp;
   ScopedEnv env;
   env.set("TEMP", temp.path().c_str());
-  for (int number = 1; number <= 32767; ++number)
-    ASSERT_EQ(symlink("planted-target", temp.file(std::to_string(number)).c_str()), 0);
+  ScriptedNumbers numbers({6});
+  ASSERT_EQ(symlink("planted-target", temp.file("7").c_str()), 0);
   TemporaryFile file = makeTemporaryFile();
-  EXPECT_STREQ(file.name.text(), "");
   EXPECT_FALSE(file.created);
+  ::testing::internal::CaptureStderr();
+  reportTemporaryFailure(file);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), std::string(file.name.text()) + ": can't make temporary file: File exists\n");
   EXPECT_EQ(fileSize(temp.file("planted-target")), -1);
 }
 

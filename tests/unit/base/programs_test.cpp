@@ -80,14 +80,6 @@ class ProgramsTest : public ::testing::Test {
     return {identityOf(0), identityOf(1), identityOf(2)};
   }
 
-  // The name as the runner writes it in its messages.
-  std::string dosName(const std::string& relative) const {
-    std::string name = work.file(relative);
-    for (char& c : name)
-      if (c == '/') c = '\\';
-    return name;
-  }
-
   TempDir temp;
   TempDir work;
   ScopedEnv env;
@@ -183,8 +175,9 @@ TEST_F(ProgramsTest, TargetsTakeQuotesVariablesAndSlashes) {
   EXPECT_EQ("u\n", work.read("%ZYXNOSUCH%"));
 }
 
+// The messages name the file as written, separators and all.
 TEST_F(ProgramsTest, UnopenableOutputIsReportedAndTheCommandStillRuns) {
-  std::string name = dosName("missing/x.txt");
+  std::string name = work.file("missing/x.txt");
   std::string messages = name + ": can't open temporary file.\n" + name + ": can't open.\n";
   Outcome outcome = run("echo still > @/missing/x.txt");
   EXPECT_EQ("still\n", outcome.out);
@@ -199,7 +192,7 @@ TEST_F(ProgramsTest, UnopenableOutputIsReportedAndTheCommandStillRuns) {
 // Without its input the program would read the shell's own: it does not
 // run, and its status is 1. The redirections after the input are not made.
 TEST_F(ProgramsTest, UnopenableInputKeepsTheProgramFromRunning) {
-  std::string name = dosName("nofile");
+  std::string name = work.file("nofile");
   std::string messages = name + ": can't open temporary file.\n" + name + ": can't open.\n";
   Outcome outcome = run("cat < @/nofile", "from stdin\n");
   EXPECT_EQ("", outcome.out);
@@ -328,13 +321,15 @@ TEST(ReadRedirectTarget, ReadsOneWord) {
       {"   ", "", ""},
       {"\"a b\"c d", "a bc", " d"},
       {"\"x>y|z<w\" z", "x>y|z<w", " z"},
-      {"a/b.txt", "a\\b.txt", ""},
+      // Separators stay as written: the host takes either, and a message
+      // names the file as the user wrote it.
+      {"a/b.txt", "a/b.txt", ""},
       {"x>y", "x", ">y"},
       {"x<y", "x", "<y"},
       {"x|y", "x", "|y"},
       {"%ZYXV%\\x", "val\\x", ""},
       {"%zyxv%.txt", "val.txt", ""},
-      {"%ZYXP%/f", "\\tmp\\x\\f", ""},
+      {"%ZYXP%/f", "/tmp/x/f", ""},
       {"%ZYXNOSUCH%", "%ZYXNOSUCH%", ""},
       {"%%x", "%%x", ""},
       {"%ZYXV", "%ZYXV", ""},

@@ -340,6 +340,27 @@ TEST(StringSplitWord, RestMayBeTheSource) {
   EXPECT_TRUE(line.isEmptyRep());
 }
 
+// The word may be the source too, and a rest or word that shares the
+// source's text leaves the source as it was.
+TEST(StringSplitWord, WordMayBeTheSourceAndSharedTextStays) {
+  String line("  one two  three ");
+  String rest;
+  line.splitWord(line, rest);
+  EXPECT_EQ("one", bytes(line));
+  EXPECT_EQ("two  three", bytes(rest));
+  String source("first second");
+  String shared(source);
+  String word;
+  source.splitWord(word, shared);
+  EXPECT_EQ("first", bytes(word));
+  EXPECT_EQ("second", bytes(shared));
+  EXPECT_EQ("first second", bytes(source));
+  String sharedWord(source);
+  source.splitWord(sharedWord, rest);
+  EXPECT_EQ("first", bytes(sharedWord));
+  EXPECT_EQ("first second", bytes(source));
+}
+
 struct SplitAtCase {
   const char* text;
   const char* delimiters;

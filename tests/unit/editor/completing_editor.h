@@ -16,20 +16,18 @@ using Names = std::vector<std::string>;
 enum : int { CtrlO = 0x0F, CtrlP = 0x10, CtrlN = 0x0E, CtrlTab = 0x194 };
 
 // A screen editor whose candidates are fixed lists.
-class CompletingEditor : public ScreenEditor {
+class CompletingEditor : public ScreenEditor, public CandidateSource {
  public:
-  explicit CompletingEditor(int columns = 40) : ScreenEditor(columns) {}
+  explicit CompletingEditor(int columns = 40) : ScreenEditor(columns) { candidates = this; }
 
   // Every name that begins with the word (quotes left out, ASCII case
   // ignored), as a file source does; a word with a "*" matches every name.
-  int listFileCandidates(const String& word, Vector& candidates) override {
-    return offer(files, word, candidates);
-  }
+  int listFiles(const String& word, Vector& out) override { return offer(files, word, out); }
   // The commands, and the programs of the current directory (`here`).
-  int listCommandCandidates(const String& word, Vector& candidates) override {
-    offer(here, word, candidates, true);
-    offer(commands, word, candidates);
-    return candidates.count();
+  int listCommands(const String& word, Vector& out) override {
+    offer(here, word, out, true);
+    offer(commands, word, out);
+    return out.count();
   }
 
   // While a menu is shown the row differs from the buffer on purpose, so

@@ -89,6 +89,21 @@ TEST(EditBuffer, KeysStoreTheirBytes) {
   }
 }
 
+// A long line typed or piped in key by key grows the buffer a few times,
+// not once every few keys (each growth copies the whole line).
+TEST(EditBuffer, ALongLineGrowsTheBufferFewTimes) {
+  EditBuffer b;
+  ASSERT_EQ(b.init(), 0);
+  int growths = 0;
+  for (int i = 0; i < 1000000; ++i) {
+    const int before = b.capacity;
+    ASSERT_EQ(b.insertText("x", b.length), 1);
+    if (b.capacity != before) ++growths;
+  }
+  EXPECT_LT(growths, 40);
+  EXPECT_FALSE(b.refusedForMemory());
+}
+
 TEST(EditBuffer, InsertingInTheMiddleKeepsBothSides) {
   EditBuffer b;
   ASSERT_EQ(b.init(), 0);

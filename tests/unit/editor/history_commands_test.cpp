@@ -43,7 +43,7 @@ class VzKeys {
 class HistoryEditor : public ScreenEditor {
  public:
   explicit HistoryEditor(const Lines& earlier, int columns = 40) : ScreenEditor(columns) {
-    for (const std::string& line : earlier) history->appendCopy(String(line.c_str()));
+    for (const std::string& line : earlier) recall().history().appendCopy(String(line.c_str()));
   }
   int getKey() override {
     windows.push_back(window());
@@ -69,7 +69,7 @@ class HistoryEditor : public ScreenEditor {
   }
   Lines entries() const {
     Lines out;
-    for (int i = 0; i < history->entryCount(); ++i) out.emplace_back(history->entryAt(i)->text());
+    for (int i = 0; i < recall().history().entryCount(); ++i) out.emplace_back(recall().history().entryAt(i)->text());
     return out;
   }
 

@@ -176,20 +176,20 @@ TEST(LineEditorLine, AcceptedLinesGoIntoTheHistoryOnce) {
     String line;
     EXPECT_EQ(e.run(line), step.result);
     EXPECT_EQ(str(line), step.line);
-    EXPECT_EQ(entries(*e.history), step.history);
+    EXPECT_EQ(entries(e.recall().history()), step.history);
     EXPECT_FALSE(e.line().allocated());
   }
 }
 
 TEST(LineEditorLine, TheHistoryCursorPointsAtTheLineBeingEdited) {
   ScreenEditor e;
-  e.history->appendCopy(String("one"));
-  e.history->appendCopy(String("two"));
+  e.recall().history().appendCopy(String("one"));
+  e.recall().history().appendCopy(String("two"));
   int seen = -1;
   static int* seenCursor;
   seenCursor = &seen;
   BoundKey probe(F1, [](int, LineEditor& editor) {
-    *seenCursor = editor.historyCursor;
+    *seenCursor = editor.recall().entry;
     return static_cast<int>(EditContinue);
   });
   e.add(seq("", {F1, Enter}));

@@ -22,7 +22,7 @@ const std::string acute = "\xcc\x81";  // a combining acute accent
 class SuggestingEditor : public ScreenEditor {
  public:
   SuggestingEditor(const Lines& earlier, int columns) : ScreenEditor(columns) {
-    for (const std::string& line : earlier) history->appendCopy(String(line.c_str()));
+    for (const std::string& line : earlier) recall().history().appendCopy(String(line.c_str()));
   }
   int getKey() override {
     windows.push_back(window());

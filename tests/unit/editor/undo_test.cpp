@@ -70,7 +70,7 @@ TEST(Undo, StopsAtTheLineTheEditingBeganWith) {
 TEST(Undo, ARecalledLineAndACompletionAreChangesToo) {
   KeyScope undo(Undo, edit::undo);
   ScreenEditor recall(40);
-  recall.history->appendCopy(String("older"));
+  recall.recall().history().appendCopy(String("older"));
   recall.add(seq("ab", {Up, Undo}));
   recall.run();
   EXPECT_EQ(recall.last.logical, "ab");

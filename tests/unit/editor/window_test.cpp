@@ -172,7 +172,7 @@ void runWatched(const std::vector<std::vector<int>>& pool, const Names& names) {
     CompletingEditor e(2 + static_cast<int>(seed % 19));
     e.files = names;
     e.commands = names;
-    for (const std::string& entry : names) e.history->appendCopy(String(entry.c_str()));
+    for (const std::string& entry : names) e.recall().history().appendCopy(String(entry.c_str()));
     for (int i = 0; i < 1500; ++i) e.add(pool[random() % pool.size()]);
     e.run();
     ASSERT_TRUE(ruleFaults.empty()) << ruleFaults.front();

@@ -43,7 +43,8 @@ int entriesIn(const std::string& dir) {
   return n;
 }
 
-TEST(FileReplacement, NewFileIsPrivateAndAnExistingOneKeepsItsMode) {
+// The file may hold secrets, whatever the mode of the one it replaces.
+TEST(FileReplacement, TheReplacementIsPrivateWhateverTheOldMode) {
   TempDir dir;
   mode_t oldMask = umask(022);
   EXPECT_EQ(replace(dir.file("new"), "one\n"), 0);
@@ -52,7 +53,7 @@ TEST(FileReplacement, NewFileIsPrivateAndAnExistingOneKeepsItsMode) {
   chmod(dir.file("shared").c_str(), 0644);
   EXPECT_EQ(replace(dir.file("shared"), "two\n"), 0);
   umask(oldMask);
-  EXPECT_EQ(modeOf(dir.file("shared")), 0644u);
+  EXPECT_EQ(modeOf(dir.file("shared")), 0600u);
   EXPECT_EQ(dir.read("new"), "one\n");
   EXPECT_EQ(dir.read("shared"), "two\n");
   EXPECT_EQ(entriesIn(dir.path()), 2);  // no replacement left behind
@@ -67,6 +68,21 @@ TEST(FileReplacement, ALinkStaysALinkAndItsTargetIsReplaced) {
   lstat(dir.file("link").c_str(), &st);
   EXPECT_TRUE(S_ISLNK(st.st_mode));
   EXPECT_EQ(dir.read("target"), "new\n");
+}
+
+TEST(FileReplacement, AnotherUsersLinkIsReplacedItselfNeverFollowed) {
+  TempDir dir;
+  dir.write("target", "old\n");
+  ASSERT_EQ(symlink("target", dir.file("link").c_str()), 0);
+  // Root's links count as the user's own; any other user's do not.
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to give the link away";
+  ASSERT_EQ(lchown(dir.file("link").c_str(), 61002, 61002), 0);
+  EXPECT_EQ(replace(dir.file("link"), "new\n"), 0);
+  struct stat st {};
+  lstat(dir.file("link").c_str(), &st);
+  EXPECT_TRUE(S_ISREG(st.st_mode));
+  EXPECT_EQ(dir.read("target"), "old\n");
+  EXPECT_EQ(dir.read("link"), "new\n");
 }
 
 TEST(FileReplacement, AFailedRenameLeavesTheFileAndNoReplacement) {

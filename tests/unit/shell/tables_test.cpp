@@ -21,7 +21,8 @@ TEST_P(UnquoteTest, RemovesQuotes) {
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, UnquoteTest,
-    ::testing::Values(UnquoteCase{"\"dir /w\"", "dir /w"},
+    ::testing::Values(UnquoteCase{"C:\\dir\\file.txt x", "C:\\dir\\file.txt x"},
+                      UnquoteCase{"\"dir /w\"", "dir /w"},
                       UnquoteCase{"a\"\"b", "a\"b"},
                       UnquoteCase{"\"\"\"\"", "\"\""},
                       UnquoteCase{"\"\"\"", "\""},

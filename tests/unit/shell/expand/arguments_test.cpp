@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/handles.h"
 #include "shell/plan/statement.h"
 #include "tests/unit/shell/shell_fixtures.h"
 
@@ -18,7 +19,7 @@ class CommandLineTest : public ::testing::Test {
     for (const auto& segment : pipeline.segments) {
       ExpandedSegment expanded(shell, segment);
       stages.emplace_back();
-      if (buildStage(shell, expanded, stages.back()) != 0) result = -1;
+      if (int failed = buildStage(shell, expanded, stages.back())) result = failed;
     }
     return stages;
   }
@@ -68,7 +69,7 @@ TEST_F(CommandLineTest, RedirectionTargetsAreExpandedOnce) {
   ScopedEntry again(optionTable, "again", "%dir%");
   std::vector<Stage> stages = build("prog > %dir%/x.txt 2>> \"a b\" < %again%");
   ASSERT_EQ(stages[0].redirections.size(), 3u);
-  EXPECT_STREQ(stages[0].redirections[0].target.text(), "out\\sub\\x.txt");
+  EXPECT_STREQ(stages[0].redirections[0].target.text(), "out/sub/x.txt");
   EXPECT_EQ(stages[0].redirections[1].mode, RedirectMode::Append);
   EXPECT_STREQ(stages[0].redirections[1].target.text(), "a b");
   EXPECT_STREQ(stages[0].redirections[2].target.text(), "%dir%");
@@ -164,10 +165,15 @@ TEST_F(BackquoteTest, OverflowLeavesNoFile) {
   EXPECT_EQ(result, 0);
 }
 
-TEST_F(BackquoteTest, NoTemporaryFileMeansNoOutput) {
+// Without its file the backquote's command never runs, and nothing of the
+// stage may: the build says so.
+TEST_F(BackquoteTest, NoTemporaryFileStopsTheStage) {
   setenv("TEMP", dir.work.file("missing").c_str(), 1);
-  EXPECT_EQ(command("echo `print x` y"), "echo  y");
-  EXPECT_EQ(result, 0);
+  ::testing::internal::CaptureStderr();
+  build("echo `print x` y");
+  std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(result, NoTemporaryFile);
+  EXPECT_NE(err.find(": can't make temporary file: No such file or directory\n"), std::string::npos) << err;
 }
 
 TEST_F(BackquoteTest, InnerCommandLeavesTheOuterDocument) {
