@@ -209,28 +209,31 @@ int runSimple(ProgramStart start, const Stage& stage) { return runPipeline({stag
 
 void readTargetWord(const char*& cursor, String& name) {
   name.release();
-  QuoteState quotes;
+  Scanner scan(cursor, false);
   // The characters that go over as they are, appended a run at a time.
   const char* run = cursor;
   auto flush = [&] {
-    if (cursor > run) name.append(run, static_cast<int>(cursor - run));
+    if (scan.position() > run) name.append(run, static_cast<int>(scan.position() - run));
   };
-  while (*cursor) {
-    char c = *cursor;
-    if (quotes.outside() && (isBlank(c) || endsTarget(c))) break;
-    if (quotes.isQuote(cursor)) {
+  while (!scan.atEnd()) {
+    const char c = *scan.position();
+    if (scan.quotes().outside() && (isBlank(c) || endsTarget(c))) break;
+    if (scan.atQuote()) {
       flush();
-      quotes.pass(cursor);
-      run = ++cursor;
-    } else if (c == '%' && quotes.outside()) {
+      scan.next();
+      run = scan.position();
+    } else if (c == '%' && scan.quotes().outside()) {
       flush();
-      readTargetVariable(++cursor, name);
-      run = cursor;
+      const char* after = scan.position() + 1;
+      readTargetVariable(after, name);
+      scan.skip(static_cast<int>(after - scan.position()));
+      run = after;
     } else {
-      cursor += characterSize(cursor);
+      scan.next();
     }
   }
   flush();
+  cursor = scan.position();
 }
 
 int spawnWords(const Vector& words) {

@@ -133,8 +133,9 @@ class Scanner {
     lastSize = bytes;
     advance(bytes);
   }
-  // Moves past `count` bytes that are one-byte characters outside quotes
-  // (an operator the caller has recognised).
+  // Moves past `count` bytes the caller has read itself (an operator it
+  // recognised, a history designator, a variable's name), the quote state
+  // as it was.
   void skip(int count) {
     lastSize = 1;
     advance(count);

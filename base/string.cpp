@@ -477,18 +477,17 @@ void String::splitWord(String& word, String& rest, bool backquotes) const {
 // delimiters is found where it closes a quoted part.
 int String::splitAt(const char* delimiters, String& head, String& rest, bool singleQuotes) const {
   const char* t = text();
-  QuoteState quotes(false, singleQuotes);
-  for (int i = 0; t[i];) {
-    unsigned char c = static_cast<unsigned char>(t[i]);
-    quotes.pass(t + i);
-    int size = characterSize(t + i);
-    if (quotes.outside() && size == 1 && std::strchr(delimiters, c)) {
+  for (Scanner scan(t, false, singleQuotes); !scan.atEnd();) {
+    const char* at = scan.position();
+    const bool oneByte = scan.size() == 1;
+    scan.next();
+    if (oneByte && scan.quotes().outside() && std::strchr(delimiters, *at)) {
+      const int i = static_cast<int>(at - t);
       String source(*this);
       head.assign(source.text(), i);
       rest.assign(source.text() + i + 1);
-      return c;
+      return static_cast<unsigned char>(t[i]);
     }
-    i += size;
   }
   String source(*this);
   head = source;

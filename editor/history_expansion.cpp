@@ -139,18 +139,16 @@ int expandDesignator(const History& history, const char*& cursor, String& out) {
 }  // namespace
 
 int expandHistory(const History& history, const String& line, String& out) {
-  QuoteState quotes;
-  for (const char* cursor = line.text(); *cursor;) {
-    bool outside = quotes.outside();
-    quotes.pass(cursor);
-    if (*cursor != '!' || !outside) {
-      int size = characterSize(cursor);
-      out.append(cursor, size);
-      cursor += size;
+  for (Scanner scan(line.text(), false); !scan.atEnd();) {
+    const char* cursor = scan.position();
+    if (*cursor != '!' || !scan.quotes().outside()) {
+      out.append(cursor, scan.size());
+      scan.next();
       continue;
     }
     if (cursor[1] == '\0') break;
     if (expandDesignator(history, cursor, out) != 0) return -1;
+    scan.skip(static_cast<int>(cursor - scan.position()));
   }
   return 0;
 }

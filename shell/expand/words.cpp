@@ -227,6 +227,8 @@ namespace {
 bool expandInto(Shell& shell, const char* source, QuoteState& quotes, String& result) {
   const char* first = std::strpbrk(source, "%$\"'");
   if (first == nullptr) return false;
+  // Only the quotes are passed, here and below, on purpose: without
+  // backquotes no other character changes the quote state.
   if (std::strpbrk(first, "%$") == nullptr) {
     for (const char* p = source; *p; p += characterSize(p))
       if (*p == '"' || *p == '\'') quotes.pass(p);
