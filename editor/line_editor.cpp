@@ -34,7 +34,9 @@ void LineEditor::setWidth(int columns) { width = std::max(columns, MinimumWidth)
 // (a change may have joined units around them). A cursor left of the window
 // takes it along by the rule of `follow`; otherwise the window reaches far
 // enough to the right for the cursor, the unit under it after a motion, and
-// the temporary text, and moves only as far as that needs.
+// the temporary text, and moves only as far as that needs. At the line's
+// end there is no unit under the cursor: it may stand in the free column
+// behind the window, so a line as wide as the window shows whole.
 void LineEditor::placeWindow(Follow follow, int column) {
   pos = buffer.boundaryAtOrAfter(std::clamp(pos, 0, buffer.length));
   if (pos < left) {
@@ -43,7 +45,8 @@ void LineEditor::placeWindow(Follow follow, int column) {
   }
   left = buffer.columnStart(std::max(left, 0));
   int reach = EditBuffer::displayWidth(temp.text());
-  if (follow == Follow::Motion) reach = std::max(reach, buffer.columns(pos, pos + buffer.unitSize(pos)));
+  if (follow == Follow::Motion && pos < buffer.length)
+    reach = std::max(reach, buffer.columns(pos, pos + buffer.unitSize(pos)));
   reach = std::min(reach, width);
   // Moved on by the columns the cursor is past: as cheap at the end of a
   // long line as anywhere.

@@ -170,8 +170,12 @@ bool watchInterrupts(bool on) {
   bool before = watchingInterrupts;
   watchingInterrupts = on;
   for (int signalNumber : {SIGINT, SIGQUIT}) {
-    if (on) detail::catchSignal(signalNumber, noteInterrupt);
-    else setDefault(signalNumber);
+    if (on)
+      detail::catchSignal(signalNumber, noteInterrupt);
+    else if (signalNumber == SIGINT && oneShot)
+      detail::catchSignal(signalNumber, interruptOneShot);  // as endOneShotBySignals left it
+    else
+      setDefault(signalNumber);
   }
   return before;
 }

@@ -482,9 +482,9 @@ TEST(CycleCompletion, WithdrawnWordCutByTheEdgeKeepsItsMark) {
   for (int key : {static_cast<int>(keys::Escape), static_cast<int>(keys::CtrlC)}) {
     CompletingEditor editor(5);
     editor.commands = {"a1", "a2"};
-    editor.edit({'x', keys::CtrlV, keys::Tab, '*', '!', 'x', CtrlO, key});
+    editor.edit({'x', keys::CtrlV, keys::Tab, '*', '!', 'x', 'x', CtrlO, key});
     EXPECT_TRUE(editor.faults.empty()) << key;
-    EXPECT_EQ(editor.last.window, "^*!x") << key;
+    EXPECT_EQ(editor.last.window, "^*!xx") << key;
   }
 }
 

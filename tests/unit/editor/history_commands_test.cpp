@@ -114,7 +114,7 @@ TEST(HistoryRecall, StepsWrapAroundAndKeepTheEditedLine) {
 TEST(HistoryRecall, ALongEntryShowsItsEndAndAShortOneClearsTheRest) {
   HistoryEditor editor({std::string(30, 'x') + "end", "ab"}, 20);
   editor.edit("", {Up, Up});
-  EXPECT_EQ(editor.last.window, std::string(16, 'x') + "end");
+  EXPECT_EQ(editor.last.window, std::string(17, 'x') + "end");
   editor.checking = true;
   HistoryEditor shorter({"ab", std::string(30, 'x')}, 20);
   EXPECT_EQ(shorter.edit("", {Up, Up}), "ab");

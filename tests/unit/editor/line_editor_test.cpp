@@ -38,13 +38,15 @@ const std::string dbc = "\x82\xa0";  // one double-byte character
 const std::string dbcs5 = dbc + "\x82\xa2" "\x82\xa4" "\x82\xa6" "\x82\xa8";
 
 const Scenario scenarios[] = {
-    {"the tenth character scrolls a window of ten", 10, seq("abcdefghij"), "abcdefghij", 10, 1,
-     "bcdefghij", nullptr},
+    {"the tenth character fills a window of ten, the cursor behind it", 10, seq("abcdefghij"),
+     "abcdefghij", 10, 0, "abcdefghij", nullptr},
+    {"the eleventh character scrolls a window of ten", 10, seq("abcdefghijk"), "abcdefghijk", 11, 1,
+     "bcdefghijk", nullptr},
     {"nine characters fit", 10, seq("abcdefghi"), "abcdefghi", 9, 0, "abcdefghi", nullptr},
     {"home shows the start again", 10, seq("abcdefghijkl", {Home}), "abcdefghijkl", 0, 0,
      "abcdefghij", nullptr},
-    {"end leaves one blank column for the cursor", 10, seq("abcdefghijkl", {Home, End}),
-     "abcdefghijkl", 12, 3, "defghijkl", nullptr},
+    {"end puts the cursor behind the window", 10, seq("abcdefghijkl", {Home, End}),
+     "abcdefghijkl", 12, 2, "cdefghijkl", nullptr},
     {"end of a short line", 10, seq("abc", {Home, End}), "abc", 3, 0, "abc", nullptr},
     {"left past the window edge scrolls one byte", 10,
      seq("abcdefghijkl") + times(10, Left), "abcdefghijkl", 2, 2, "cdefghijkl", nullptr},
@@ -108,19 +110,19 @@ const Scenario scenarios[] = {
      nullptr},
     {"ctrl-a and ctrl-e", 20, seq("abc", {CtrlA}) + seq("x", {CtrlE}) + seq("y"), "xabcy", 5, 0,
      "xabcy", nullptr},
-    {"a double-byte character cut by the left edge shows as a caret", 10, seq("a" + dbcs5),
-     "a" + dbcs5, 11, 2, "^" + dbcs5.substr(2), nullptr},
+    {"a double-byte character cut by the left edge shows as a caret", 10, seq("a" + dbcs5 + "x"),
+     "a" + dbcs5 + "x", 12, 2, "^" + dbcs5.substr(2) + "x", nullptr},
     {"one cut by the right edge shows as a dollar", 10, seq("a" + dbcs5, {Home}),
      "a" + dbcs5, 0, 0, "a" + dbcs5.substr(0, 8) + "$", nullptr},
-    {"end scrolls to a cut unit", 10, seq("a" + dbcs5, {Home, End}), "a" + dbcs5, 11, 2,
-     "^" + dbcs5.substr(2), nullptr},
+    {"end scrolls to a cut unit", 10, seq("a" + dbcs5 + "x", {Home, End}), "a" + dbcs5 + "x", 12, 2,
+     "^" + dbcs5.substr(2) + "x", nullptr},
     {"left over a cut unit", 10, seq("a" + dbcs5) + times(6, Left), "a" + dbcs5, 0, 0,
      "a" + dbcs5.substr(0, 8) + "$", nullptr},
     {"backward-word far past the left edge", 10, seq("abc defghijklmnopq", {Left, Left, AltB}),
      "abc defghijklmnopq", 4, 0, "abc defghi", nullptr},
     {"backward-word past the left edge keeps the cursor column", 10,
      seq("abcdefghi abcdefghijklmnopqrstuvwxyzAB", {Left, Left, Left, AltB}),
-     "abcdefghi abcdefghijklmnopqrstuvwxyzAB", 10, 4, "efghi abcd", nullptr},
+     "abcdefghi abcdefghijklmnopqrstuvwxyzAB", 10, 3, "defghi abc", nullptr},
     {"unix-word-rubout past the left edge", 10, seq("abc defghijklmnopq", {CtrlW}), "abc ", 4, 4,
      "", "defghijklmnopq"},
     {"yank longer than the window", 10, seq("0123456789abc", {Home, CtrlK, CtrlY}),
@@ -222,7 +224,7 @@ TEST(LineEditorLine, ClearScreenDrawsPromptAndLineAgain) {
   e.add(seq("0123456789abc", {Left, CtrlL}));
   e.run();
   EXPECT_EQ(e.promptsShown, 2);
-  EXPECT_EQ(e.last.window, "456789abc");
+  EXPECT_EQ(e.last.window, "3456789abc");
   EXPECT_EQ(e.last.pos, 12);
 }
 
@@ -238,7 +240,7 @@ TEST(LineEditorLine, APromptThatGotNarrowerPullsTheWindowAlong) {
   e.run();
   EXPECT_EQ(e.windowColumns(), 5);
   EXPECT_EQ(e.last.logical, "0123456789abcdex");
-  EXPECT_EQ(e.last.window, "cdex");
+  EXPECT_EQ(e.last.window, "bcdex");
 }
 
 TEST(LineEditorLine, AVeryLongPasteKeepsScreenAndBufferInStep) {
@@ -264,7 +266,7 @@ TEST(LineEditorOperations, ReplaceLineBlanksWhatTheOldLineLeft) {
     const char* window;
   };
   for (const Case& c : {Case{20, "a long line here", "ls", 2, 0, "ls"},
-                        Case{10, "x", "0123456789abc", 13, 4, "456789abc"},
+                        Case{10, "x", "0123456789abc", 13, 3, "3456789abc"},
                         Case{10, "0123456789abcdef", "short", 5, 0, "short"},
                         Case{10, "abc", "", 0, 0, ""}}) {
     SCOPED_TRACE(c.after);

@@ -231,7 +231,7 @@ TEST_F(CommandColors, DoubleByteAndUtf8WordsAreColouredWhole) {
 // A word cut by the window's left edge keeps its colour in the mark too.
 TEST_F(CommandColors, TheEdgeMarksOfTheWordShareItsColour) {
   kinds["\x82\xa0\x82\xa0\x82\xa0\x82\xa0"] = CommandKind::Sub;
-  SuggestingEditor e({}, 6);
+  SuggestingEditor e({}, 5);
   e.commandKindOf = kindOf;
   e.type("\x82\xa0\x82\xa0\x82\xa0\x82\xa0");
   e.add({Home, Right, Right, Right, Right, Right});

@@ -45,8 +45,11 @@ void fault(const LineEditor& e, const Before& b, const std::string& what) {
                        std::to_string(e.windowColumns()));
 }
 
-// The columns of the unit at `at`; the cell behind the line takes one.
-int unitColumns(const EditBuffer& line, int at) { return line.columns(at, at + line.unitSize(at)); }
+// The columns of the unit at `at`; none behind the line, where the cursor
+// may stand in the free column behind the window.
+int unitColumns(const EditBuffer& line, int at) {
+  return at < line.length ? line.columns(at, at + line.unitSize(at)) : 0;
+}
 
 void checkInvariant(const LineEditor& e, const Before& b) {
   const EditBuffer& line = e.line();
@@ -94,8 +97,8 @@ void checkRule(Rule rule, const LineEditor& e, const Before& b) {
       }
       break;
     case Rule::Recall:
-      if (line.columns(0, pos) + 1 <= e.windowColumns() ? e.windowLeft() != 0
-                                                        : e.cursorColumn() + 1 != e.windowColumns())
+      if (line.columns(0, pos) <= e.windowColumns() ? e.windowLeft() != 0
+                                                    : e.cursorColumn() != e.windowColumns())
         fault(e, b, "a recalled line not shown as typed");
       break;
     case Rule::Any:
@@ -256,8 +259,8 @@ TEST(WindowDrawing, AKeyWritesOnlyTheColumnsItChanged) {
       {"swap-char writes the two characters", 20, seq("abc", {CtrlT}), 2, 2},
       {"swap-char in the middle", 20, seq("abcd", {Left, Left, CtrlT}), 2, 1},
       {"yank writes the text it puts in", 20, seq("ab", {CtrlW, CtrlY}), 2, 0},
-      {"a scroll by one column writes the window again", 10, seq("abcdefghij"), 9, 9},
-      {"end of a long line writes the window once", 10, seq("0123456789abcdef", {Home, End}), 10, 1},
+      {"a scroll by one column writes the window again", 10, seq("abcdefghijk"), 10, 10},
+      {"end of a long line writes the window once", 10, seq("0123456789abcdef", {Home, End}), 10, 0},
       {"clear-screen writes the line whole", 20, seq("abc", {Left, CtrlL}), 3, 1},
   };
   for (const Case& c : cases) {
