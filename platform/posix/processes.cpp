@@ -168,6 +168,7 @@ namespace {
 int shellGroupRuns = 0;
 
 bool ownGroup(Grouping grouping) {
+  if (!ownGroupsAllowed()) return false;
   if (grouping == Grouping::Alone) return jobControl() && shellGroupRuns == 0;
   return grouping != Grouping::Shell;
 }
@@ -255,6 +256,10 @@ void ProgramRun::reapOne(pid_t target) {
       if (errno == EINTR) continue;
       return;
     }
+    if (WIFSTOPPED(status) && !ownGroupsAllowed() && isJobStop(WSTOPSIG(status))) {
+      stopWithTheJob(target);
+      continue;
+    }
     if (WIFSTOPPED(status) && !stopsJob(WSTOPSIG(status))) {
       watch_->signals.stopped(WSTOPSIG(status));
       group_.continueAfterStop(done, WSTOPSIG(status));
@@ -267,6 +272,26 @@ void ProgramRun::reapOne(pid_t target) {
       return;
     }
     if (target > 0 || !left) return;
+  }
+}
+
+// A copy of the shell running in the background is its job's group: a
+// program of it stopped by the stop keys (or by touching the terminal)
+// stops the copy too, so that the shell sees the job stopped. Once it goes
+// on, the stops that the same key caused in the other programs are old
+// news; ends among them are noted.
+void ProgramRun::stopWithTheJob(pid_t target) {
+  // By the stop key's own signal, which the shell sees as a job's stop.
+  struct sigaction byDefault {}, before {};
+  byDefault.sa_handler = SIG_DFL;
+  sigemptyset(&byDefault.sa_mask);
+  sigaction(SIGTSTP, &byDefault, &before);
+  kill(getpid(), SIGTSTP);
+  sigaction(SIGTSTP, &before, nullptr);
+  int status = 0;
+  pid_t done;
+  while ((done = waitpid(target, &status, WNOHANG | WUNTRACED)) > 0) {
+    if (!WIFSTOPPED(status)) note(done, status);
   }
 }
 
@@ -309,6 +334,11 @@ void ProgramRun::continueInBackground() {
   for (Child& child : children_) child.stopped = false;
   stopped_ = false;
   group_.continueAll();
+}
+
+void ProgramRun::adopt(pid_t child) {
+  group_.started(child);
+  children_.push_back(Child{child, 0, false, false, false});
 }
 
 void ProgramRun::leaveRunning() {

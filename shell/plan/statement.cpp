@@ -326,7 +326,9 @@ void planPipeline(const String& pipelineText, PipelinePlan& plan) {
   // The last byte first: lastChar walks the whole text.
   if (text[text.length() - 1] == '&' && text.lastChar() == '&') {
     plan.command.background = true;
-    appendStartCommand(prefix);
+    // Without "start" the host may run it in the background itself.
+    if (optionText("start") == nullptr && host::backgroundWithoutStart()) plan.command.inCopy = true;
+    else appendStartCommand(prefix);
     text.eraseLast();
   }
   plan.kind = PipelinePlan::Kind::Command;
@@ -362,7 +364,9 @@ int runPipelinePlan(Shell& shell, const PipelinePlan& plan) {
       break;
   }
   const PipelinePlan::Command& command = plan.command;
-  return runCommand(shell, command.pipeline, command.word ? &*command.word : nullptr);
+  const CommandWord* known = command.word ? &*command.word : nullptr;
+  if (command.inCopy) return runInBackground(shell, command.pipeline, known);
+  return runCommand(shell, command.pipeline, known);
 }
 
 void planStatement(const String& statement, StatementPlan& plan) {
