@@ -119,11 +119,13 @@ int startSearched(ProgramRun& run, const std::vector<std::string>& words) {
 // the program started. A program that cannot be started this way
 // (missing, not executable, a script without "#!") is left to the
 // interpreter, so that its message and status stay the interpreter's, and
-// is looked for afresh next time.
+// is looked for afresh next time. `environment` was just taken from
+// programEnvironment, so PATH is read from what it checked.
 bool startWithoutInterpreter(ProgramRun& run, const char* dosLine, char* const* environment) {
   std::vector<std::string> words;
   std::string program;
-  if (!detail::plainLineWords(dosLine, words) || !detail::findProgramOnPath(words[0], program))
+  if (!detail::plainLineWords(dosLine, words) ||
+      !detail::findProgramAlong(words[0], detail::pathSetting(), program))
     return false;
   ChildStart start{{program}, argumentVector(words), environment};
   if (run.start(start) == 0) return true;
