@@ -16,7 +16,8 @@ class SegmentParser {
         textStart(text), whole(source) {}
 
   void run() {
-    while (scan.seek("<>`")) {
+    static const SeekSet redirections("<>`");
+    while (scan.seek(redirections)) {
       const char* start = scan.position();
       if (scan.opensCommand()) {
         scan.skipCommand();

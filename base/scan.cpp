@@ -1,52 +1,26 @@
 #include "base/scan.h"
 
-namespace {
-
-// The bytes the walk of seek must look at for one set: the end, the quotes
-// and the backquote, the set's members, and every byte that may begin or
-// extend a character of several bytes in the current encoding. Any other
-// byte is a character of one byte that changes nothing.
-struct StopTable {
-  const char* set = nullptr;
-  bool utf8 = false;
-  bool stop[256] = {};
-  bool member[128] = {};
-  bool commands = false;  // "`" is a member: stop at an opening backquote
-};
-
-// The tables of the last sets asked for, by the set's address (a set is a
-// fixed text): the splitters of a line ask for a few sets, each many
-// times over.
-const StopTable& stopTableFor(const char* set) {
-  static StopTable tables[8];
-  static int next = 0;
-  const bool utf8 = textEncoding() == TextEncoding::Utf8;
-  for (const StopTable& table : tables)
-    if (table.set == set && table.utf8 == utf8) return table;
-  StopTable& table = tables[next];
-  next = (next + 1) % 8;
-  table.set = set;
-  table.utf8 = utf8;
-  for (int c = 0; c < 256; ++c) table.stop[c] = c >= 0x80 ? (utf8 || isLeadByte(c)) : false;
-  table.stop[0] = table.stop[static_cast<unsigned char>('"')] = true;
-  table.stop[static_cast<unsigned char>('`')] = true;
-  table.stop[static_cast<unsigned char>('\'')] = true;
-  for (bool& member : table.member) member = false;
-  for (const char* c = set; *c != '\0'; ++c) {
-    table.stop[static_cast<unsigned char>(*c)] = true;
-    table.member[static_cast<unsigned char>(*c) & 0x7F] = true;
+SeekSet::SeekSet(const char* members) {
+  for (int utf8 = 0; utf8 < 2; ++utf8) {
+    Table& table = tables[utf8];
+    for (int c = 0x80; c < 256; ++c) table.stop[c] = utf8 != 0 || isLeadByte(c);
+    table.stop[0] = table.stop[static_cast<unsigned char>('"')] = true;
+    table.stop[static_cast<unsigned char>('`')] = true;
+    table.stop[static_cast<unsigned char>('\'')] = true;
+    for (const char* c = members; *c != '\0'; ++c) {
+      table.stop[static_cast<unsigned char>(*c)] = true;
+      table.member[static_cast<unsigned char>(*c) & 0x7F] = true;
+    }
   }
-  table.commands = table.member[static_cast<unsigned char>('`')];
-  return table;
+  commands = tables[0].member[static_cast<unsigned char>('`')];
 }
-
-}  // namespace
 
 // The walk of seek, written as one loop over local state: it reads every
 // byte of a long line, once for each splitter. Runs of bytes that change
 // nothing are passed a byte at a time without the walk's tests.
-bool Scanner::seek(const char* set) {
-  const StopTable& table = stopTableFor(set);
+bool Scanner::seek(const SeekSet& set) {
+  const bool utf8 = textEncoding() == TextEncoding::Utf8;
+  const SeekSet::Table& table = set.tables[utf8 ? 1 : 0];
   const char* p = cursor;
   int size = bytes;
   char before = last;
@@ -59,7 +33,7 @@ bool Scanner::seek(const char* set) {
       while (!table.stop[static_cast<unsigned char>(*q)]) ++q;
       // In UTF-8 a byte of several may extend the character before it:
       // that one is walked in full.
-      if (table.utf8 && static_cast<unsigned char>(*q) >= 0x80) --q;
+      if (utf8 && static_cast<unsigned char>(*q) >= 0x80) --q;
       if (q > p) {
         before = q[-1];
         beforeSize = 1;
@@ -73,7 +47,7 @@ bool Scanner::seek(const char* set) {
     } else if (state.single) {
       state.single = c != '\'';
     } else if (c == '`' && state.commands) {
-      if (size == 1 && table.commands) {
+      if (size == 1 && set.commands) {
         found = true;
         break;
       }

@@ -99,6 +99,26 @@ inline bool isPlainWordByte(const char* p) {
   return textEncoding() != TextEncoding::Utf8 || static_cast<unsigned char>(p[1]) < 0x80;
 }
 
+// The operator bytes a seek looks for, and the bytes its walk must look
+// at, for UTF-8 and for the other encodings: the end, the quotes and the
+// backquote, the members, and every byte that may begin or extend a
+// character of several bytes. Any other byte is a character of one byte
+// that changes nothing. Built once; a splitter keeps its set as a
+// constant.
+class SeekSet {
+ public:
+  explicit SeekSet(const char* members);
+
+ private:
+  friend class Scanner;
+  struct Table {
+    bool stop[256] = {};
+    bool member[128] = {};
+  };
+  Table tables[2];  // [0] the other encodings, [1] UTF-8
+  bool commands = false;  // "`" is a member: stop at an opening backquote
+};
+
 // A cursor over a C string that steps one character at a time (the
 // current encoding's characterSize) and keeps the QuoteState.
 class Scanner {
@@ -144,9 +164,7 @@ class Scanner {
   // `set` (a "`" in it stops at a backquote that opens a command), passing
   // everything before it; false, at the end of the text, when there is
   // none. The one loop the splitters of long lines spend their time in.
-  // `set` is a fixed text: what the walk makes of it is kept by its
-  // address.
-  bool seek(const char* set);
+  bool seek(const SeekSet& set);
   // At a backquote that opens a command: moves past the command and its
   // closing backquote (or to the end), "``" inside being one literal
   // backquote; the quote state is what it was before the command.

@@ -593,7 +593,7 @@ void completeCollected(CompletionState& state, LineEditor& editor) {
   insertCompletion(state.length, common, editor);
 }
 
-int cycleCollected(int direction, CompletionState& state, LineEditor& editor) {
+EditResult cycleCollected(int direction, CompletionState& state, LineEditor& editor) {
   int index = 0;
   int key = CompletionMenu::Withdrawn;
   if (state.candidates.count() > 1) {
@@ -642,13 +642,13 @@ void listCompletions(CompletionState& state, LineEditor& editor) {
   editor.redrawLine();
 }
 
-int cycleCompletion(int direction, LineEditor& editor) {
+EditResult cycleCompletion(int direction, LineEditor& editor) {
   CompletionState state;
   if (collectCandidates(state, editor) <= 0) return EditContinue;
   return cycleCollected(direction, state, editor);
 }
 
-int menuCompletion(LineEditor& editor) {
+EditResult menuCompletion(LineEditor& editor) {
   CompletionState state;
   if (collectCandidates(state, editor) <= 0) return EditContinue;
   if (state.candidates.count() > 1) return cycleCollected(1, state, editor);

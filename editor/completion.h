@@ -5,6 +5,7 @@
 
 #include "base/string.h"
 #include "base/vector.h"
+#include "editor/edit_result.h"
 
 class LineEditor;
 
@@ -111,7 +112,7 @@ void completeWord(LineEditor& editor);
 void listCompletions(CompletionState& state, LineEditor& editor);
 // Steps through the candidates in a menu shown in the line ("[1/3]"), +1 or
 // -1 at a time; the editing command's result of the key that ended it.
-int cycleCompletion(int direction, LineEditor& editor);
+EditResult cycleCompletion(int direction, LineEditor& editor);
 // Straight into the menu, stepping forward; a single candidate is
 // completed as completeWord completes it, closed with its space.
-int menuCompletion(LineEditor& editor);
+EditResult menuCompletion(LineEditor& editor);

@@ -6,13 +6,13 @@
 namespace edit {
 
 // The second press in a row lists what the first could not decide.
-int completeOrList(int key, LineEditor& editor) {
+EditResult completeOrList(int key, LineEditor& editor) {
   if (key == editor.lastKey) return possibleCompletions(key, editor);
   completeWord(editor);
   return EditContinue;
 }
 
-int possibleCompletions(int, LineEditor& editor) {
+EditResult possibleCompletions(int, LineEditor& editor) {
   CompletionState state;
   if (collectCandidates(state, editor) <= 0) return EditContinue;
   state.candidates.sort();
@@ -20,10 +20,10 @@ int possibleCompletions(int, LineEditor& editor) {
   return EditContinue;
 }
 
-int completeNext(int, LineEditor& editor) { return cycleCompletion(1, editor); }
+EditResult completeNext(int, LineEditor& editor) { return cycleCompletion(1, editor); }
 
-int completePrevious(int, LineEditor& editor) { return cycleCompletion(-1, editor); }
+EditResult completePrevious(int, LineEditor& editor) { return cycleCompletion(-1, editor); }
 
-int menuComplete(int, LineEditor& editor) { return menuCompletion(editor); }
+EditResult menuComplete(int, LineEditor& editor) { return menuCompletion(editor); }
 
 }  // namespace edit

@@ -163,13 +163,13 @@ int characterOfKey(int key, LineEditor& editor, char* bytes) {
 
 namespace edit {
 
-int insertSelf(int key, LineEditor& editor) {
+EditResult insertSelf(int key, LineEditor& editor) {
   storeKey(key, editor);
   return EditContinue;
 }
 
 // An Enter that came as the byte LF goes in as LF; a paste is text anyway.
-int quote(int, LineEditor& editor) {
+EditResult quote(int, LineEditor& editor) {
   int key = editor.nextKey();
   if (key < 0) return EditEnd;
   if (key == LineEditor::PastedKey) {
@@ -180,33 +180,33 @@ int quote(int, LineEditor& editor) {
   return insertSelf(key, editor);
 }
 
-int backwardChar(int, LineEditor& editor) {
+EditResult backwardChar(int, LineEditor& editor) {
   const int pos = editor.cursor();
   if (pos > 0) editor.moveCursor(pos - editor.line().unitSizeBefore(pos));
   return EditContinue;
 }
 
 // At the end of the line it takes the suggestion offered there.
-int forwardChar(int, LineEditor& editor) {
+EditResult forwardChar(int, LineEditor& editor) {
   const int pos = editor.cursor();
   if (pos < editor.line().length) editor.moveCursor(pos + editor.line().unitSize(pos));
   else editor.acceptSuggestion();
   return EditContinue;
 }
 
-int beginningOfLine(int, LineEditor& editor) {
+EditResult beginningOfLine(int, LineEditor& editor) {
   editor.moveCursor(0);
   return EditContinue;
 }
 
 // At the end of the line it takes the suggestion offered there.
-int endOfLine(int, LineEditor& editor) {
+EditResult endOfLine(int, LineEditor& editor) {
   if (editor.cursor() < editor.line().length || !editor.acceptSuggestion())
     editor.moveCursor(editor.line().length);
   return EditContinue;
 }
 
-int backwardWord(int, LineEditor& editor) {
+EditResult backwardWord(int, LineEditor& editor) {
   const int start = previousWordStart(editor.line(), editor.cursor());
   if (start < editor.cursor()) editor.moveCursor(start);
   return EditContinue;
@@ -214,48 +214,48 @@ int backwardWord(int, LineEditor& editor) {
 
 // At the end of the line it stays put (End would bring the blank column
 // behind the line into view).
-int forwardWord(int, LineEditor& editor) {
+EditResult forwardWord(int, LineEditor& editor) {
   const int next = nextWordStart(editor.line(), editor.cursor());
   if (next > editor.cursor()) editor.moveCursor(next);
   return EditContinue;
 }
 
-int deleteChar(int, LineEditor& editor) {
+EditResult deleteChar(int, LineEditor& editor) {
   const int pos = editor.cursor();
   if (pos < editor.line().length) editor.removeText(pos, pos + editor.line().unitSize(pos));
   return EditContinue;
 }
 
-int backwardDeleteChar(int key, LineEditor& editor) {
+EditResult backwardDeleteChar(int key, LineEditor& editor) {
   if (editor.cursor() == 0) return EditContinue;
   backwardChar(key, editor);
   return deleteChar(key, editor);
 }
 
-int eraseOrList(int key, LineEditor& editor) {
+EditResult eraseOrList(int key, LineEditor& editor) {
   if (editor.cursor() == editor.line().length) return possibleCompletions(key, editor);
   return deleteChar(key, editor);
 }
 
-int eraseListOrBye(int key, LineEditor& editor) {
+EditResult eraseListOrBye(int key, LineEditor& editor) {
   if (editor.line().length == 0) return bye(key, editor);
   return eraseOrList(key, editor);
 }
 
-int killLine(int, LineEditor& editor) {
+EditResult killLine(int, LineEditor& editor) {
   editor.killToYank(editor.cursor(), editor.line().length);
   editor.removeText(editor.cursor(), editor.line().length);
   return EditContinue;
 }
 
-int killToBeginning(int, LineEditor& editor) {
+EditResult killToBeginning(int, LineEditor& editor) {
   editor.killToYank(0, editor.cursor());
   editor.removeText(0, editor.cursor());
   return EditContinue;
 }
 
 // The word goes with the white space between it and the cursor.
-int unixWordRubout(int, LineEditor& editor) {
+EditResult unixWordRubout(int, LineEditor& editor) {
   const int pos = editor.cursor();
   if (pos == 0) return EditContinue;
   const int start = previousWordStart(editor.line(), pos);
@@ -265,7 +265,7 @@ int unixWordRubout(int, LineEditor& editor) {
 }
 
 // The white space before the next word goes with it.
-int killWord(int, LineEditor& editor) {
+EditResult killWord(int, LineEditor& editor) {
   const int pos = editor.cursor();
   const int end = nextWordEnd(editor.line(), pos);
   if (end == pos) return EditContinue;
@@ -274,23 +274,23 @@ int killWord(int, LineEditor& editor) {
   return EditContinue;
 }
 
-int upcaseWord(int, LineEditor& editor) {
+EditResult upcaseWord(int, LineEditor& editor) {
   changeWordCase(editor, LetterCase::Upper);
   return EditContinue;
 }
 
-int downcaseWord(int, LineEditor& editor) {
+EditResult downcaseWord(int, LineEditor& editor) {
   changeWordCase(editor, LetterCase::Lower);
   return EditContinue;
 }
 
-int capitalizeWord(int, LineEditor& editor) {
+EditResult capitalizeWord(int, LineEditor& editor) {
   changeWordCase(editor, LetterCase::Capitalized);
   return EditContinue;
 }
 
 // A file the program leaves unreadable keeps the line as it was.
-int editCommandLine(int, LineEditor& editor) {
+EditResult editCommandLine(int, LineEditor& editor) {
   ScratchFile file;
   if (file.name.empty()) return EditContinue;
   String line;
@@ -302,19 +302,19 @@ int editCommandLine(int, LineEditor& editor) {
   return EditContinue;
 }
 
-int killWholeLine(int, LineEditor& editor) {
+EditResult killWholeLine(int, LineEditor& editor) {
   editor.dropHeldLines();
   editor.removeText(0, editor.line().length);
   return EditContinue;
 }
 
-int yank(int, LineEditor& editor) {
+EditResult yank(int, LineEditor& editor) {
   editor.insertAtCursor(String(yankBuffer));
   return EditContinue;
 }
 
 // The two units change places and the cursor ends behind both.
-int swapChar(int key, LineEditor& editor) {
+EditResult swapChar(int key, LineEditor& editor) {
   if (editor.cursor() == 0 || fewerThanTwoUnits(editor.line())) return EditContinue;
   if (editor.cursor() == editor.line().length) backwardChar(key, editor);
   backwardChar(key, editor);
@@ -322,31 +322,31 @@ int swapChar(int key, LineEditor& editor) {
   return EditContinue;
 }
 
-int clearScreen(int, LineEditor& editor) {
+EditResult clearScreen(int, LineEditor& editor) {
   editor.clearScreen();
   editor.redrawLine();
   return EditContinue;
 }
 
-int acceptLine(int, LineEditor&) { return EditAccept; }
+EditResult acceptLine(int, LineEditor&) { return EditAccept; }
 
 // The shell receives an empty line; the screen keeps what was typed.
-int abort(int, LineEditor& editor) {
+EditResult abort(int, LineEditor& editor) {
   editor.dropHeldLines();
   editor.discardLine();
   return EditAccept;
 }
 
-int bye(int, LineEditor&) { return EditEnd; }
+EditResult bye(int, LineEditor&) { return EditEnd; }
 
-int none(int, LineEditor&) { return EditContinue; }
+EditResult none(int, LineEditor&) { return EditContinue; }
 
-int undo(int, LineEditor& editor) {
+EditResult undo(int, LineEditor& editor) {
   editor.undo();
   return EditContinue;
 }
 
-int acceptSuggestion(int, LineEditor& editor) {
+EditResult acceptSuggestion(int, LineEditor& editor) {
   editor.acceptSuggestion();
   return EditContinue;
 }

@@ -7,4 +7,4 @@ class LineEditor;
 // The results of an editing command.
 enum EditResult { EditContinue = 0, EditAccept = 1, EditEnd = 2 };
 
-typedef int (*EditCommand)(int key, LineEditor& editor);
+typedef EditResult (*EditCommand)(int key, LineEditor& editor);

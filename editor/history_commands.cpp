@@ -145,7 +145,7 @@ class HistorySearch {
 // first step's direction, and every later key bound to one of the two
 // commands steps again; any other key takes the offered text and then does
 // what it is bound to.
-int vzSearch(int key, LineEditor& editor) {
+EditResult vzSearch(int key, LineEditor& editor) {
   if (editor.recall().history().entryCount() == 0) return EditContinue;
   String word;
   int start = 0, count = 0;
@@ -216,7 +216,7 @@ class IncrementalSearch {
     at.offset = at.entry == edited ? editor.line().copyOut(0, editor.cursor(), typed) : 0;
   }
 
-  int run();
+  EditResult run();
 
  private:
   struct Place {
@@ -236,7 +236,7 @@ class IncrementalSearch {
   void takeMatch();
   // Ends the search: the line shows again, and the text is kept for the
   // next search.
-  int give(int result);
+  EditResult give(EditResult result);
 
   LineEditor& editor;
   History& history;
@@ -314,7 +314,7 @@ void IncrementalSearch::takeMatch() {
   editor.moveCursor(at.offset);
 }
 
-int IncrementalSearch::give(int result) {
+EditResult IncrementalSearch::give(EditResult result) {
   editor.showLine();
   if (!text.empty()) lastSearchText = text;
   return result;
@@ -324,7 +324,7 @@ int IncrementalSearch::give(int result) {
 // the search keys step on, Enter runs the entry found, Esc and Ctrl-G give
 // the line back as it was, Ctrl-C gives it up as abort does; any other key
 // takes the entry into the line and then does what it is bound to.
-int IncrementalSearch::run() {
+EditResult IncrementalSearch::run() {
   for (;;) {
     show();
     const int next = editor.nextKey();
@@ -356,7 +356,7 @@ int IncrementalSearch::run() {
 
 namespace edit {
 
-int yankLastArg(int, LineEditor& editor) {
+EditResult yankLastArg(int, LineEditor& editor) {
   const History& history = editor.recall().history();
   const bool again = editor.lastKey != 0 && commandFor(editor.lastKey) == edit::yankLastArg;
   int from = again ? lastArgument.entry - 1 : history.entryCount() - 2;
@@ -373,39 +373,39 @@ int yankLastArg(int, LineEditor& editor) {
   return EditContinue;
 }
 
-int reverseSearchHistory(int, LineEditor& editor) {
+EditResult reverseSearchHistory(int, LineEditor& editor) {
   IncrementalSearch search(editor, true);
   return search.run();
 }
 
-int forwardSearchHistory(int, LineEditor& editor) {
+EditResult forwardSearchHistory(int, LineEditor& editor) {
   IncrementalSearch search(editor, false);
   return search.run();
 }
 
-int previousHistory(int, LineEditor& editor) {
+EditResult previousHistory(int, LineEditor& editor) {
   if (optionSet("prefixrecall")) recallByPrefix(editor, -1);
   else stepHistory(editor, -1);
   return EditContinue;
 }
 
-int nextHistory(int, LineEditor& editor) {
+EditResult nextHistory(int, LineEditor& editor) {
   if (optionSet("prefixrecall")) recallByPrefix(editor, 1);
   else stepHistory(editor, 1);
   return EditContinue;
 }
 
-int historySearchBackward(int, LineEditor& editor) {
+EditResult historySearchBackward(int, LineEditor& editor) {
   recallByPrefix(editor, -1);
   return EditContinue;
 }
 
-int historySearchForward(int, LineEditor& editor) {
+EditResult historySearchForward(int, LineEditor& editor) {
   recallByPrefix(editor, 1);
   return EditContinue;
 }
 
-int vzPreviousHistory(int key, LineEditor& editor) { return vzSearch(key, editor); }
-int vzNextHistory(int key, LineEditor& editor) { return vzSearch(key, editor); }
+EditResult vzPreviousHistory(int key, LineEditor& editor) { return vzSearch(key, editor); }
+EditResult vzNextHistory(int key, LineEditor& editor) { return vzSearch(key, editor); }
 
 }  // namespace edit

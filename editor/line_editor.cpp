@@ -455,7 +455,7 @@ void LineEditor::dropHeldLines() {
 
 // ---- One line -------------------------------------------------------------------
 
-int LineEditor::runKey(int key) {
+EditResult LineEditor::runKey(int key) {
   if (key == PastedKey) {
     paste(pastedText());
     return EditContinue;
@@ -484,7 +484,7 @@ int LineEditor::editLine(String& line) {
   undoLog.clear();
   lastKey = 0;
   heldKey = NoHeldKey;
-  int result = EditContinue;
+  EditResult result = EditContinue;
   ranHeld = runHeld && !heldLines.empty() && line.empty();
   if (ranHeld) {
     insertAtCursor(String(heldLines.front().c_str()));

@@ -95,7 +95,7 @@ class LineEditor : public Object {
   // Runs the command the key map binds to `key`: EditContinue, EditAccept
   // or EditEnd. A paste (PastedKey) is text, whatever its bytes are bound
   // to, and so is a Tab nobody typed.
-  int runKey(int key);
+  EditResult runKey(int key);
 
   // ---- The line, the cursor and the window as they stand -----------------
   const EditBuffer& line() const { return buffer; }

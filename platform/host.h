@@ -380,6 +380,23 @@ int jobProcess(int job);
 // stopped ones so that they see it; they are forgotten.
 void hangUpJobs(bool all);
 
+// True when a statement ending in "&" runs in the background by the
+// host's own means while the option "start" is unset (POSIX, which has no
+// start program); false on Windows, where "start" runs it.
+bool backgroundWithoutStart();
+// Starts a copy of the shell that runs a statement in the background:
+// under job control a job of its own (a process group that never holds
+// the terminal until fg gives it, in which every program the copy runs
+// stays; a program of it that the stop keys stop stops the copy too),
+// otherwise unwaited, with standard
+// input from the null device. In the copy `inCopy` turns true and the
+// result is 0; in the shell the result is the job's number under job
+// control, else 0; -1 when no copy could be made.
+int startShellCopy(bool& inCopy);
+// Ends the copy with the low 8 bits of `status`, the C library's streams
+// flushed; nothing else of the shell's end runs there.
+[[noreturn]] void endShellCopy(int status);
+
 // ---- Console --------------------------------------------------------------
 
 // Columns of the terminal on standard output, 80 when it cannot be told.

@@ -150,6 +150,8 @@ class EnvironmentBlock {
   // COMSPEC's value in the entries as last checked: null when unset or
   // empty.
   const char* interpreter() const { return interpreter_; }
+  // PATH's value there, as getenv gives it: null only when unset.
+  const char* path() const { return path_; }
 
  private:
   bool stale() const {
@@ -165,12 +167,14 @@ class EnvironmentBlock {
     seen_.clear();
     const char* inherited = nullptr;
     interpreter_ = nullptr;
+    path_ = nullptr;
     for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
       seen_.push_back(*entry);
       if (inherited == nullptr && std::strncmp(*entry, "PWD=", 4) == 0) inherited = *entry + 4;
       // The first entry of a name is the one getenv finds.
       if (interpreter_ == nullptr && std::strncmp(*entry, "COMSPEC=", 8) == 0)
         interpreter_ = (*entry)[8] != '\0' ? *entry + 8 : "";
+      if (path_ == nullptr && std::strncmp(*entry, "PATH=", 5) == 0) path_ = *entry + 5;
     }
     if (interpreter_ != nullptr && *interpreter_ == '\0') interpreter_ = nullptr;
     if (inherited == nullptr) inherited = "";
@@ -198,6 +202,7 @@ class EnvironmentBlock {
   std::string pwdFrom_;
   std::string pwdEntry_;
   const char* interpreter_ = nullptr;
+  const char* path_ = nullptr;
 };
 
 EnvironmentBlock& environmentBlock() {
@@ -249,8 +254,11 @@ bool findProgram(const std::string& name, const char* path, std::string& found) 
 }
 
 bool findProgramOnPath(const std::string& name, std::string& found) {
+  return findProgramAlong(name, getenv("PATH"), found);
+}
+
+bool findProgramAlong(const std::string& name, const char* path, std::string& found) {
   if (name.find('/') != std::string::npos) return findProgram(name, nullptr, found);
-  const char* path = getenv("PATH");
   if (path == nullptr) return false;
   ProgramHits& hits = programHits();
   hits.follow(path);
@@ -268,6 +276,8 @@ void forgetProgram(const std::string& name) { programHits().forget(name); }
 char* const* programEnvironment() { return environmentBlock().entries(); }
 
 const char* interpreterSetting() { return environmentBlock().interpreter(); }
+
+const char* pathSetting() { return environmentBlock().path(); }
 
 void environmentChanged(const std::string& name) {
   ++environmentChanges;

@@ -37,6 +37,8 @@ bool findProgram(const std::string& name, const char* path, std::string& found);
 // while PATH holds a relative directory; forgetProgram forgets one (whose
 // start failed). A name found nowhere is looked for again every time.
 bool findProgramOnPath(const std::string& name, std::string& found);
+// The same along `path`, which is the host PATH now (pathSetting).
+bool findProgramAlong(const std::string& name, const char* path, std::string& found);
 void forgetProgram(const std::string& name);
 
 // The environment the interpreter would give the program: the shell's own,
@@ -47,6 +49,8 @@ char* const* programEnvironment();
 // The value of COMSPEC in the environment that programEnvironment last
 // returned: null when it is unset or empty.
 const char* interpreterSetting();
+// The value of PATH there, as getenv would give it.
+const char* pathSetting();
 
 }  // namespace detail
 }  // namespace host

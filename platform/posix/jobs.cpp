@@ -1,8 +1,13 @@
 // Job control: the shell's own process group holding the terminal, and
 // the runs of programs that stopped or run in the background, kept by
 // number until they end.
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
 
 #include <cstdlib>
 #include <map>
@@ -56,7 +61,81 @@ bool startJobControl() {
 
 bool jobControl() { return jobControlOn; }
 
+namespace {
+
+bool inCopyOfShell = false;
+
+void inputFromNull() {
+  int null = open("/dev/null", O_RDONLY);
+  if (null < 0) return;
+  dup2(null, STDIN_FILENO);
+  if (null != STDIN_FILENO) close(null);
+}
+
+// The copy is nobody's job control: it keeps none of the shell's jobs.
+void becomeCopy() {
+  inCopyOfShell = true;
+  jobControlOn = false;
+  groupFound = 0;
+  for (auto& entry : jobTable) entry.second.release();
+  jobTable.clear();
+}
+
+pid_t forkCopy() {
+  std::fflush(nullptr);
+  return fork();
+}
+
+// Without job control the copy runs in a grandchild that nobody waits for:
+// the middle child ends at once and is reaped here.
+int startUnwaited(bool& inCopy) {
+  pid_t middle = forkCopy();
+  if (middle < 0) return -1;
+  if (middle == 0) {
+    pid_t copy = forkCopy();
+    if (copy != 0) std::_Exit(copy < 0 ? 1 : 0);
+    becomeCopy();
+    inputFromNull();
+    inCopy = true;
+    return 0;
+  }
+  int status = 0;
+  while (waitpid(middle, &status, 0) < 0 && errno == EINTR) {
+  }
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 0 : -1;
+}
+
+}  // namespace
+
+bool backgroundWithoutStart() { return true; }
+
+int startShellCopy(bool& inCopy) {
+  inCopy = false;
+  if (!jobControlOn) return startUnwaited(inCopy);
+  pid_t copy = forkCopy();
+  if (copy < 0) return -1;
+  if (copy == 0) {
+    setpgid(0, 0);
+    becomeCopy();
+    inCopy = true;
+    return 0;
+  }
+  // Both sides, so that the group exists whichever runs first.
+  setpgid(copy, copy);
+  std::unique_ptr<detail::ProgramRun> run(new detail::ProgramRun(Grouping::Background));
+  run->adopt(copy);
+  run->leaveRunning();
+  return detail::adoptJob(std::move(run));
+}
+
+void endShellCopy(int status) {
+  std::fflush(nullptr);
+  std::_Exit(status & 0xFF);
+}
+
 namespace detail {
+
+bool ownGroupsAllowed() { return !inCopyOfShell; }
 
 int adoptJob(std::unique_ptr<ProgramRun> run) {
   jobTable[++lastJob] = std::move(run);

@@ -2,6 +2,7 @@
 // pipeline together, and waited for to the end.
 #include <signal.h>
 #include <string.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -118,11 +119,13 @@ int startSearched(ProgramRun& run, const std::vector<std::string>& words) {
 // the program started. A program that cannot be started this way
 // (missing, not executable, a script without "#!") is left to the
 // interpreter, so that its message and status stay the interpreter's, and
-// is looked for afresh next time.
+// is looked for afresh next time. `environment` was just taken from
+// programEnvironment, so PATH is read from what it checked.
 bool startWithoutInterpreter(ProgramRun& run, const char* dosLine, char* const* environment) {
   std::vector<std::string> words;
   std::string program;
-  if (!detail::plainLineWords(dosLine, words) || !detail::findProgramOnPath(words[0], program))
+  if (!detail::plainLineWords(dosLine, words) ||
+      !detail::findProgramAlong(words[0], detail::pathSetting(), program))
     return false;
   ChildStart start{{program}, argumentVector(words), environment};
   if (run.start(start) == 0) return true;
@@ -165,7 +168,41 @@ namespace {
 // shares the terminal's keys with them and is no job.
 int shellGroupRuns = 0;
 
+// A program of the shell's group stopped by the terminal's stop keys is
+// continued at once: the shell may be blocked writing into its pipe (a
+// built-in feeding it) and never get to the wait that would continue it.
+// Looked at every tenth of a second while such programs run; only stop
+// reports are taken, so every end stays for the wait.
+void continueStoppedInShellGroup(int, siginfo_t*, void*) {
+  int savedErrno = errno;
+  for (int tries = 0; tries < 16; ++tries) {
+    siginfo_t info {};
+    if (waitid(P_PGID, getpgrp(), &info, WSTOPPED | WNOHANG | WNOWAIT) != 0 || info.si_pid == 0) break;
+    int stopSignal = info.si_status;
+    if (stopSignal != SIGTSTP && stopSignal != SIGTTIN && stopSignal != SIGTTOU) break;
+    kill(info.si_pid, SIGCONT);
+    siginfo_t taken {};
+    waitid(P_PID, info.si_pid, &taken, WSTOPPED | WNOHANG);
+  }
+  errno = savedErrno;
+}
+
+struct sigaction alarmBefore {};
+
+void watchShellGroup(bool on) {
+  struct itimerval every {};
+  if (on) {
+    sigaction(SIGALRM, nullptr, &alarmBefore);
+    detail::catchSignal(SIGALRM, continueStoppedInShellGroup);
+    every.it_interval.tv_usec = 100000;
+    every.it_value.tv_usec = 100000;
+  }
+  setitimer(ITIMER_REAL, &every, nullptr);
+  if (!on) detail::setSignalHandling(SIGALRM, alarmBefore);
+}
+
 bool ownGroup(Grouping grouping) {
+  if (!ownGroupsAllowed()) return false;
   if (grouping == Grouping::Alone) return jobControl() && shellGroupRuns == 0;
   return grouping != Grouping::Shell;
 }
@@ -177,12 +214,12 @@ ProgramRun::ProgramRun(Grouping grouping)
       group_(ownGroup(grouping), grouping != Grouping::Background),
       job_(jobControl() && shellGroupRuns == 0),
       inShellGroup_(!group_.own()) {
-  if (inShellGroup_) ++shellGroupRuns;
+  if (inShellGroup_ && ++shellGroupRuns == 1) watchShellGroup(true);
 }
 
 ProgramRun::~ProgramRun() {
   waitAll();
-  if (inShellGroup_) --shellGroupRuns;
+  if (inShellGroup_ && --shellGroupRuns == 0) watchShellGroup(false);
 }
 
 int ProgramRun::start(const ChildStart& start) {
@@ -221,7 +258,7 @@ void ProgramRun::finishWait(bool held) {
   if (stopped_) watch_->normalMode.programStopped();
   watch_->signals.ended(statuses, held);
   watch_.reset();
-  if (inShellGroup_) --shellGroupRuns;
+  if (inShellGroup_ && --shellGroupRuns == 0) watchShellGroup(false);
   inShellGroup_ = false;
 }
 
@@ -253,6 +290,10 @@ void ProgramRun::reapOne(pid_t target) {
       if (errno == EINTR) continue;
       return;
     }
+    if (WIFSTOPPED(status) && !ownGroupsAllowed() && isJobStop(WSTOPSIG(status))) {
+      stopWithTheJob(target);
+      continue;
+    }
     if (WIFSTOPPED(status) && !stopsJob(WSTOPSIG(status))) {
       watch_->signals.stopped(WSTOPSIG(status));
       group_.continueAfterStop(done, WSTOPSIG(status));
@@ -265,6 +306,26 @@ void ProgramRun::reapOne(pid_t target) {
       return;
     }
     if (target > 0 || !left) return;
+  }
+}
+
+// A copy of the shell running in the background is its job's group: a
+// program of it stopped by the stop keys (or by touching the terminal)
+// stops the copy too, so that the shell sees the job stopped. Once it goes
+// on, the stops that the same key caused in the other programs are old
+// news; ends among them are noted.
+void ProgramRun::stopWithTheJob(pid_t target) {
+  // By the stop key's own signal, which the shell sees as a job's stop.
+  struct sigaction byDefault {}, before {};
+  byDefault.sa_handler = SIG_DFL;
+  sigemptyset(&byDefault.sa_mask);
+  sigaction(SIGTSTP, &byDefault, &before);
+  kill(getpid(), SIGTSTP);
+  sigaction(SIGTSTP, &before, nullptr);
+  int status = 0;
+  pid_t done;
+  while ((done = waitpid(target, &status, WNOHANG | WUNTRACED)) > 0) {
+    if (!WIFSTOPPED(status)) note(done, status);
   }
 }
 
@@ -307,6 +368,11 @@ void ProgramRun::continueInBackground() {
   for (Child& child : children_) child.stopped = false;
   stopped_ = false;
   group_.continueAll();
+}
+
+void ProgramRun::adopt(pid_t child) {
+  group_.started(child);
+  children_.push_back(Child{child, 0, false, false, false});
 }
 
 void ProgramRun::leaveRunning() {

@@ -53,6 +53,8 @@ class ProgramRun {
   void continueInBackground();
   // The shell no longer waits for it: it runs on as a background job.
   void leaveRunning();
+  // A child the shell started itself (a copy of it), leading the group.
+  void adopt(pid_t child);
   // Notes what became of the programs without waiting: true once all
   // have ended.
   bool look();
@@ -82,6 +84,7 @@ class ProgramRun {
   void reap();
   void reapOne(pid_t target);
   bool note(pid_t done, int status);
+  void stopWithTheJob(pid_t target);
   bool stopsJob(int stopSignal) const;
   void finishWait(bool held);
   int result() const;
@@ -106,6 +109,9 @@ class ProgramRun {
 // The job table of the host (jobs.cpp): the run lives on as the job of
 // the number returned.
 int adoptJob(std::unique_ptr<ProgramRun> run);
+// False in a copy of the shell that runs in the background: all that it
+// runs stays in its group, which is the job.
+bool ownGroupsAllowed();
 
 }  // namespace detail
 }  // namespace host

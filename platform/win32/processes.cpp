@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -274,6 +275,18 @@ JobState jobState(int, std::string& ended) {
 int jobProcess(int) { return 0; }
 
 void hangUpJobs(bool) {}
+
+bool backgroundWithoutStart() { return false; }
+
+int startShellCopy(bool& inCopy) {
+  inCopy = false;
+  return -1;
+}
+
+void endShellCopy(int status) {
+  std::fflush(nullptr);
+  std::_Exit(status & 0xFF);
+}
 
 bool currentDirectoryProgramsRunByName() { return true; }
 

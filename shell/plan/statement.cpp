@@ -44,7 +44,8 @@ struct PipeCut {
 void cutAtPipes(const String& text, std::vector<PipeCut>& cuts) {
   const char* start = text.text();
   Scanner scan(start, commandsInLines());
-  while (scan.seek("|")) {
+  static const SeekSet pipes("|");
+  while (scan.seek(pipes)) {
     cuts.push_back(PipeCut{String(start, static_cast<int>(scan.position() - start)), true});
     scan.skip(1);
     if (*scan.position() == '&') {
@@ -191,7 +192,8 @@ int splitStatementAt(const String& line, int from, String& statement) {
   const char* t = line.text() + from;
   statement.release();
   Scanner scan(t, commandsInLines());
-  while (scan.seek(";&")) {
+  static const SeekSet ends(";&");
+  while (scan.seek(ends)) {
     char c = *scan.position();
     int at = static_cast<int>(scan.position() - t);
     // A ";" ends the statement after white space, which goes with it.
@@ -239,7 +241,8 @@ namespace {
 // True when the statement holds a "&&" or "||" where an operator stands.
 bool holdsConditionals(const String& statement) {
   Scanner scan(statement.text(), commandsInLines());
-  while (scan.seek("&|")) {
+  static const SeekSet conditionals("&|");
+  while (scan.seek(conditionals)) {
     if (scan.followedBy(*scan.position())) return true;
     scan.next();
   }
@@ -326,7 +329,9 @@ void planPipeline(const String& pipelineText, PipelinePlan& plan) {
   // The last byte first: lastChar walks the whole text.
   if (text[text.length() - 1] == '&' && text.lastChar() == '&') {
     plan.command.background = true;
-    appendStartCommand(prefix);
+    // Without "start" the host may run it in the background itself.
+    if (optionText("start") == nullptr && host::backgroundWithoutStart()) plan.command.inCopy = true;
+    else appendStartCommand(prefix);
     text.eraseLast();
   }
   plan.kind = PipelinePlan::Kind::Command;
@@ -362,7 +367,9 @@ int runPipelinePlan(Shell& shell, const PipelinePlan& plan) {
       break;
   }
   const PipelinePlan::Command& command = plan.command;
-  return runCommand(shell, command.pipeline, command.word ? &*command.word : nullptr);
+  const CommandWord* known = command.word ? &*command.word : nullptr;
+  if (command.inCopy) return runInBackground(shell, command.pipeline, known);
+  return runCommand(shell, command.pipeline, known);
 }
 
 void planStatement(const String& statement, StatementPlan& plan) {
@@ -370,7 +377,8 @@ void planStatement(const String& statement, StatementPlan& plan) {
   plan.backquotes = commandsInLines();
   const char* start = statement.text();
   Scanner scan(start, plan.backquotes);
-  while (scan.seek("&|")) {
+  static const SeekSet conditionals("&|");
+  while (scan.seek(conditionals)) {
     char c = *scan.position();
     if (!scan.followedBy(c)) {
       scan.next();

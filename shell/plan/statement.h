@@ -49,8 +49,10 @@ struct PipelinePlan {
     // A suffix association took part: where its file is found is looked
     // up again on every run, so the plan is never current.
     bool eachRun = false;
-    // A background "&" put the start command in front.
+    // A background "&" put the start command in front, or (inCopy) the
+    // pipeline runs in a copy of the shell in the background.
     bool background = false;
+    bool inCopy = false;
   };
   Kind kind = Kind::Nothing;
   String action;  // Drive: the drive letter; Label: the label

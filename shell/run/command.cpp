@@ -194,3 +194,23 @@ int runCommand(Shell& shell, const Pipeline& pipeline, const CommandWord* known)
   }
 }
 
+
+int runInBackground(Shell& shell, const Pipeline& pipeline, const CommandWord* known) {
+  // What the shell wrote comes out once, before the copy is made.
+  flushPendingOutput();
+  bool inCopy = false;
+  int job = host::startShellCopy(inCopy);
+  if (inCopy) {
+    // The job's status is that of what it ran: 0 for built-ins alone.
+    shell.exitStatus = 0;
+    int result = runCommand(shell, pipeline, known);
+    host::endShellCopy(result == -1 && shell.exitCode >= 0 ? shell.exitCode : shell.exitStatus);
+  }
+  if (job < 0) {
+    reportSystemError("&");
+    return 0;
+  }
+  if (job > 0) shellJobs().addRunning(job, pipeline.text, conErr);
+  shell.exitStatus = 0;
+  return 0;
+}

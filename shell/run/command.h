@@ -24,3 +24,8 @@ struct Pipeline {
 // before: the word as written holds nothing expansion changes). -1 when
 // the shell is to stop; 0 otherwise.
 int runCommand(Shell& shell, const Pipeline& pipeline, const CommandWord* known = nullptr);
+
+// Runs the pipeline as runCommand does, in a copy of the shell in the
+// background: a job under job control ("[N] PID"), else unwaited with its
+// input from the null device. What it changes stays in the copy. 0.
+int runInBackground(Shell& shell, const Pipeline& pipeline, const CommandWord* known = nullptr);

@@ -34,7 +34,7 @@ inline bool seekMatchesStepping(const char* text, bool backquotes, const char* s
   bool expectedFound;
   Scanner expected = seekByStepping(text, backquotes, set, expectedFound);
   Scanner scan(text, backquotes);
-  bool found = scan.seek(set);
+  bool found = scan.seek(SeekSet(set));
   return found == expectedFound && scan.position() == expected.position() &&
          scan.previous() == expected.previous() && scan.size() == expected.size() &&
          scan.previousIs('1') == expected.previousIs('1') &&

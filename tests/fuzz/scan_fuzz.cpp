@@ -46,7 +46,8 @@ void seekAll(const String& text, bool backquotes) {
   for (const char* set : {" \t\n\v\f\r&", "&|", "|", "<>12`"}) {
     FUZZ_CHECK(seekMatchesStepping(text.text(), backquotes, set));
     Scanner scan(text.text(), backquotes);
-    while (scan.seek(set)) {
+    const SeekSet seekSet(set);
+    while (scan.seek(seekSet)) {
       if (scan.opensCommand())
         scan.skipCommand();
       else

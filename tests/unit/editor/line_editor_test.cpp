@@ -192,7 +192,7 @@ TEST(LineEditorLine, TheHistoryCursorPointsAtTheLineBeingEdited) {
   seenCursor = &seen;
   BoundKey probe(F1, [](int, LineEditor& editor) {
     *seenCursor = editor.recall().entry;
-    return static_cast<int>(EditContinue);
+    return EditContinue;
   });
   e.add(seq("", {F1, Enter}));
   e.run();
@@ -234,7 +234,7 @@ TEST(LineEditorLine, APromptThatGotNarrowerPullsTheWindowAlong) {
   editor = &e;
   BoundKey narrow(F1, [](int, LineEditor&) {
     editor->windowWidth = 5;
-    return static_cast<int>(EditContinue);
+    return EditContinue;
   });
   e.add(seq("0123456789abcde", {F1, CtrlL}) + seq("x"));
   e.run();
@@ -275,7 +275,7 @@ TEST(LineEditorOperations, ReplaceLineBlanksWhatTheOldLineLeft) {
     replacement = c.after;
     BoundKey replace(F1, [](int, LineEditor& editor) {
       editor.replaceLine(String(replacement));
-      return static_cast<int>(EditContinue);
+      return EditContinue;
     });
     e.add(seq(c.before, {Left, F1}));
     e.run();
@@ -318,7 +318,7 @@ TEST(LineEditorOperations, TemporaryTextIsShownAndTakenAwayAgain) {
       editor->showTemp(String(current->second));
       shownSecond = editor->window();
       editor->hideTemp();
-      return static_cast<int>(EditContinue);
+      return EditContinue;
     });
     e.add(seq(c.typed, {F1}));
     e.run();

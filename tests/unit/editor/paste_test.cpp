@@ -20,7 +20,7 @@ using namespace keys;
 const int Undo = 0x13E;
 
 // F1 notes the window as it stands, without a change to the line.
-int snapshotKey(int, LineEditor& editor) {
+EditResult snapshotKey(int, LineEditor& editor) {
   static_cast<ScreenEditor&>(editor).snapshot();
   return EditContinue;
 }

@@ -300,7 +300,7 @@ TEST_F(Utf8Test, TemporaryTextIsCutAtWholeCharacters) {
     editor->showTemp(String(("b" + kana + "\xff").c_str()));
     shown = editor->window();
     editor->hideTemp();
-    return static_cast<int>(EditContinue);
+    return EditContinue;
   };
   e.add(seq("a", {F1}));
   e.run();

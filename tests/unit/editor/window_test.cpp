@@ -107,9 +107,9 @@ void checkRule(Rule rule, const LineEditor& e, const Before& b) {
 }
 
 template <EditCommand command, Rule rule>
-int watched(int key, LineEditor& editor) {
+EditResult watched(int key, LineEditor& editor) {
   const Before before{editor.cursor(), editor.windowLeft(), editor.cursorColumn(), editor.line().length};
-  const int result = command(key, editor);
+  const EditResult result = command(key, editor);
   checkRule(rule, editor, before);
   return result;
 }

@@ -254,6 +254,9 @@ TEST(DirectStart, ProgramsAlongThePathAsTheyAreNow) {
   EXPECT_EQ(run("newtool").status, 127);
   writeProgram(dir, "b/newtool", "echo new");
   EXPECT_EQ(run("newtool").out, "new\n");
+  // A PATH set past putEnv counts as well.
+  ASSERT_EQ(setenv("PATH", dir.file("a").c_str(), 1), 0);
+  EXPECT_EQ(run("newtool").status, 127);
 }
 
 // A relative directory of PATH is looked in again after each change of

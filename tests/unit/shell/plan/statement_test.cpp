@@ -183,7 +183,6 @@ INSTANTIATE_TEST_SUITE_P(
         RewriteCase{"a |& b", "a 2>&1 | b "},
         RewriteCase{"a | b | c", "a  | b  | c "},
         RewriteCase{"  prog x  ", "prog x"},
-        RewriteCase{"prog &", "start prog "},
         RewriteCase{"a/b/c x/y", "a\\b\\c x/y"},
         RewriteCase{"LL x | ll", "list -l x | list -l "},
         RewriteCase{"__ll__ x", "__ll__ x"},
@@ -208,6 +207,20 @@ TEST_F(StatementTest, BackquotedCommandKeepsItsPipe) {
 TEST_F(StatementTest, BackgroundUsesTheStartOption) {
   ScopedEntry start(optionTable, "start", "bg /min");
   EXPECT_EQ(rewritten(shell, "prog a&"), "bg /min prog a");
+  PipelinePlan plan;
+  planPipeline(String("prog &"), plan);
+  EXPECT_FALSE(plan.command.inCopy);
+}
+
+// Without the option the host runs the statement in the background itself
+// where it can (POSIX); elsewhere "start" is put in front.
+TEST_F(StatementTest, BackgroundWithoutTheStartOption) {
+  const bool itself = host::backgroundWithoutStart();
+  EXPECT_EQ(rewritten(shell, "prog &"), itself ? "prog " : "start prog ");
+  PipelinePlan plan;
+  planPipeline(String("prog &"), plan);
+  EXPECT_TRUE(plan.command.background);
+  EXPECT_EQ(plan.command.inCopy, itself);
 }
 
 TEST_F(StatementTest, NothingRunsForEmptyDriveAndLabelLines) {
