@@ -18,8 +18,6 @@
 #include "commands/builtins.h"
 #include "platform/host.h"
 
-String listColors[ListColorCount];
-
 namespace {
 
 // Option letters, one bit each; r, t and S set the order instead.
@@ -41,10 +39,6 @@ const char* const colorKeys[ListColorCount] = {"fi", "di", "sy", "hi", "ex", "ro
 const char* const hostColorKeys[] = {"lc", "rc", "ec", "rs", "no", "fi", "di", "ln",
                                      "pi", "so", "bd", "cd", "mi", "or", "ex", "do",
                                      "su", "sg", "st", "ow", "tw", "ca", "mh", "cl"};
-
-// "*.ext" patterns of LS_COLORS: the lower-case suffix to its colour.
-Dictionary* patternColors = nullptr;
-int longestPattern = 0;
 
 // Ctrl-C sets the shell's interrupt flag while the command runs. At the
 // prompt the flag is the shell's, which stops the rest of the work too;
@@ -85,50 +79,6 @@ bool isHostColorKey(const String& key) {
   return false;
 }
 
-void resetColors() {
-  for (int i = 0; i < ListColorCount; ++i) listColors[i] = defaultColors[i];
-  delete patternColors;
-  patternColors = nullptr;
-  longestPattern = 0;
-}
-
-void addPatternColor(const String& key, const String& value) {
-  String suffix(key.text() + 1);
-  suffix.mapChars(toLowerAscii);
-  if (patternColors == nullptr) patternColors = new Dictionary(256);
-  auto* color = new String(colorSequence(value));
-  if (patternColors->put(suffix, color) != 0) delete color;
-  if (suffix.length() > longestPattern) longestPattern = suffix.length();
-}
-
-// False for an entry that neither format knows.
-bool takeColor(const String& key, const String& value) {
-  int slot = colorSlot(key);
-  if (slot >= 0 && !value.empty()) {
-    listColors[slot] = colorSequence(value);
-    return true;
-  }
-  if (slot < 0 && isHostColorKey(key)) return true;
-  if (key.length() < 2 || key[0] != '*') return false;
-  if (!value.empty()) addPatternColor(key, value);
-  return true;
-}
-
-// The colour of the longest "*suffix" pattern the name ends with, ASCII
-// case ignored; null when none.
-const String* patternColor(const String& name) {
-  if (patternColors == nullptr) return nullptr;
-  const char* text = name.text();
-  const int length = name.length();
-  for (int i = 0; i < length; i += characterSize(text + i)) {
-    if (length - i > longestPattern) continue;
-    String suffix(text + i);
-    suffix.mapChars(toLowerAscii);
-    if (const String* color = patternColors->getString(suffix.text())) return color;
-  }
-  return nullptr;
-}
-
 // ---- Programs ----------------------------------------------------------------
 
 // The extensions that make a name a program, read once for a listing.
@@ -163,7 +113,8 @@ class ProgramNames {
 typedef std::pair<uint64_t, uint64_t> DirectoryIdentity;
 
 struct Listing {
-  explicit Listing(Writer& output) : out(output), terminal(output.isTerminal() != 0) {}
+  Listing(Writer& output, const ListPalette& colors)
+      : out(output), palette(colors), terminal(output.isTerminal() != 0) {}
 
   // "/" for a directory, "*" for a program, else 0.
   char markOf(const FileStatus& item) const {
@@ -175,6 +126,7 @@ struct Listing {
   String shown(const String& name) const { return terminal ? caretName(name.text()) : name; }
 
   Writer& out;
+  const ListPalette& palette;
   const bool terminal;
   int flags = 0;
   ListComparator order;
@@ -184,9 +136,9 @@ struct Listing {
 };
 
 void appendColored(String& line, const Listing& listing, const FileStatus& item, char mark) {
-  if (listing.terminal) line.append(colorFor(item, mark == '*'));
+  if (listing.terminal) line.append(listing.palette.colorFor(item, mark == '*'));
   line.append(listing.shown(item.name));
-  if (listing.terminal) line.append(listColors[ColorEnd]);
+  if (listing.terminal) line.append(listing.palette[ColorEnd]);
   if (mark != 0) line.append(mark);
 }
 
@@ -207,7 +159,7 @@ String& appendPadded(String& line, uint32_t value, int width, char fill) {
 }
 
 void printLong(const Listing& listing, const Vector& list) {
-  if (listing.terminal) listing.out.write(listColors[ColorEnd].text());
+  if (listing.terminal) listing.out.write(listing.palette[ColorEnd].text());
   for (int i = 0; i < list.count(); ++i) {
     const FileStatus& item = *static_cast<FileStatus*>(list.at(i));
     const char mark = listing.markOf(item);
@@ -375,8 +327,8 @@ bool collect(const String& word, Vector& files, Vector& dirs, Writer& err) {
   return true;
 }
 
-void runList(Shell& shell, const String& args) {
-  Listing listing(*shell.out);
+void runList(Shell& shell, const String& args, const ListPalette& palette) {
+  Listing listing(*shell.out, palette);
   Vector words, files, dirs;
   words.splitWords(args);
   for (int i = 0; i < words.count(); ++i) {
@@ -423,12 +375,54 @@ int ListComparator::compare(Object* a, Object* b) {
   return reverse ? -result : result;
 }
 
-int loadListColors(Writer& err) {
-  resetColors();
+ListPalette::ListPalette() {
+  for (int i = 0; i < ListColorCount; ++i) colors[i] = defaultColors[i];
+}
+
+ListPalette::~ListPalette() { delete patterns; }
+
+void ListPalette::addPattern(const String& key, const String& value) {
+  String suffix(key.text() + 1);
+  suffix.mapChars(toLowerAscii);
+  if (patterns == nullptr) patterns = new Dictionary(256);
+  auto* color = new String(colorSequence(value));
+  if (patterns->put(suffix, color) != 0) delete color;
+  if (suffix.length() > longestPattern) longestPattern = suffix.length();
+}
+
+// False for an entry that neither format knows.
+bool ListPalette::take(const String& key, const String& value) {
+  int slot = colorSlot(key);
+  if (slot >= 0 && !value.empty()) {
+    colors[slot] = colorSequence(value);
+    return true;
+  }
+  if (slot < 0 && isHostColorKey(key)) return true;
+  if (key.length() < 2 || key[0] != '*') return false;
+  if (!value.empty()) addPattern(key, value);
+  return true;
+}
+
+// The colour of the longest "*suffix" pattern the name ends with, ASCII
+// case ignored; null when none.
+const String* ListPalette::patternColor(const String& name) const {
+  if (patterns == nullptr) return nullptr;
+  const char* text = name.text();
+  const int length = name.length();
+  for (int i = 0; i < length; i += characterSize(text + i)) {
+    if (length - i > longestPattern) continue;
+    String suffix(text + i);
+    suffix.mapChars(toLowerAscii);
+    if (const String* color = patterns->getString(suffix.text())) return color;
+  }
+  return nullptr;
+}
+
+int ListPalette::load(Writer& err) {
   const char* value = host::getEnv("LS_COLORS");
   if (value == nullptr) return 0;
-  const bool read = eachColorItem(value, [&err](const String& key, const String& color) {
-    if (takeColor(key, color)) return true;
+  const bool read = eachColorItem(value, [this, &err](const String& key, const String& color) {
+    if (take(key, color)) return true;
     err.write("LS_COLORS: syntax error ").write(key.text()).put('=').write(color.text()).put('\n');
     return false;
   });
@@ -437,19 +431,20 @@ int loadListColors(Writer& err) {
 
 int isExecutable(const String& name) { return ProgramNames().matches(name) ? 1 : 0; }
 
-const String& colorFor(const FileStatus& item, bool executable) {
-  if (item.attributes & host::AttrDirectory) return listColors[ColorDirectory];
-  if (item.attributes & host::AttrHidden) return listColors[ColorHidden];
-  if (item.attributes & host::AttrSystem) return listColors[ColorSystem];
-  if (item.attributes & host::AttrReadOnly) return listColors[ColorReadOnly];
-  if (executable) return listColors[ColorExecutable];
+const String& ListPalette::colorFor(const FileStatus& item, bool executable) const {
+  if (item.attributes & host::AttrDirectory) return colors[ColorDirectory];
+  if (item.attributes & host::AttrHidden) return colors[ColorHidden];
+  if (item.attributes & host::AttrSystem) return colors[ColorSystem];
+  if (item.attributes & host::AttrReadOnly) return colors[ColorReadOnly];
+  if (executable) return colors[ColorExecutable];
   if (const String* color = patternColor(item.name)) return *color;
-  return listColors[ColorFile];
+  return colors[ColorFile];
 }
 
 int builtinList(Shell& shell, const String& args) {
-  loadListColors(*shell.err);
+  ListPalette palette;
+  palette.load(*shell.err);
   InterruptWatch interrupts;
-  runList(shell, args);
+  runList(shell, args, palette);
   return 0;
 }

@@ -2,6 +2,7 @@
 // colours, open to the tests.
 #pragma once
 
+#include "base/dictionary.h"
 #include "base/dir_iterator.h"
 #include "base/writer.h"
 
@@ -29,20 +30,39 @@ enum ListColor {
   ColorEnd,
   ListColorCount
 };
-extern String listColors[ListColorCount];
 
-// Resets the colours to their defaults and reads LS_COLORS: 0 when it is
-// unset or was read to its end, 1 after an entry it could not read (reported
-// on `err`; the entries before it stay in force). The keys of the host's
-// usual format (two letters such as "rs" or "ln", and "*.ext" patterns) are
-// accepted too; a pattern colours a file that no other rule claims.
-int loadListColors(Writer& err);
+// The colours of one listing: the seven, and the "*suffix" patterns.
+class ListPalette {
+ public:
+  ListPalette();  // the defaults
+  ~ListPalette();
+  ListPalette(const ListPalette&) = delete;
+  ListPalette& operator=(const ListPalette&) = delete;
+
+  // Reads LS_COLORS over the defaults: 0 when it is unset or was read to
+  // its end, 1 after an entry it could not read (reported on `err`; the
+  // entries before it stay in force). The keys of the host's usual format
+  // (two letters such as "rs" or "ln", and "*.ext" patterns) are accepted
+  // too; a pattern colours a file that no other rule claims.
+  int load(Writer& err);
+  const String& operator[](ListColor which) const { return colors[which]; }
+  // The colour of an entry: directory, hidden, system, read-only,
+  // executable, in that order, then a pattern, else the file colour.
+  const String& colorFor(const FileStatus& item, bool executable) const;
+
+ private:
+  bool take(const String& key, const String& value);
+  void addPattern(const String& key, const String& value);
+  const String* patternColor(const String& name) const;
+
+  String colors[ListColorCount];
+  // "*.ext" patterns of LS_COLORS: the lower-case suffix to its colour.
+  Dictionary* patterns = nullptr;
+  int longestPattern = 0;
+};
 
 // 1 when the name ends with an extension of PATHEXT (".EXE", ".COM", ".BAT"
 // when unset), ASCII case ignored, or its extension is a key of the suffix
 // table (exactly); else 0.
 int isExecutable(const String& name);
 
-// The colour of an item: directory, hidden, system, read-only, executable
-// (as the caller found it), a pattern of LS_COLORS, else an ordinary file.
-const String& colorFor(const FileStatus& item, bool executable);

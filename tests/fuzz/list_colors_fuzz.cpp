@@ -1,4 +1,4 @@
-// loadListColors over LS_COLORS as the input gives it, then the colour of
+// ListPalette::load over LS_COLORS as the input gives it, then the colour of
 // a few kinds of entries.
 #include "commands/list.h"
 #include "platform/host.h"
@@ -25,7 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   assignment.append(inputText(data, size));
   host::putEnv(assignment.text());
   CountingWriter err;
-  int result = loadListColors(err);
+  ListPalette palette;
+  int result = palette.load(err);
   FUZZ_CHECK(result == 0 || result == 1);
   FUZZ_CHECK((result == 1) == (err.writes > 0));
   FileStatus item;
@@ -34,8 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (uint32_t attributes : {0u, uint32_t(host::AttrDirectory), uint32_t(host::AttrHidden),
                                 uint32_t(host::AttrReadOnly)}) {
       item.attributes = attributes;
-      colorFor(item, false);
-      colorFor(item, true);
+      palette.colorFor(item, false);
+      palette.colorFor(item, true);
     }
   }
   return 0;

@@ -81,16 +81,18 @@ class ListColors : public ::testing::Test {
     env.set("LS_COLORS", value);
     errors.clear();
     CaptureWriter err(errors);
-    return loadListColors(err);
+    palette = std::make_unique<ListPalette>();
+    return palette->load(err);
   }
-  std::string color(ListColor which) const { return listColors[which].text(); }
+  std::string color(ListColor which) const { return (*palette)[which].text(); }
   std::string colorOfFile(const char* name, uint32_t attributes = 0, bool executable = false) const {
     FileStatus status;
     status.name = name;
     status.attributes = attributes;
-    return colorFor(status, executable).text();
+    return palette->colorFor(status, executable).text();
   }
   ScopedEnv env;
+  std::unique_ptr<ListPalette> palette;
   std::string errors;
 };
 
