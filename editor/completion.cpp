@@ -385,17 +385,25 @@ void closeSingle(String& text, bool quote, char mark = '"') {
 // double quotes instead, which it can stand in. Separators are "/" there:
 // a "\" inside single quotes reaches the host's programs as it is, and
 // the names found are those of the directories the separators meant.
+// A candidate's text inside a single-quoted span (without the quotes).
+String spanText(const Candidate& candidate, bool& whole) {
+  String text = lineText(candidate, whole);
+  text.mapChars(backslashToSlash);
+  return text;
+}
+
+// The quote a span of `text` is written in.
+char spanQuote(const String& text) { return findFirstOf(text.text(), "'") >= 0 ? '"' : '\''; }
+
 void completeInSingleQuotes(CompletionState& state, LineEditor& editor) {
   bool apostrophe = false;
   bool whole = true;
   String common;
   for (int i = 0; i < state.candidates.count(); ++i) {
     bool complete = true;
-    const Candidate& candidate = *state.candidateAt(i);
-    String text = lineText(candidate, complete);
-    text.mapChars(backslashToSlash);
+    String text = spanText(*state.candidateAt(i), complete);
     whole = whole && complete;
-    apostrophe = apostrophe || findFirstOf(text.text(), "'") >= 0;
+    apostrophe = apostrophe || spanQuote(text) == '"';
     if (i == 0)
       common = text;
     else
@@ -418,9 +426,17 @@ void addLocalProgramPrefix(String& text, const Candidate& candidate) {
 
 // A candidate as it goes into the line from the menu: quoted as the name
 // needs, the quote closed unless the name was cut at a double quote, and
-// a program of the current directory behind ".\".
-String menuText(const Candidate& candidate) {
+// a program of the current directory behind ".\". In a single-quoted span
+// (`inSpan`) it stays in the span, which it closes.
+String menuText(const Candidate& candidate, bool inSpan) {
   bool whole = true;
+  if (inSpan) {
+    String text = spanText(candidate, whole);
+    const char mark = spanQuote(text);
+    text.insert(0, &mark, 1);
+    if (whole) text.append(mark);
+    return text;
+  }
   String text = lineText(candidate, whole);
   const bool quote = needsQuotes(candidate, text);
   addLocalProgramPrefix(text, candidate);
@@ -587,7 +603,7 @@ EditResult cycleCollected(int direction, CompletionState& state, LineEditor& edi
     if (key == CompletionMenu::Withdrawn) return EditContinue;
     if (key == CompletionMenu::InputEnded) return EditEnd;
   }
-  insertCompletion(state.length, menuText(*state.candidateAt(index)), editor);
+  insertCompletion(state.length, menuText(*state.candidateAt(index), inSingleQuotes(state)), editor);
   // Enter only takes the candidate; the line is not accepted yet.
   if (key < 0 || commandFor(key) == edit::acceptLine) return EditContinue;
   return editor.runKey(key);

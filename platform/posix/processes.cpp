@@ -2,6 +2,7 @@
 // pipeline together, and waited for to the end.
 #include <signal.h>
 #include <string.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -167,6 +168,39 @@ namespace {
 // shares the terminal's keys with them and is no job.
 int shellGroupRuns = 0;
 
+// A program of the shell's group stopped by the terminal's stop keys is
+// continued at once: the shell may be blocked writing into its pipe (a
+// built-in feeding it) and never get to the wait that would continue it.
+// Looked at every tenth of a second while such programs run; only stop
+// reports are taken, so every end stays for the wait.
+void continueStoppedInShellGroup(int, siginfo_t*, void*) {
+  int savedErrno = errno;
+  for (int tries = 0; tries < 16; ++tries) {
+    siginfo_t info {};
+    if (waitid(P_PGID, getpgrp(), &info, WSTOPPED | WNOHANG | WNOWAIT) != 0 || info.si_pid == 0) break;
+    int stopSignal = info.si_status;
+    if (stopSignal != SIGTSTP && stopSignal != SIGTTIN && stopSignal != SIGTTOU) break;
+    kill(info.si_pid, SIGCONT);
+    siginfo_t taken {};
+    waitid(P_PID, info.si_pid, &taken, WSTOPPED | WNOHANG);
+  }
+  errno = savedErrno;
+}
+
+struct sigaction alarmBefore {};
+
+void watchShellGroup(bool on) {
+  struct itimerval every {};
+  if (on) {
+    sigaction(SIGALRM, nullptr, &alarmBefore);
+    detail::catchSignal(SIGALRM, continueStoppedInShellGroup);
+    every.it_interval.tv_usec = 100000;
+    every.it_value.tv_usec = 100000;
+  }
+  setitimer(ITIMER_REAL, &every, nullptr);
+  if (!on) detail::setSignalHandling(SIGALRM, alarmBefore);
+}
+
 bool ownGroup(Grouping grouping) {
   if (!ownGroupsAllowed()) return false;
   if (grouping == Grouping::Alone) return jobControl() && shellGroupRuns == 0;
@@ -180,12 +214,12 @@ ProgramRun::ProgramRun(Grouping grouping)
       group_(ownGroup(grouping), grouping != Grouping::Background),
       job_(jobControl() && shellGroupRuns == 0),
       inShellGroup_(!group_.own()) {
-  if (inShellGroup_) ++shellGroupRuns;
+  if (inShellGroup_ && ++shellGroupRuns == 1) watchShellGroup(true);
 }
 
 ProgramRun::~ProgramRun() {
   waitAll();
-  if (inShellGroup_) --shellGroupRuns;
+  if (inShellGroup_ && --shellGroupRuns == 0) watchShellGroup(false);
 }
 
 int ProgramRun::start(const ChildStart& start) {
@@ -224,7 +258,7 @@ void ProgramRun::finishWait(bool held) {
   if (stopped_) watch_->normalMode.programStopped();
   watch_->signals.ended(statuses, held);
   watch_.reset();
-  if (inShellGroup_) --shellGroupRuns;
+  if (inShellGroup_ && --shellGroupRuns == 0) watchShellGroup(false);
   inShellGroup_ = false;
 }
 

@@ -130,16 +130,21 @@ SegmentRewrite rewriteCut(const PipeCut& cut, String& segment) {
   const String& text = cut.text;
   WordSpan span = spanOf(text);
   const char* t = text.text();
-  if (plainWord(t + span.wordStart, span.wordEnd - span.wordStart)) {
-    if (segment.empty() && alreadyWritten(text, span, cut.piped)) {
-      segment = text;  // shared, not copied
-      return SegmentRewrite::Written;
-    }
+  const bool plain = plainWord(t + span.wordStart, span.wordEnd - span.wordStart);
+  if (plain && segment.empty() && alreadyWritten(text, span, cut.piped)) {
+    segment = text;  // shared, not copied
+    return SegmentRewrite::Written;
   }
   String word(t + span.wordStart, span.wordEnd - span.wordStart);
   String args(t + span.restStart, span.restEnd - span.restStart);
   word.mapChars(slashToBackslash);
-  SegmentRewrite rewrite = rewriteSegment(segment, word, args);
+  // A plain word names no alias and, without a ".", has no suffix: what
+  // rewriteSegment writes for it is the word, a blank and the rest.
+  SegmentRewrite rewrite = SegmentRewrite::Written;
+  if (plain)
+    segment.append(word).append(' ').append(args);
+  else
+    rewrite = rewriteSegment(segment, word, args);
   if (cut.piped) segment.append(' ');
   return rewrite;
 }

@@ -397,6 +397,18 @@ TEST(MenuComplete, TabOpensTheMenuAndStepsThroughIt) {
   }
 }
 
+// In a single-quoted span being typed the menu's names stay in the span,
+// which the name taken closes.
+TEST(MenuComplete, NamesStayInASingleQuotedSpan) {
+  if (!singleQuotesGroup()) GTEST_SKIP() << "single quotes are characters on this host";
+  KeyScope tab(keys::Tab, edit::menuComplete);
+  CompletingEditor editor;
+  editor.files = {"a b.txt", "a c.txt", "a'd.txt"};
+  EXPECT_EQ(editor.edit(typed("x 'a", {keys::Tab, keys::Tab, keys::Enter})), "x 'a c.txt'");
+  EXPECT_EQ(editor.edit(typed("x 'a", {keys::Tab, keys::Tab, keys::Tab, keys::Enter})), "x \"a'd.txt\"");
+  EXPECT_TRUE(editor.faults.empty());
+}
+
 TEST(CycleCompletion, QuotedWordKeepsItsQuoteInTheMenu) {
   CompletingEditor editor;
   editor.files = {"my a", "my b"};
