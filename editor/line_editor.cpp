@@ -32,16 +32,21 @@ void LineEditor::setWidth(int columns) { width = std::max(columns, MinimumWidth)
 
 // The cursor goes to a unit start and the window's edge to a column start
 // (a change may have joined units around them). A cursor left of the window
-// takes it along by the rule of `follow`; otherwise the window reaches far
-// enough to the right for the cursor, the unit under it after a motion, and
-// the temporary text, and moves only as far as that needs. At the line's
-// end there is no unit under the cursor: it may stand in the free column
-// behind the window, so a line as wide as the window shows whole.
+// takes it along by the rule of `follow` (after a motion it keeps its
+// column, unless the unit under it would then reach past the window's
+// end); otherwise the window reaches far enough to the right for the
+// cursor, the unit under it after a motion, and the temporary text, and
+// moves only as far as that needs. At the line's end there is no unit
+// under the cursor: it may stand in the free column behind the window, so
+// a line as wide as the window shows whole.
 void LineEditor::placeWindow(Follow follow, int column) {
   pos = buffer.boundaryAtOrAfter(std::clamp(pos, 0, buffer.length));
   if (pos < left) {
-    left = follow == Follow::Motion ? std::max(0, buffer.retreatColumns(pos, column)) : pos;
-    return;
+    if (follow != Follow::Motion) {
+      left = pos;
+      return;
+    }
+    left = std::max(0, buffer.retreatColumns(pos, column));
   }
   left = buffer.columnStart(std::max(left, 0));
   int reach = EditBuffer::displayWidth(temp.text());

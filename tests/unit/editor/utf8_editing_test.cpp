@@ -253,6 +253,8 @@ const Scenario scenarios[] = {
      standIn + standIn + standIn + "z", nullptr},
     {"the narrowest window holds a wide character", 1, seq("ab" + hiraganaA + "c", {Home, Right, Right}),
      "ab" + hiraganaA + "c", 2, 2, hiraganaA, nullptr},
+    {"left onto a wide character shows it whole in the narrowest window", 1,
+     seq("ab" + hiraganaA + "c", {Left, Left}), "ab" + hiraganaA + "c", 2, 2, hiraganaA, nullptr},
     {"the narrowest window scrolls over wide ones", 1, seq(kana + "x"), kana + "x", 16, 13, "^x", nullptr},
     {"transpose inside the narrowest window", 1, seq(kana, {Left, CtrlT}),
      kana.substr(0, 9) + kana.substr(12, 3) + kana.substr(9, 3), 15, 12, kana.substr(9, 3), nullptr},

@@ -85,6 +85,11 @@ void checkRule(Rule rule, const LineEditor& e, const Before& b) {
       if (rule == Rule::Motion && line.length != b.length) fault(e, b, "a motion changed the line");
       if (pos >= b.left) {
         checkRightward(e, b, unitColumns(line, pos));
+      } else if (b.column + unitColumns(line, pos) > e.windowColumns()) {
+        // Kept, the column would cut the unit under the cursor.
+        const int reach = e.cursorColumn() + unitColumns(line, pos);
+        if (reach > e.windowColumns() || (reach != e.windowColumns() && e.windowLeft() != 0))
+          fault(e, b, "cursor left the window with its unit cut");
       } else if (e.cursorColumn() != b.column && e.windowLeft() != 0) {
         fault(e, b, "cursor left the window without keeping its column");
       }
