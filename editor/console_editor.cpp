@@ -5,8 +5,14 @@
 
 #include "base/colors.h"
 #include "base/writer.h"
+#include "editor/keymap.h"
 #include "editor/keys.h"
 #include "platform/host.h"
+
+ConsoleLineEditor::ConsoleLineEditor() : LineEditor(commandFor) {
+  initKeyMap();
+  candidates = &commandCandidates;
+}
 
 int ConsoleLineEditor::getKey() {
   for (;;) {

@@ -50,7 +50,7 @@ class NoScreen : public ConsoleScreen {
 
 class ConsoleLineEditor : public LineEditor {
  public:
-  ConsoleLineEditor() { candidates = &commandCandidates; }
+  ConsoleLineEditor();
 
   int getKey() override;
   std::string pastedText() override;

@@ -8,3 +8,7 @@ class LineEditor;
 enum EditResult { EditContinue = 0, EditAccept = 1, EditEnd = 2 };
 
 typedef EditResult (*EditCommand)(int key, LineEditor& editor);
+
+// The key map as an editor reads it: the command of a key, with whether
+// someone typed it (commandFor).
+typedef EditCommand (*KeyBindings)(int key, bool typed);

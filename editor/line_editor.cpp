@@ -6,11 +6,10 @@
 #include "base/name_tables.h"
 #include "base/scan.h"
 #include "base/writer.h"
-#include "editor/keymap.h"
 
 String yankBuffer;
 
-LineEditor::LineEditor() { initKeyMap(); }
+LineEditor::LineEditor(KeyBindings keys) : bindings(keys) {}
 
 LineEditor::~LineEditor() = default;
 
@@ -465,7 +464,7 @@ EditResult LineEditor::runKey(int key) {
     paste(pastedText());
     return EditContinue;
   }
-  return commandFor(key, keysAreTyped())(key, *this);
+  return bindings(key, keysAreTyped())(key, *this);
 }
 
 int LineEditor::editLine(String& line) {

@@ -42,7 +42,9 @@ class CandidateSource;
 
 class LineEditor : public Object {
  public:
-  LineEditor();
+  // `bindings` gives the command of every key; the owner hands in the key
+  // map, ready for use.
+  explicit LineEditor(KeyBindings bindings);
   LineEditor(const LineEditor&) = delete;
   LineEditor& operator=(const LineEditor&) = delete;
   ~LineEditor() override;
@@ -310,6 +312,7 @@ class LineEditor : public Object {
   std::deque<std::string> heldLines;
   bool runHeld = false;
   bool ranHeld = false;
+  KeyBindings bindings;
 };
 
 // The text the kill commands fill and yank inserts; kept across lines.

@@ -63,7 +63,7 @@ inline std::vector<int> times(int n, int key) { return std::vector<int>(n, key);
 
 class ScreenEditor : public LineEditor {
  public:
-  explicit ScreenEditor(int columns = 20) : windowWidth(columns) {}
+  explicit ScreenEditor(int columns = 20) : LineEditor(commandFor), windowWidth(columns) { initKeyMap(); }
 
   void type(const std::string& text) { add(keysOf(text)); }
   void add(const std::vector<int>& codes) { pending.insert(pending.end(), codes.begin(), codes.end()); }
