@@ -158,4 +158,25 @@ TEST_F(KeyMapTest, BindToRefusesCodesOutsideTheMap) {
   EXPECT_EQ(keyMap[KeyMapSize - 1], edit::bye);
 }
 
+// A character key types itself: a printable byte while it is bound to
+// insert-self, and every double-byte code; a paste is text but no key. A
+// Tab that nobody typed is text whatever it is bound to.
+TEST_F(KeyMapTest, CharacterKeysAndTheUntypedTab) {
+  const struct {
+    int key;
+    bool character;
+  } cases[] = {
+      {'a', true}, {' ', true}, {0xE9, true}, {0x82A0, true}, {0x1F, false},
+      {0x7F, false}, {0x148, false}, {PastedKeyCode, false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(isCharacterKey(c.key), c.character) << c.key;
+  keyMap['a'] = edit::bye;
+  EXPECT_FALSE(isCharacterKey('a'));
+  EXPECT_EQ(commandFor('\t'), edit::completeOrList);
+  EXPECT_EQ(commandFor('\t', false), edit::insertSelf);
+  keyMap['\t'] = edit::bye;
+  EXPECT_EQ(commandFor('\t', false), edit::insertSelf);
+  EXPECT_EQ(commandFor('x', false), edit::insertSelf);
+}
+
 }  // namespace
