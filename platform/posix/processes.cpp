@@ -167,6 +167,8 @@ namespace {
 // right of a built-in's pipe): while one lasts, what the built-in runs
 // shares the terminal's keys with them and is no job.
 int shellGroupRuns = 0;
+// Those of them whose programs read a pipe a built-in feeds.
+int watchedRuns = 0;
 
 // A program of the shell's group stopped by the terminal's stop keys is
 // continued at once: the shell may be blocked writing into its pipe (a
@@ -213,13 +215,24 @@ ProgramRun::ProgramRun(Grouping grouping)
     : watch_(new Watch),
       group_(ownGroup(grouping), grouping != Grouping::Background),
       job_(jobControl() && shellGroupRuns == 0),
-      inShellGroup_(!group_.own()) {
-  if (inShellGroup_ && ++shellGroupRuns == 1) watchShellGroup(true);
+      inShellGroup_(!group_.own()),
+      watched_(inShellGroup_ && grouping == Grouping::Shell) {
+  if (inShellGroup_) ++shellGroupRuns;
+  if (watched_ && ++watchedRuns == 1) watchShellGroup(true);
 }
 
 ProgramRun::~ProgramRun() {
   waitAll();
-  if (inShellGroup_ && --shellGroupRuns == 0) watchShellGroup(false);
+  leaveShellGroup();
+}
+
+// Only a shell blocked in a write into the pipe of a stopped program can
+// miss the stop: a run that no built-in feeds is seen stopped by its wait,
+// so a program line of a script arms no timer and sets no handler.
+void ProgramRun::leaveShellGroup() {
+  if (inShellGroup_) --shellGroupRuns;
+  if (watched_ && --watchedRuns == 0) watchShellGroup(false);
+  inShellGroup_ = watched_ = false;
 }
 
 int ProgramRun::start(const ChildStart& start) {
@@ -258,8 +271,7 @@ void ProgramRun::finishWait(bool held) {
   if (stopped_) watch_->normalMode.programStopped();
   watch_->signals.ended(statuses, held);
   watch_.reset();
-  if (inShellGroup_ && --shellGroupRuns == 0) watchShellGroup(false);
-  inShellGroup_ = false;
+  leaveShellGroup();
 }
 
 // Any program of the group is waited for, so that one stopped while

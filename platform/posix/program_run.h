@@ -87,6 +87,7 @@ class ProgramRun {
   void stopWithTheJob(pid_t target);
   bool stopsJob(int stopSignal) const;
   void finishWait(bool held);
+  void leaveShellGroup();
   int result() const;
 
   std::unique_ptr<Watch> watch_;
@@ -97,6 +98,9 @@ class ProgramRun {
   bool job_;
   // It counts among the runs in the shell's group until it ended.
   bool inShellGroup_;
+  // Its programs read a pipe that a built-in of the shell feeds: while it
+  // runs, programs the stop keys stopped are continued (watchShellGroup).
+  bool watched_;
   std::vector<Child> children_;
   bool waited_ = false;
   bool stopped_ = false;
