@@ -30,22 +30,31 @@ FileStatus* statusOf(const DirIterator& entry, const String& directoryPart) {
   return status;
 }
 
+// A pattern's directory part, as typed, ends at `directoryEnd` (0 when
+// there is none); dot names are listed when the name part asks for them.
+// "dir/*/" names the same entries as "dir/*": `trailing` says the pattern
+// is to be searched without its last separator.
+struct PatternParts {
+  int directoryEnd;
+  bool dotNamesWanted;
+  bool trailing;
+};
+
+PatternParts partsOf(const char* pattern) {
+  const int end = findLastOf(pattern, "/\\:") + 1;
+  return {end, pattern[end] == '.', end > 0 && pattern[end] == '\0'};
+}
+
 }  // namespace
 
 int expandWildcard(const char* pattern, Vector& out) {
   if (!hasWildcard(pattern)) return 0;
-  const int separator = findLastOf(pattern, "/\\:");
-  bool dotNamesWanted = pattern[0] == '.';
-  String directoryPart;
-  if (separator >= 0) {
-    // "dir/*/" names the same entries as "dir/*".
-    if (pattern[separator + 1] == '\0') return expandWildcard(String(pattern, separator).text(), out);
-    dotNamesWanted = pattern[separator + 1] == '.';
-    directoryPart.assign(pattern, separator + 1);
-  }
+  const PatternParts parts = partsOf(pattern);
+  if (parts.trailing) return expandWildcard(String(pattern, parts.directoryEnd - 1).text(), out);
+  const String directoryPart(pattern, parts.directoryEnd);
   DirIterator entry;
   for (entry.findFirst(pattern, AnyEntry); entry.more(); entry.next()) {
-    if (!listed(entry.name, dotNamesWanted)) continue;
+    if (!listed(entry.name, parts.dotNamesWanted)) continue;
     FileStatus* status = statusOf(entry, directoryPart);
     if (out.appendAmortized(status) != 0) delete status;
   }
@@ -95,18 +104,16 @@ bool skipsUnwritableName(const String& name) {
 
 bool expandWildcardNames(const char* pattern, NameList& out, int* skipped) {
   if (!hasWildcard(pattern)) return true;
-  const int separator = findLastOf(pattern, "/\\:");
-  if (separator >= 0 && pattern[separator + 1] == '\0')
-    return expandWildcardNames(String(pattern, separator).text(), out, skipped);
-  const bool dotNamesWanted = pattern[separator + 1] == '.';
+  const PatternParts parts = partsOf(pattern);
+  if (parts.trailing) return expandWildcardNames(String(pattern, parts.directoryEnd - 1).text(), out, skipped);
   DirIterator entry;
   for (entry.findNames(pattern); entry.more(); entry.next()) {
-    if (!listed(entry.name, dotNamesWanted)) continue;
+    if (!listed(entry.name, parts.dotNamesWanted)) continue;
     if (skipsUnwritableName(entry.name)) {
       if (skipped != nullptr) ++*skipped;
       continue;
     }
-    if (!out.add(pattern, separator + 1, entry.name.text())) return false;
+    if (!out.add(pattern, parts.directoryEnd, entry.name.text())) return false;
   }
   return true;
 }
