@@ -3,7 +3,7 @@
 #pragma once
 
 #include "base/inline_vector.h"
-#include "base/redirections.h"
+#include "base/redirection_syntax.h"
 #include "shell/run/meaning.h"
 #include "shell/shell.h"
 
