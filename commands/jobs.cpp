@@ -33,6 +33,12 @@ int builtinFg(Shell& shell, const String& args) {
   if (!haveJobControl(shell, "fg")) return 0;
   Job* job = namedJob(shell, "fg", args);
   if (job == nullptr) return 0;
+  // Inside such work the terminal is another job's.
+  if (host::jobRunsInShell(job->hostJob) && !host::canRunAside()) {
+    shell.err->write("fg: job ").write(std::to_string(job->number).c_str());
+    shell.err->write(" is fed by the shell itself, which cannot take it up from here.\n");
+    return 0;
+  }
   shell.out->write(job->line.text()).write("\n");
   flushPendingOutput();
   // Work of the shell's own that goes on may run anything, jobs and fg

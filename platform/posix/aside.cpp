@@ -21,7 +21,10 @@
 #include "platform/posix/program_run.h"
 
 #if defined(__SANITIZE_ADDRESS__)
+#include <dlfcn.h>
+#include <sanitizer/asan_interface.h>
 #include <sanitizer/common_interface_defs.h>
+#include <sanitizer/lsan_interface.h>
 #define ZYXSH_SWITCH_FIBERS 1
 #endif
 
@@ -47,15 +50,14 @@ struct Handles {
 
 struct Aside {
   explicit Aside(AsideWork& w) : work(w) {}
-  ~Aside() {
-    if (stack != nullptr) munmap(stack, stackSize);
-  }
+  ~Aside();
   Aside(const Aside&) = delete;
   Aside& operator=(const Aside&) = delete;
 
   AsideWork& work;
   ucontext_t own {};
   ucontext_t caller {};
+  void* mapping = nullptr;  // the stack and the unmapped page below it
   void* stack = nullptr;
   size_t stackSize = 0;
   bool ended = false;
@@ -79,20 +81,53 @@ namespace {
 // The work that runs now, null while the shell's own context runs.
 Aside* current = nullptr;
 
+}  // namespace
+
+Aside::~Aside() {
+  if (mapping == nullptr) return;
+#ifdef ZYXSH_SWITCH_FIBERS
+  __lsan_unregister_root_region(stack, stackSize);
+  // Memory mapped here later must not find the work's frames poisoned.
+  __asan_unpoison_memory_region(stack, stackSize);
+#endif
+  munmap(mapping, stackSize + static_cast<size_t>(sysconf(_SC_PAGESIZE)));
+}
+
+namespace {
+
 // As much as the shell's own stack is commonly given; taken from the
 // system only as it is used. One page below it stays unmapped, so that
 // running off its end faults.
 const size_t StackSize = 8u << 20;
 
+// The leak checker looks for pointers on the stack too: what only the
+// work set aside holds is not lost.
 bool makeStack(Aside& aside) {
   const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
-  void* memory = mmap(nullptr, StackSize + page, PROT_READ | PROT_WRITE,
-                      MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_STACK, -1, 0);
+  char* memory = static_cast<char*>(mmap(nullptr, StackSize + page, PROT_READ | PROT_WRITE,
+                                         MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_STACK, -1, 0));
   if (memory == MAP_FAILED) return false;
   mprotect(memory, page, PROT_NONE);
-  aside.stack = memory;
-  aside.stackSize = StackSize + page;
+  aside.mapping = memory;
+  aside.stack = memory + page;
+  aside.stackSize = StackSize;
+#ifdef ZYXSH_SWITCH_FIBERS
+  __lsan_register_root_region(aside.stack, aside.stackSize);
+#endif
   return true;
+}
+
+// The address sanitizer's own swapcontext writes a warning on the first
+// switch, on the terminal; the switches here are announced to it instead
+// (startSwitch, finishSwitch), so the C library's is called.
+int switchContext(ucontext_t* from, const ucontext_t* to) {
+#ifdef ZYXSH_SWITCH_FIBERS
+  typedef int (*Swap)(ucontext_t*, const ucontext_t*);
+  static Swap library = reinterpret_cast<Swap>(
+      dlsym(dlopen("libc.so.6", RTLD_NOW | RTLD_NOLOAD), "swapcontext"));
+  if (library != nullptr) return library(from, to);
+#endif
+  return swapcontext(from, to);
 }
 
 void startSwitch(void** fakeStack, const void* bottom, size_t size) {
@@ -119,7 +154,7 @@ void finishSwitch(void* fakeStack, const void** bottom, size_t* size) {
 // ended work's context is never entered again.
 void switchToShell(Aside& aside) {
   startSwitch(aside.ended ? nullptr : &aside.workFakeStack, aside.shellStack, aside.shellStackSize);
-  swapcontext(&aside.own, &aside.caller);
+  switchContext(&aside.own, &aside.caller);
   finishSwitch(aside.workFakeStack, &aside.shellStack, &aside.shellStackSize);
 }
 
@@ -142,12 +177,13 @@ bool switchToWork(Aside& aside) {
   aside.workHandles.put();
   PassedSignals shellSignals = takePassedSignals();
   putPassedSignals(aside.workSignals);
+  Aside* outer = current;
   current = &aside;
   void* shellFakeStack = nullptr;
   startSwitch(&shellFakeStack, aside.stack, aside.stackSize);
-  swapcontext(&aside.caller, &aside.own);
+  switchContext(&aside.caller, &aside.own);
   finishSwitch(shellFakeStack, nullptr, nullptr);
-  current = nullptr;
+  current = outer;
   aside.workSignals = takePassedSignals();
   putPassedSignals(shellSignals);
   if (!aside.ended) aside.workHandles.keep();

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "platform/posix/program_run.h"
 
@@ -25,8 +26,12 @@ bool jobControlOn = false;
 pid_t groupFound = 0;
 
 std::map<int, std::unique_ptr<detail::ProgramRun>> jobTable;
-// Work set aside with its job (runAside), by the same numbers.
-std::map<int, detail::Aside*> asideTable;
+// Work set aside with its job (runAside), by the same numbers, and work
+// whose job was hung up, which is never taken up again: its context
+// stays as it stood until the shell ends (never destroyed, so that what
+// it holds is still held then).
+std::map<int, detail::Aside*>& asideTable = *new std::map<int, detail::Aside*>;
+std::vector<detail::Aside*>& hungUpAsides = *new std::vector<detail::Aside*>;
 int lastJob = 0;
 
 detail::Aside* findAside(int job) {
@@ -205,10 +210,11 @@ int jobProcess(int job) {
   return run != nullptr ? run->leader() : 0;
 }
 
-// Work set aside is never taken up again: its context stays as it stood
-// until the shell ends.
 void hangUpJobs(bool all) {
-  for (auto& entry : asideTable) detail::hangUpAside(*entry.second);
+  for (auto& entry : asideTable) {
+    detail::hangUpAside(*entry.second);
+    hungUpAsides.push_back(entry.second);
+  }
   asideTable.clear();
   for (auto entry = jobTable.begin(); entry != jobTable.end();) {
     if (all || entry->second->stopped()) {
