@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "base/colors.h"
-#include "base/name_tables.h"
+#include "shell/name_tables.h"
 #include "base/scan.h"
 #include "base/wildcard.h"
 #include "commands/builtins.h"

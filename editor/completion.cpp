@@ -9,7 +9,7 @@
 #include "base/dictionary.h"
 #include "base/dir_iterator.h"
 #include "base/env.h"
-#include "base/name_tables.h"
+#include "editor/settings.h"
 #include "base/path_search.h"
 #include "base/paths.h"
 #include "editor/edit_commands.h"
@@ -34,7 +34,9 @@ bool addCandidate(Vector& candidates, Candidate* candidate) {
 // "~" followed by a prefix of a folder name: "~name" and the separator.
 int listFolderCandidates(const char* prefix, const char* sep, Vector& candidates) {
   int added = 0;
-  for (DictionaryIterator it(folderTable); it.more(); it.next()) {
+  const Dictionary* folders = settings().folders();
+  if (folders == nullptr) return 0;
+  for (DictionaryIterator it(*folders); it.more(); it.next()) {
     const String& key = it.currentEntry()->key;
     if (!key.startsWith(prefix)) continue;
     auto* full = new String("~");
@@ -165,7 +167,9 @@ int listPathPrograms(const char* path, const char* prefix, Vector& candidates) {
 }
 
 void listAliasCandidates(const char* prefix, Vector& candidates) {
-  for (DictionaryIterator it(aliasTable); it.more(); it.next()) {
+  const Dictionary* aliases = settings().aliases();
+  if (aliases == nullptr) return;
+  for (DictionaryIterator it(*aliases); it.more(); it.next()) {
     const String& name = it.currentEntry()->key;
     if (!name.startsWithNoCase(prefix)) continue;
     if (!addCandidate(candidates, new Candidate(new NoCaseString(name)))) return;
@@ -251,7 +255,7 @@ int isExecutableName(const char* name) {
   extension.mapChars(toLowerAscii);
   for (const char* known : {"com", "exe", "bat", "cmd"})
     if (extension == known) return 1;
-  return suffixTable.get(extension.text()) != nullptr ? 1 : 0;
+  return settings().associates(extension.text()) ? 1 : 0;
 }
 
 int isDirectoryName(const char* name) {
@@ -327,7 +331,7 @@ String lineText(const Candidate& candidate, bool& whole) {
   // the separator after a directory's name.
   const int last = candidate.full->length() - (candidate.directory ? 1 : 0);
   const int name = directoryLength(candidate);
-  const bool backquotes = switchSet(Switch::Backquote);
+  const bool backquotes = settings().backquotes();
   String text(full, name);
   int end = name;
   for (; end < last; end += characterSize(full + end)) {
@@ -544,7 +548,7 @@ class CompletionMenu {
 
 int collectCandidates(CompletionState& state, LineEditor& editor) {
   editor.wordBeforeCursor(state.word, state.start, state.length);
-  if (state.word.empty() && !optionSet("nullcomplete")) return -1;
+  if (state.word.empty() && !settings().isSet("nullcomplete")) return -1;
   // Inside a single-quoted span the names are looked for without its quote.
   const String looked = inSingleQuotes(state) ? String(state.word.text() + 1) : state.word;
   // A word that begins the line names a command; after leading blanks it
@@ -587,7 +591,7 @@ void completeCollected(CompletionState& state, LineEditor& editor) {
   if (common.empty()) return;
   if (common.length() <= state.word.length() && !quote) return;
   const bool single = count == 1 && whole;
-  if (single && common.endsWithNoCase(".lnk") && optionSet("lnkexp")) followShortcut(common);
+  if (single && common.endsWithNoCase(".lnk") && settings().isSet("lnkexp")) followShortcut(common);
   if (quote) addOpeningQuote(common, openingQuoteAt(*state.candidateAt(0), common));
   if (single) closeSingle(common, quote);
   insertCompletion(state.length, common, editor);

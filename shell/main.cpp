@@ -5,7 +5,7 @@
 #include <new>
 
 #include "base/env.h"
-#include "base/name_tables.h"
+#include "shell/name_tables.h"
 #include "base/writer.h"
 #include "platform/host.h"
 #include "shell/read/interactive.h"

@@ -3,7 +3,7 @@
 #include <new>
 
 #include "base/env.h"
-#include "base/name_tables.h"
+#include "shell/name_tables.h"
 #include "platform/host.h"
 #include "shell/read/history_file.h"
 #include "shell/read/shells.h"

@@ -4,7 +4,7 @@
 
 #include "base/braces.h"
 #include "base/scan.h"
-#include "base/name_tables.h"
+#include "shell/name_tables.h"
 #include "editor/history.h"
 #include "platform/host.h"
 #include "shell/plan/statement.h"

@@ -1,7 +1,7 @@
 #include "shell/run/meaning.h"
 
 #include "base/env.h"
-#include "base/name_tables.h"
+#include "shell/name_tables.h"
 #include "base/path_search.h"
 #include "shell/run/builtins.h"
 #include "shell/run/subs.h"

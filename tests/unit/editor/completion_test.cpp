@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "base/name_tables.h"
+#include "shell/name_tables.h"
 #include "platform/host.h"
 #include "tests/unit/base/stream_fixtures.h"
 
