@@ -93,15 +93,19 @@ int listDirectoryEntries(const String& work, int cut, const char* sep, String& e
   return added;
 }
 
+// The extensions the owner opens through an association, as its settings
+// say.
+bool associated(const char* extension) { return settings().associates(extension); }
+
 // Drops, from index `from` on, the candidates the first word cannot run: a
-// directory or an executable stays. One pass, so a large directory costs
-// no more than its scan.
-void keepCommandNames(Vector& candidates, int from) {
+// directory or a program stays. One pass, so a large directory costs no
+// more than its scan.
+void keepCommandNames(Vector& candidates, int from, const ProgramNames& programs) {
   int kept = from;
   for (int i = from; i < candidates.count(); ++i) {
     auto* candidate = static_cast<Candidate*>(candidates.at(i));
     const char* name = candidate->full->text();
-    if (candidate->executable || isExecutableName(name) || isDirectoryName(name))
+    if (isDirectoryName(name) || programs.runs(*candidate->full, candidate->executable))
       candidates.swap(i, kept++);
   }
   while (candidates.count() > kept) delete candidates.removeAt(candidates.count() - 1);
@@ -140,7 +144,8 @@ void keepEachNameOnce(Vector& candidates) {
 
 // The programs of one PATH directory whose names begin with `prefix`.
 // False when the vector ran out of room.
-bool listDirectoryPrograms(const String& directory, const char* prefix, Vector& candidates) {
+bool listDirectoryPrograms(const String& directory, const char* prefix, const ProgramNames& programs,
+                           Vector& candidates) {
   // The search itself keeps to names that begin with the prefix, so only
   // those are looked at; a prefix with wildcards of its own takes them all.
   String pattern(directory);
@@ -150,18 +155,19 @@ bool listDirectoryPrograms(const String& directory, const char* prefix, Vector& 
   DirIterator it;
   for (it.findFirst(pattern, AnyEntry); it.more(); it.next()) {
     if ((it.attributes & DirectoryBit) || !it.name.startsWithNoCase(prefix)) continue;
-    if (!it.executable && !isExecutableName(it.name.text())) continue;
+    if (!programs.runs(it.name, it.executable)) continue;
     if (!addCandidate(candidates, new Candidate(new NoCaseString(it.name)))) return false;
   }
   return true;
 }
 
 // Walks the ";"-separated list; returns how many directories it scanned.
-int listPathPrograms(const char* path, const char* prefix, Vector& candidates) {
+int listPathPrograms(const char* path, const char* prefix, const ProgramNames& programs,
+                     Vector& candidates) {
   int scanned = 0;
   eachPathDirectory(path, [&](const String& directory) {
     ++scanned;
-    return listDirectoryPrograms(directory, prefix, candidates);
+    return listDirectoryPrograms(directory, prefix, programs, candidates);
   });
   return scanned;
 }
@@ -237,25 +243,16 @@ int listCommandCandidates(const String& word, Vector& candidates) {
   const char* prefix = word.text() + (word[0] == '"' ? 1 : 0);
   const int before = candidates.count();
   listFileCandidates(word, candidates);
-  keepCommandNames(candidates, before);
+  const ProgramNames programs(associated);
+  keepCommandNames(candidates, before, programs);
   if (findFirstOf(word.text(), "/\\") >= 0) return candidates.count();
   markCurrentDirectory(candidates, before);
   const char* path = getEnv("PATH");
   if (path == nullptr) return candidates.count();
   // Aliases come with the PATH: without a directory on it, none is offered.
-  if (listPathPrograms(path, prefix, candidates) > 0) listAliasCandidates(prefix, candidates);
+  if (listPathPrograms(path, prefix, programs, candidates) > 0) listAliasCandidates(prefix, candidates);
   keepEachNameOnce(candidates);
   return candidates.count();
-}
-
-int isExecutableName(const char* name) {
-  const int dot = findLastOf(name, ".");
-  if (dot < 0 || name[dot + 1] == '\0') return 0;
-  String extension(name + dot + 1);
-  extension.mapChars(toLowerAscii);
-  for (const char* known : {"com", "exe", "bat", "cmd"})
-    if (extension == known) return 1;
-  return settings().associates(extension.text()) ? 1 : 0;
 }
 
 int isDirectoryName(const char* name) {

@@ -38,6 +38,8 @@ void setOption(const char* name, const char* value) {
   putText(optionTable, String(name), String(value));
 }
 
+bool suffixAssociated(const char* extension) { return suffixTable.get(extension) != nullptr; }
+
 namespace detail {
 
 Switches switches;
@@ -66,7 +68,7 @@ class TableSettings final : public EditorSettings {
   bool backquotes() const override { return switchSet(Switch::Backquote); }
   const Dictionary* folders() const override { return &folderTable; }
   const Dictionary* aliases() const override { return &aliasTable; }
-  bool associates(const char* extension) const override { return suffixTable.get(extension) != nullptr; }
+  bool associates(const char* extension) const override { return suffixAssociated(extension); }
 };
 
 constexpr TableSettings tableSettings;
