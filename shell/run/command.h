@@ -4,7 +4,7 @@
 
 #include "base/inline_vector.h"
 #include "base/programs.h"
-#include "base/redirections.h"
+#include "base/redirection_syntax.h"
 #include "shell/run/meaning.h"
 #include "shell/shell.h"
 
