@@ -92,6 +92,7 @@ WordSpan spanOf(const String& text) {
 bool plainWord(const char* word, int length) {
   const int Room = 64;
   if (length >= Room || std::memchr(word, '.', static_cast<size_t>(length)) != nullptr) return false;
+  if (aliasTable.size() == 0) return true;
   // The key as rewriteSegment makes it: characters of one byte mapped, the
   // others as they are.
   char key[Room];
@@ -277,7 +278,7 @@ bool plainProgramLine(const String& text, Stage& stage) {
     return false;
   String word(t + span.wordStart, length);
   String args(t + span.restStart, span.restEnd - span.restStart);
-  word.mapChars(slashToBackslash);
+  if (std::memchr(word.text(), '/', static_cast<size_t>(length)) != nullptr) word.mapChars(slashToBackslash);
   if (!plainWord(t + span.wordStart, length)) {
     String written;
     if (rewriteSegment(written, word, args) != SegmentRewrite::Written) return false;
