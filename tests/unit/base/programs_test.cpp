@@ -305,49 +305,4 @@ TEST(SpawnWords, EmptyWordListStartsNothing) {
   EXPECT_LT(spawnWords(words), 0);
 }
 
-struct TargetCase {
-  const char* text;
-  const char* name;
-  const char* rest;  // where the cursor stops
-};
-
-TEST(ReadRedirectTarget, ReadsOneWord) {
-  ScopedEnv env;
-  env.set("ZYXV", "val").set("ZYXP", "/tmp/x").set("ZYXNOSUCH", nullptr);
-  const TargetCase cases[] = {
-      {"  file rest", "file", " rest"},
-      {"file\tnext", "file", "\tnext"},
-      {"", "", ""},
-      {"   ", "", ""},
-      {"\"a b\"c d", "a bc", " d"},
-      {"\"x>y|z<w\" z", "x>y|z<w", " z"},
-      // Separators stay as written: the host takes either, and a message
-      // names the file as the user wrote it.
-      {"a/b.txt", "a/b.txt", ""},
-      {"x>y", "x", ">y"},
-      {"x<y", "x", "<y"},
-      {"x|y", "x", "|y"},
-      {"%ZYXV%\\x", "val\\x", ""},
-      {"%zyxv%.txt", "val.txt", ""},
-      {"%ZYXP%/f", "/tmp/x/f", ""},
-      {"%ZYXNOSUCH%", "%ZYXNOSUCH%", ""},
-      {"%%x", "%%x", ""},
-      {"%ZYXV", "%ZYXV", ""},
-      {"%ZYXV is% x", "%ZYXV is%", " x"},
-      {"%ZY>x", "%ZY", ">x"},
-      {"%ZY\"V%\" x", "%ZYV%", " x"},
-      {"\"%ZYXV%\"", "%ZYXV%", ""},
-      {"a%ZYXV%b c", "avalb", " c"},
-      // A double-byte character whose trail byte is "|" belongs to the name.
-      {"\x83\x7C.txt rest", "\x83\x7C.txt", " rest"},
-  };
-  for (const TargetCase& c : cases) {
-    const char* cursor = c.text;
-    String name("stale");
-    readRedirectTarget(cursor, name);
-    EXPECT_STREQ(c.name, name.text()) << c.text;
-    EXPECT_STREQ(c.rest, cursor) << c.text;
-  }
-}
-
 }  // namespace

@@ -1,5 +1,6 @@
-// The one parser of a pipeline segment's redirections, for built-ins and
-// programs alike. It reads the segment as written, before any variable is
+// The syntax of redirections: the one parser of a pipeline segment's
+// redirections, for built-ins and programs alike, and the reading of a
+// target word. The parser reads the segment as written, before any variable is
 // expanded, so an operator acts only where the user (or an alias text)
 // wrote it: a "|", ">" or backquote inside a value is text.
 #pragma once
@@ -65,3 +66,7 @@ struct SegmentSyntax {
 void parseSegment(const char* text, SegmentSyntax syntax, SegmentPieces& pieces);
 // The same for a String; a segment of text alone shares its text.
 void parseSegment(const String& text, SegmentSyntax syntax, SegmentPieces& pieces);
+// The word at the cursor as a redirection target is read: up to white space
+// or "<", ">", "|" outside quotes, quotes removed, %NAME% replaced by
+// the variable's value; no blanks skipped, slashes kept.
+void readTargetWord(const char*& cursor, String& name);
