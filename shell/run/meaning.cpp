@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "base/env.h"
+#include "base/lasting.h"
 #include "shell/name_tables.h"
 #include "base/path_search.h"
 #include "shell/run/builtins.h"
