@@ -61,6 +61,8 @@ int redirectFile(const String& name, const char* mode, HandleSave& save) {
   return result;
 }
 
+int redirectToNullDevice(HandleSave& save) { return redirectFile(String("nul"), "w", save); }
+
 // ---- Temporary files -------------------------------------------------------
 
 namespace {
