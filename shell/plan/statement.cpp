@@ -195,6 +195,15 @@ bool findKnownWord(const Pipeline& pipeline, CommandWord& word) {
 
 int splitStatementAt(const String& line, int from, String& statement) {
   const char* t = line.text() + from;
+  // Without a ";" or "&" byte the rest is one statement: no walk needed.
+  if (std::strpbrk(t, ";&") == nullptr) {
+    const int end = static_cast<int>(std::strlen(t));
+    if (from == 0 && end == line.length())
+      statement = line;
+    else
+      statement.assign(t, end);
+    return from + end;
+  }
   statement.release();
   Scanner scan(t, commandsInLines());
   static const SeekSet ends(";&");
@@ -245,6 +254,7 @@ namespace {
 
 // True when the statement holds a "&&" or "||" where an operator stands.
 bool holdsConditionals(const String& statement) {
+  if (std::strpbrk(statement.text(), "&|") == nullptr) return false;
   Scanner scan(statement.text(), commandsInLines());
   static const SeekSet conditionals("&|");
   while (scan.seek(conditionals)) {
