@@ -61,7 +61,10 @@ int redirectFile(const String& name, const char* mode, HandleSave& save) {
   return result;
 }
 
-int redirectToNullDevice(HandleSave& save) { return redirectFile(String("nul"), "w", save); }
+int redirectToNullDevice(HandleSave& save) {
+  static const String nullDevice("nul");
+  return redirectFile(nullDevice, "w", save);
+}
 
 // ---- Temporary files -------------------------------------------------------
 
