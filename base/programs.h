@@ -1,11 +1,11 @@
 // Running external command lines: the stages of a pipeline together,
-// joined by host pipes, the redirections of each stage, and the start of
-// a program.
+// joined by host pipes, each with its redirections (stage_handles.h), and
+// the start of a program.
 #pragma once
 
 #include <vector>
 
-#include "base/redirections.h"
+#include "base/redirection_syntax.h"
 #include "base/string.h"
 #include "base/vector.h"
 #include "platform/host.h"
@@ -33,7 +33,9 @@ enum class ProgramStart { Interpreter, Direct };
 // and those before it find their pipe closed.
 class PipelineRun {
  public:
-  PipelineRun(const std::vector<Stage>& stages, ProgramStart start, int input = -1);
+  PipelineRun(const Stage* stages, size_t count, ProgramStart start, int input = -1);
+  PipelineRun(const std::vector<Stage>& stages, ProgramStart start, int input = -1)
+      : PipelineRun(stages.data(), stages.size(), start, input) {}
   PipelineRun(const PipelineRun&) = delete;
   PipelineRun& operator=(const PipelineRun&) = delete;
   // Waits for every stage: the last stage's exit code, or NotStarted when
@@ -55,15 +57,14 @@ class PipelineRun {
   int lastResult_ = 0;
 };
 
+// True after "ambigous redirect." when a stage that writes into the pipe
+// to the next names "1>" (refusedBesidePipe): then no stage may start.
+bool pipelineRefused(const std::vector<Stage>& stages);
 // Runs the stages together and waits for them (PipelineRun).
 int runPipeline(const std::vector<Stage>& stages, ProgramStart start, int input = -1);
 // Runs one stage after its redirections and waits for it. A program
 // whose input cannot be opened does not run: the result is then 1.
 int runSimple(ProgramStart start, const Stage& stage);
-// The word at the cursor as a redirection target is read: up to white space
-// or "<", ">", "|" outside quotes, quotes removed, %NAME% replaced by
-// the variable's value; no blanks skipped, slashes kept.
-void readTargetWord(const char*& cursor, String& name);
 // Starts a program from its words without the command interpreter and
 // waits for it.
 int spawnWords(const Vector& words);

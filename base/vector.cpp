@@ -162,8 +162,27 @@ int Vector::splitWords(const String& text) {
   return words;
 }
 
+namespace {
+
+// True when the text is one word: not empty, and no white space (nor a
+// NUL byte) in it, so no quote can make it a word of several.
+bool oneWord(const String& text) {
+  const char* t = text.text();
+  for (int i = 0; i < text.length(); ++i)
+    if (t[i] == '\0' || isWhiteSpace(static_cast<unsigned char>(t[i]))) return false;
+  return !text.empty();
+}
+
+}  // namespace
+
 int Vector::replaceWords(int first, const String& text) {
   String source(text);  // `text` may be one of the elements replaced
+  // One word, the most common call's arguments, shares the text.
+  if (first < count_ && oneWord(source)) {
+    *static_cast<String*>(items[first]) = source;
+    while (count_ > first + 1) delete removeAt(count_ - 1);
+    return 1;
+  }
   int next = first;
   forEachWord(source, [&](const char* start, int length) {
     if (next < count_) {

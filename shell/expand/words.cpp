@@ -7,7 +7,7 @@
 
 #include "base/dir_iterator.h"
 #include "base/env.h"
-#include "base/name_tables.h"
+#include "shell/name_tables.h"
 #include "base/paths.h"
 
 namespace {
@@ -234,14 +234,21 @@ bool expandInto(Shell& shell, const char* source, QuoteState& quotes, String& re
       if (*p == '"' || *p == '\'') quotes.pass(p);
     return false;
   }
-  // Room for the text and a few values; the characters before the first
-  // sign or quote are taken at once.
-  result.reserve(static_cast<int>(std::strlen(source)) + 32);
+  // The characters before the first sign or quote are taken at once.
   const char* cursor = source;
   while (*cursor && *cursor != '"' && *cursor != '\'' && *cursor != '%' && *cursor != '$')
     cursor += characterSize(cursor);
+  // Room for the text and a few values, made once something is written: a
+  // text that is one reference alone ("$1") shares its value's text.
+  bool roomMade = false;
+  auto makeRoom = [&] {
+    if (roomMade || result.empty()) return;
+    result.reserve(result.length() + static_cast<int>(std::strlen(cursor)) + 32);
+    roomMade = true;
+  };
   result.append(source, static_cast<int>(cursor - source));
   while (*cursor) {
+    makeRoom();
     char c = *cursor;
     if (c == '"' || c == '\'') quotes.pass(cursor);
     if (c == '%') {

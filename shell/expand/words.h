@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "base/inline_vector.h"
-#include "base/redirections.h"
+#include "base/redirection_syntax.h"
 #include "base/scan.h"
 #include "shell/shell.h"
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "base/handles.h"
-#include "base/name_tables.h"
+#include "shell/name_tables.h"
 #include "base/programs.h"
 #include "platform/host.h"
 #include "shell/expand/arguments.h"
@@ -43,8 +43,9 @@ class CommandFiles {
 
 // The stages of the pipeline's segments from `first` on, up to the first
 // blank one; `head` is segment 0, already expanded. 0, or -1 when a
-// backquote substitution overflowed, or NoTemporaryFile (then nothing may
-// run).
+// backquote substitution overflowed or the stages were refused (status 1,
+// as for a program that cannot open its input), or NoTemporaryFile (then
+// nothing may run).
 int buildStages(Shell& shell, const Pipeline& pipeline, size_t first, const ExpandedSegment& head,
                 std::vector<Stage>& stages) {
   for (size_t i = first; i < pipeline.segments.size(); ++i) {
@@ -53,7 +54,9 @@ int buildStages(Shell& shell, const Pipeline& pipeline, size_t first, const Expa
     stages.emplace_back();
     if (int failed = buildStage(shell, expanded, stages.back())) return failed;
   }
-  return 0;
+  if (!pipelineRefused(stages)) return 0;
+  shell.exitStatus = 1;
+  return -1;
 }
 
 // The programs on the right of a built-in's pipe, started before it runs
@@ -263,16 +266,23 @@ const BuiltinCommand SubCall = {"", nullptr};
 
 // Programs the terminal's stop key stopped become a job; the statement
 // goes on as after a failure.
+void runStages(Shell& shell, const Stage* stages, size_t count, const String& text) {
+  // The runner flushes what the shell wrote before the program starts.
+  PipelineRun run(stages, count, programStart());
+  shell.exitStatus = static_cast<int16_t>(run.wait());
+  if (int job = run.takeStoppedJob()) {
+    String name(text);
+    shellJobs().addStopped(job, name.trim(), conErr);
+  }
+}
+
 void runExternal(Shell& shell, const Pipeline& pipeline, const ExpandedSegment& head) {
   std::vector<Stage> stages;
   if (int failed = buildStages(shell, pipeline, 0, head, stages)) {
     stopped(shell, failed);
     return;
   }
-  // The runner flushes what the shell wrote before the program starts.
-  PipelineRun run(stages, programStart());
-  shell.exitStatus = static_cast<int16_t>(run.wait());
-  if (int job = run.takeStoppedJob()) shellJobs().addStopped(job, pipeline.text, conErr);
+  runStages(shell, stages.data(), stages.size(), pipeline.text);
 }
 
 }  // namespace
@@ -311,6 +321,10 @@ int runCommand(Shell& shell, const Pipeline& pipeline, const CommandWord* known)
   }
 }
 
+
+void runProgramStage(Shell& shell, const Stage& stage, const String& text) {
+  runStages(shell, &stage, 1, text);
+}
 
 int runInBackground(Shell& shell, const Pipeline& pipeline, const CommandWord* known) {
   // What the shell wrote comes out once, before the copy is made.

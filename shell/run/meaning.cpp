@@ -1,7 +1,10 @@
 #include "shell/run/meaning.h"
 
+#include <cstring>
+
 #include "base/env.h"
-#include "base/name_tables.h"
+#include "base/lasting.h"
+#include "shell/name_tables.h"
 #include "base/path_search.h"
 #include "shell/run/builtins.h"
 #include "shell/run/subs.h"
@@ -36,6 +39,23 @@ bool programFound(const String& name) {
   return found;
 }
 
+// The word looked up last and what it meant: a script names the same
+// command line after line. It holds while the sub table is as it was (the
+// built-in table is fixed at start); a word that ends in "{" never comes.
+struct LastMeaning {
+  String key;
+  uint32_t subs = 0;
+  Meaning meaning = Meaning::Unknown;
+  const BuiltinCommand* builtin = nullptr;
+  SubBody* sub = nullptr;
+};
+
+Lasting<LastMeaning> lastMeaning;
+
+bool sameText(const String& a, const String& b) {
+  return a.length() == b.length() && std::memcmp(a.text(), b.text(), static_cast<size_t>(a.length())) == 0;
+}
+
 }  // namespace
 
 uint32_t meaningGeneration() {
@@ -50,16 +70,26 @@ void resolveCommandWord(const String& word, CommandWord& meaning) {
     meaning.meaning = Meaning::Brace;
     return;
   }
+  LastMeaning& last = lastMeaning.value;
+  if (!word.empty() && last.subs == subTable.generation() && sameText(word, last.key)) {
+    meaning.meaning = last.meaning;
+    meaning.builtin = last.builtin;
+    meaning.sub = last.sub;
+    return;
+  }
   String key = keyOf(word);
   meaning.meaning = Meaning::Program;
   // A segment that starts with a redirection has no word to look up.
   if (key.empty()) return;
-  if ((meaning.builtin = findBuiltin(key.text())) != nullptr) {
+  if ((meaning.builtin = findBuiltin(key.text())) != nullptr)
     meaning.meaning = Meaning::Builtin;
-    return;
-  }
-  if ((meaning.sub = static_cast<SubBody*>(subTable.get(key.text()))) != nullptr)
+  else if ((meaning.sub = static_cast<SubBody*>(subTable.get(key.text()))) != nullptr)
     meaning.meaning = Meaning::Sub;
+  last.key = word;
+  last.subs = subTable.generation();
+  last.meaning = meaning.meaning;
+  last.builtin = meaning.builtin;
+  last.sub = meaning.sub;
 }
 
 int searchPath(String& found, const char* name) {

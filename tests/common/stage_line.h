@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "base/programs.h"
-#include "base/redirections.h"
+#include "base/redirection_syntax.h"
 
 // The file name after a redirection operator, blanks before it skipped,
 // read as readTargetWord reads it, its separators as written (as the

@@ -242,6 +242,42 @@ TEST_F(VectorTest, SplitWordsAppendsOneStringPerWord) {
   EXPECT_EQ("x y z", show(v));
 }
 
+// The words of a text replace the elements from the first one given on,
+// however many there were; a text of one word is shared, so changing
+// either afterwards leaves the other as it was.
+TEST_F(VectorTest, ReplaceWordsTakesTheWordsOfTheText) {
+  struct {
+    const char* text;
+    int words;
+    const char* shown;
+  } cases[] = {
+      {"one", 1, "$0 one"},
+      {"\"a\"b", 1, "$0 \"a\"b"},
+      {"a \"b c\" d", 3, "$0 a \"b c\" d"},
+      {" a ", 1, "$0 a"},
+      {"   ", 1, "$0 "},  // one empty String
+      {"", 0, "$0"},
+  };
+  for (const auto& c : cases) {
+    Vector v;
+    v.splitWords("$0 x y z");
+    EXPECT_EQ(c.words, v.replaceWords(1, c.text)) << c.text;
+    EXPECT_EQ(c.shown, show(v)) << c.text;
+  }
+  Vector v;
+  v.splitWords("$0 x y");
+  String text("word");
+  EXPECT_EQ(1, v.replaceWords(1, text));
+  text.append("s");
+  EXPECT_EQ("$0 word", show(v));
+  v.stringAt(1)->append("y");
+  EXPECT_STREQ("words", text.text());
+  EXPECT_EQ(1, v.replaceWords(1, *v.stringAt(1)));  // an element itself
+  EXPECT_EQ("$0 wordy", show(v));
+  EXPECT_EQ(2, v.replaceWords(2, "p q"));
+  EXPECT_EQ("$0 wordy p q", show(v));
+}
+
 TEST_F(VectorTest, CloneCopiesDeeplyAndLeavesOutWhatCannotBeCopied) {
   Vector v;
   appendNumbers(v, {1});

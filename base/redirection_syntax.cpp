@@ -1,6 +1,9 @@
-#include "base/redirections.h"
+#include "base/redirection_syntax.h"
 
+#include "base/env.h"
+#include "base/paths.h"
 #include "base/scan.h"
+#include "base/writer.h"
 
 namespace {
 
@@ -162,7 +165,46 @@ class SegmentParser {
   const String* whole;
 };
 
+// After "%" in a redirection target: the variable's value, or the text as
+// written when it is unset or never closed. The cursor ends after the
+// closing "%", or on what cut the name short.
+void readTargetVariable(const char*& cursor, String& name) {
+  const char* start = cursor;
+  while (*cursor && *cursor != '%' && *cursor != '"' && !endsTarget(*cursor))
+    cursor += characterSize(cursor);
+  String variable(start, static_cast<int>(cursor - start));
+  if (*cursor != '%') {
+    name.append('%').append(variable);
+    return;
+  }
+  ++cursor;
+  const char* value = getEnv(variable.text());
+  if (value) {
+    name.append(value);
+  } else {
+    name.append('%').append(variable).append('%');
+  }
+}
+
 }  // namespace
+
+bool discardsOutput(const Redirection& redirection, const String& target) {
+  switch (redirection.mode) {
+    case RedirectMode::Discard:
+      return true;
+    case RedirectMode::Write:
+    case RedirectMode::Append:
+      return namesNullDevice(target.text());
+    default:
+      return false;
+  }
+}
+
+bool refusedBesidePipe(const Redirection& redirection) {
+  if (redirection.handle != 1 || !redirection.numbered) return false;
+  conErr.write("ambigous redirect.\n");
+  return true;
+}
 
 void parseSegment(const char* text, SegmentSyntax syntax, SegmentPieces& pieces) {
   SegmentParser(text, syntax, pieces).run();
@@ -170,4 +212,33 @@ void parseSegment(const char* text, SegmentSyntax syntax, SegmentPieces& pieces)
 
 void parseSegment(const String& text, SegmentSyntax syntax, SegmentPieces& pieces) {
   SegmentParser(text.text(), syntax, pieces, &text).run();
+}
+
+void readTargetWord(const char*& cursor, String& name) {
+  name.release();
+  Scanner scan(cursor, false);
+  // The characters that go over as they are, appended a run at a time.
+  const char* run = cursor;
+  auto flush = [&] {
+    if (scan.position() > run) name.append(run, static_cast<int>(scan.position() - run));
+  };
+  while (!scan.atEnd()) {
+    const char c = *scan.position();
+    if (scan.quotes().outside() && (isBlank(c) || endsTarget(c))) break;
+    if (scan.atQuote()) {
+      flush();
+      scan.next();
+      run = scan.position();
+    } else if (c == '%' && scan.quotes().outside()) {
+      flush();
+      const char* after = scan.position() + 1;
+      readTargetVariable(after, name);
+      scan.skip(static_cast<int>(after - scan.position()));
+      run = after;
+    } else {
+      scan.next();
+    }
+  }
+  flush();
+  cursor = scan.position();
 }

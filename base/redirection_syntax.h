@@ -1,5 +1,6 @@
-// The one parser of a pipeline segment's redirections, for built-ins and
-// programs alike. It reads the segment as written, before any variable is
+// The syntax of redirections: the one parser of a pipeline segment's
+// redirections, for built-ins and programs alike, and the reading of a
+// target word. The parser reads the segment as written, before any variable is
 // expanded, so an operator acts only where the user (or an alias text)
 // wrote it: a "|", ">" or backquote inside a value is text.
 #pragma once
@@ -25,6 +26,19 @@ struct Redirection {
   // references in it) until the runner's caller turns it into a name.
   String target;
 };
+
+// The rules both sides follow, a built-in on its writers and a program on
+// its handles, so that a redirection means the same to either.
+//
+// Output to the null device is thrown away: "&-", or a file target whose
+// last part is NUL (any case, in any directory, there or not). No file of
+// that name is opened. `target` is the target as a file name.
+bool discardsOutput(const Redirection& redirection, const String& target);
+// "1>" on a command whose output goes into a pipe names the output the
+// pipe takes: which of the two was meant is ambiguous, so nothing of the
+// pipeline runs. True after "ambigous redirect." on conErr. (">" there
+// is no question: the file takes the output, and the pipe gets none.)
+bool refusedBesidePipe(const Redirection& redirection);
 
 enum class PieceKind {
   Text,          // words and blanks
@@ -65,3 +79,7 @@ struct SegmentSyntax {
 void parseSegment(const char* text, SegmentSyntax syntax, SegmentPieces& pieces);
 // The same for a String; a segment of text alone shares its text.
 void parseSegment(const String& text, SegmentSyntax syntax, SegmentPieces& pieces);
+// The word at the cursor as a redirection target is read: up to white space
+// or "<", ">", "|" outside quotes, quotes removed, %NAME% replaced by
+// the variable's value; no blanks skipped, slashes kept.
+void readTargetWord(const char*& cursor, String& name);

@@ -1,10 +1,12 @@
-#include "base/redirections.h"
+#include "base/redirection_syntax.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "tests/common/stage_line.h"
 #include "tests/common/text_encoding.h"
+#include "tests/unit/base/stream_fixtures.h"
 
 namespace {
 
@@ -102,6 +104,84 @@ TEST(ParseSegment, CutsTheTextAsWrittenIntoPieces) {
     std::string whole;
     for (const SegmentPiece& piece : pieces) whole += piece.text.text();
     EXPECT_EQ(c.text, whole) << c.text;
+  }
+}
+
+struct RuleCase {
+  const char* text;  // one redirection, its target without quotes
+  bool discards;
+  bool refusedBesidePipe;
+};
+
+// The two rules both sides follow: which redirections throw the output
+// away, and which are ambiguous beside a pipe.
+TEST(RedirectionRules, NullDeviceAndOneBesideAPipe) {
+  const RuleCase cases[] = {
+      {"> nul", true, false},          {">> NUL", true, false},
+      {"2> x:Nul", true, false},       {"> nosuch\\nul", true, false},
+      {"> dir/nuL", true, false},      {"2>&-", true, false},
+      {"1>&-", true, true},            {"1> nul", true, true},
+      {"> nul.txt", false, false},     {"> null", false, false},
+      {"> anul", false, false},        {"> nul\\", false, false},
+      {"< nul", false, false},         {"2>&1", false, false},
+      {"1>&2", false, true},           {"1>>f", false, true},
+      {"abc1>f", false, true},         {"> f", false, false},
+  };
+  for (const RuleCase& c : cases) {
+    SegmentPieces pieces;
+    parseSegment(c.text, SegmentSyntax{}, pieces);
+    const SegmentPiece& piece = pieces.back();
+    ASSERT_EQ(piece.kind, PieceKind::Redirect) << c.text;
+    const Redirection& r = piece.redirection;
+    EXPECT_EQ(c.discards, discardsOutput(r, r.target)) << c.text;
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(c.refusedBesidePipe, refusedBesidePipe(r)) << c.text;
+    EXPECT_EQ(c.refusedBesidePipe ? "ambigous redirect.\n" : "", ::testing::internal::GetCapturedStderr()) << c.text;
+  }
+}
+
+struct TargetCase {
+  const char* text;
+  const char* name;
+  const char* rest;  // where the cursor stops
+};
+
+TEST(ReadRedirectTarget, ReadsOneWord) {
+  ScopedEnv env;
+  env.set("ZYXV", "val").set("ZYXP", "/tmp/x").set("ZYXNOSUCH", nullptr);
+  const TargetCase cases[] = {
+      {"  file rest", "file", " rest"},
+      {"file\tnext", "file", "\tnext"},
+      {"", "", ""},
+      {"   ", "", ""},
+      {"\"a b\"c d", "a bc", " d"},
+      {"\"x>y|z<w\" z", "x>y|z<w", " z"},
+      // Separators stay as written: the host takes either, and a message
+      // names the file as the user wrote it.
+      {"a/b.txt", "a/b.txt", ""},
+      {"x>y", "x", ">y"},
+      {"x<y", "x", "<y"},
+      {"x|y", "x", "|y"},
+      {"%ZYXV%\\x", "val\\x", ""},
+      {"%zyxv%.txt", "val.txt", ""},
+      {"%ZYXP%/f", "/tmp/x/f", ""},
+      {"%ZYXNOSUCH%", "%ZYXNOSUCH%", ""},
+      {"%%x", "%%x", ""},
+      {"%ZYXV", "%ZYXV", ""},
+      {"%ZYXV is% x", "%ZYXV is%", " x"},
+      {"%ZY>x", "%ZY", ">x"},
+      {"%ZY\"V%\" x", "%ZYV%", " x"},
+      {"\"%ZYXV%\"", "%ZYXV%", ""},
+      {"a%ZYXV%b c", "avalb", " c"},
+      // A double-byte character whose trail byte is "|" belongs to the name.
+      {"\x83\x7C.txt rest", "\x83\x7C.txt", " rest"},
+  };
+  for (const TargetCase& c : cases) {
+    const char* cursor = c.text;
+    String name("stale");
+    readRedirectTarget(cursor, name);
+    EXPECT_STREQ(c.name, name.text()) << c.text;
+    EXPECT_STREQ(c.rest, cursor) << c.text;
   }
 }
 

@@ -1,6 +1,6 @@
 // parseSegment: the pieces of a segment give its text back byte for byte,
 // whatever the options, and every redirection is one the runners know.
-#include "base/redirections.h"
+#include "base/redirection_syntax.h"
 #include "tests/fuzz/fuzz_input.h"
 
 namespace {
