@@ -33,7 +33,9 @@ enum class ProgramStart { Interpreter, Direct };
 // and those before it find their pipe closed.
 class PipelineRun {
  public:
-  PipelineRun(const std::vector<Stage>& stages, ProgramStart start, int input = -1);
+  PipelineRun(const Stage* stages, size_t count, ProgramStart start, int input = -1);
+  PipelineRun(const std::vector<Stage>& stages, ProgramStart start, int input = -1)
+      : PipelineRun(stages.data(), stages.size(), start, input) {}
   PipelineRun(const PipelineRun&) = delete;
   PipelineRun& operator=(const PipelineRun&) = delete;
   // Waits for every stage: the last stage's exit code, or NotStarted when

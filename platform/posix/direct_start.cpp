@@ -51,6 +51,8 @@ constexpr bool inByteOrder() {
 static_assert(inByteOrder(), "InterpreterWords must stay in byte order");
 
 bool isInterpreterWord(const std::string& word) {
+  // None of them names a path.
+  if (word.find('/') != std::string::npos) return false;
   const auto end = std::end(InterpreterWords);
   const auto at = std::lower_bound(std::begin(InterpreterWords), end, word.c_str(),
                                    [](const char* a, const char* b) { return std::strcmp(a, b) < 0; });

@@ -122,12 +122,17 @@ int startSearched(ProgramRun& run, const std::vector<std::string>& words) {
 // is looked for afresh next time. `environment` was just taken from
 // programEnvironment, so PATH is read from what it checked.
 bool startWithoutInterpreter(ProgramRun& run, const char* dosLine, char* const* environment) {
-  std::vector<std::string> words;
-  std::string program;
+  // Kept from start to start with their room, so that a start costs no
+  // allocation; no start begins while another is being made.
+  static std::vector<std::string> words;
+  static ChildStart start{{std::string()}, {}, nullptr};
   if (!detail::plainLineWords(dosLine, words) ||
-      !detail::findProgramAlong(words[0], detail::pathSetting(), program))
+      !detail::findProgramAlong(words[0], detail::pathSetting(), start.files[0]))
     return false;
-  ChildStart start{{program}, argumentVector(words), environment};
+  start.argv.clear();
+  for (const std::string& word : words) start.argv.push_back(const_cast<char*>(word.c_str()));
+  start.argv.push_back(nullptr);
+  start.environment = environment;
   if (run.start(start) == 0) return true;
   detail::forgetProgram(words[0]);
   return false;
@@ -261,7 +266,9 @@ void ProgramRun::finishWait(bool held) {
   if (stopped_ && group_.terminal() >= 0)
     jobModeKnown_ = tcgetattr(group_.terminal(), &jobMode_) == 0;
   group_.release();
-  std::vector<int> statuses;
+  // Its room is kept for the next run's wait.
+  static std::vector<int> statuses;
+  statuses.clear();
   for (Child& child : children_) {
     if (!child.ended || child.reported) continue;
     child.reported = true;

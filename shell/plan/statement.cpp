@@ -92,6 +92,7 @@ WordSpan spanOf(const String& text) {
 bool plainWord(const char* word, int length) {
   const int Room = 64;
   if (length >= Room || std::memchr(word, '.', static_cast<size_t>(length)) != nullptr) return false;
+  if (aliasTable.size() == 0) return true;
   // The key as rewriteSegment makes it: characters of one byte mapped, the
   // others as they are.
   char key[Room];
@@ -266,7 +267,51 @@ bool holdsConditionals(const String& statement) {
 
 }  // namespace
 
+namespace {
+
+// A statement that holds none of these bytes has no reference, quote,
+// backquoted command, redirection, pipe, conditional or background
+// operator: it is one segment, and expansion leaves its text as it is.
+bool mayNeedPlanning(const char* text) { return std::strpbrk(text, "%$\"'`<>|&;") != nullptr; }
+
+}  // namespace
+
+// No byte of mayNeedPlanning, no drive change or label, and a command word
+// that the alias step leaves as it is and that names a program.
+bool plainProgramLine(const String& text, Stage& stage) {
+  const char* t = text.text();
+  if (mayNeedPlanning(t)) return false;
+  const WordSpan span = spanOf(text);
+  const int length = span.wordEnd - span.wordStart;
+  if (length == 0 || t[span.wordStart] == ':' ||
+      (length == 2 && t[span.wordStart + 1] == ':' && span.restStart == span.restEnd))
+    return false;
+  String word(t + span.wordStart, length);
+  String args(t + span.restStart, span.restEnd - span.restStart);
+  if (std::memchr(word.text(), '/', static_cast<size_t>(length)) != nullptr) word.mapChars(slashToBackslash);
+  if (!plainWord(t + span.wordStart, length)) {
+    String written;
+    if (rewriteSegment(written, word, args) != SegmentRewrite::Written) return false;
+  }
+  CommandWord meaning;
+  resolveCommandWord(word, meaning);
+  if (meaning.meaning != Meaning::Program) return false;
+  stage.command.release();
+  expandPath(stage.command, word.text());
+  if (args.empty()) return true;
+  stage.command.append(' ');
+  QuoteState quotes;
+  appendSpecialWords(args.text(), quotes, stage.command);
+  return true;
+}
+
 int executeStatement(Shell& shell, const String& statement) {
+  // A program line and nothing more goes straight to its start.
+  Stage stage;
+  if (plainProgramLine(statement, stage)) {
+    runProgramStage(shell, stage, statement);
+    return 0;
+  }
   // One pipeline needs no list of parts.
   if (!holdsConditionals(statement)) return dispatchPipeline(shell, statement);
   StatementPlan plan;

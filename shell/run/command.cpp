@@ -142,16 +142,23 @@ const BuiltinCommand SubCall = {"", nullptr};
 
 // Programs the terminal's stop key stopped become a job; the statement
 // goes on as after a failure.
+void runStages(Shell& shell, const Stage* stages, size_t count, const String& text) {
+  // The runner flushes what the shell wrote before the program starts.
+  PipelineRun run(stages, count, programStart());
+  shell.exitStatus = static_cast<int16_t>(run.wait());
+  if (int job = run.takeStoppedJob()) {
+    String name(text);
+    shellJobs().addStopped(job, name.trim(), conErr);
+  }
+}
+
 void runExternal(Shell& shell, const Pipeline& pipeline, const ExpandedSegment& head) {
   std::vector<Stage> stages;
   if (int failed = buildStages(shell, pipeline, 0, head, stages)) {
     stopped(shell, failed);
     return;
   }
-  // The runner flushes what the shell wrote before the program starts.
-  PipelineRun run(stages, programStart());
-  shell.exitStatus = static_cast<int16_t>(run.wait());
-  if (int job = run.takeStoppedJob()) shellJobs().addStopped(job, pipeline.text, conErr);
+  runStages(shell, stages.data(), stages.size(), pipeline.text);
 }
 
 }  // namespace
@@ -194,6 +201,10 @@ int runCommand(Shell& shell, const Pipeline& pipeline, const CommandWord* known)
   }
 }
 
+
+void runProgramStage(Shell& shell, const Stage& stage, const String& text) {
+  runStages(shell, &stage, 1, text);
+}
 
 int runInBackground(Shell& shell, const Pipeline& pipeline, const CommandWord* known) {
   // What the shell wrote comes out once, before the copy is made.
