@@ -60,21 +60,19 @@ int CommandStreams::apply(const Redirection& redirection, const String& target, 
   const int handle = redirection.handle;
   Stream& stream = handle == 1 ? out : err;
   Stream& other = handle == 1 ? err : out;
-  if (handle == 1 && redirection.numbered && piped) {
-    conErr.write("ambigous redirect.\n");
-    return -1;
+  if (piped && refusedBesidePipe(redirection)) return -1;
+  // The standard handle of a stream thrown away points at the null device
+  // only when it must follow.
+  if (discardsOutput(redirection, target)) {
+    replace(stream, new NullWriter, Target::Discard, -1);
+    return 0;
   }
   switch (redirection.mode) {
-    case RedirectMode::Read:
+    case RedirectMode::Read:     // text for a built-in
+    case RedirectMode::Discard:  // taken above
       return 0;
     case RedirectMode::Write:
     case RedirectMode::Append: {
-      // What goes to the null device is thrown away here: no file is
-      // opened for it (the standard handle is, when it must follow).
-      if (namesNullDevice(target.text())) {
-        replace(stream, new NullWriter, Target::Discard, -1);
-        return 0;
-      }
       HandleWriter* writer = openTarget(target, redirection.mode);
       if (writer == nullptr) break;
       replaceByFile(stream, writer);
@@ -92,9 +90,6 @@ int CommandStreams::apply(const Redirection& redirection, const String& target, 
       replaceByFile(stream, new HandleWriter(copy));
       return 0;
     }
-    case RedirectMode::Discard:
-      replace(stream, new NullWriter, Target::Discard, -1);
-      return 0;
   }
   conErr.write(failureOf(handle));
   return -1;
@@ -154,7 +149,7 @@ void CommandStreams::force(Stream& stream, int otherNumber) {
       if (redirectTo(save, otherNumber) != 0) return;
       break;
     case Target::Discard:
-      if (redirectFile(String("nul"), "w", save) != 0) return;
+      if (redirectToNullDevice(save) != 0) return;
       break;
   }
   if (outermost[save.target] == nullptr) outermost[save.target] = &save;

@@ -245,4 +245,44 @@ TEST_F(DispatchTest, ExternalProgramSetsExitStatus) {
   EXPECT_EQ(shell.exitStatus, 0);
 }
 
+struct RefusalCase {
+  const char* line;
+  int status;  // the exit status after it: 5 is the one before
+};
+
+// "1>" on a command that writes into a pipe: the message, nothing of the
+// pipeline runs, and the status is a program line's failure (a built-in
+// leaves it). ">" there and "1>" on the last stage are no question.
+TEST_F(DispatchTest, OneRedirectionBesideAPipeRefusesTheWholePipeline) {
+  unsetenv("COMSPEC");
+  const RefusalCase refused[] = {
+      {"testprobe a 1>x.txt | cat > ran.txt", 5},
+      {"testprobe a 1>&2 | cat > ran.txt", 5},
+      {"echo a 1>x.txt | cat > ran.txt", 1},
+      {"echo a 1>>x.txt | cat > ran.txt", 1},
+      {"echo a 1>&2 | cat > ran.txt", 1},
+      {"echo abc1>x.txt | cat > ran.txt", 1},
+      {"testprobe a | cat 1>x.txt | cat > ran.txt", 1},
+      {"echo a | cat | cat 1>x.txt | cat > ran.txt", 1},
+  };
+  for (const RefusalCase& c : refused) {
+    shell.exitStatus = 5;
+    clearProbeLog();
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(run(c.line), 0) << c.line;
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "ambigous redirect.\n") << c.line;
+    EXPECT_TRUE(probeLog().empty()) << c.line;
+    EXPECT_EQ(shell.exitStatus, c.status) << c.line;
+    EXPECT_EQ(access("x.txt", F_OK), -1) << c.line;
+    EXPECT_EQ(access("ran.txt", F_OK), -1) << c.line;
+  }
+  for (const char* line : {"echo a > x.txt | cat > ran.txt", "testprobe a > x.txt | cat > ran.txt"}) {
+    EXPECT_EQ(run(line), 0) << line;
+    EXPECT_EQ(work.read("ran.txt"), "") << line;
+    EXPECT_EQ(access("x.txt", F_OK), 0) << line;
+  }
+  run("echo a | cat 1>x.txt");
+  EXPECT_EQ(work.read("x.txt"), "a\n");
+}
+
 }  // namespace
