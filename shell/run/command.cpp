@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "base/handles.h"
-#include "base/name_tables.h"
+#include "shell/name_tables.h"
 #include "base/programs.h"
 #include "platform/host.h"
 #include "shell/expand/arguments.h"

@@ -4,12 +4,9 @@
 
 #include "base/paths.h"
 #include "platform/host.h"
+#include "shell/session.h"
 
 namespace {
-
-// The saves of the outermost commands that forced each standard handle:
-// their saved copies are the handles the shell started with.
-HandleSave* outermost[3] = {nullptr, nullptr, nullptr};
 
 const char* failureOf(int handle) {
   return handle == 1 ? "can't redirect stdout.\n" : "can't redirect stderr.\n";
@@ -32,7 +29,7 @@ HandleWriter* openTarget(const String& name, RedirectMode mode) {
 }  // namespace
 
 CommandStreams::CommandStreams(Shell& runner)
-    : shell(runner), savedOut(runner.out), savedErr(runner.err), out(&runner.out, 1),
+    : shell(runner), outermost(runner.session().outermost), savedOut(runner.out), savedErr(runner.err), out(&runner.out, 1),
       err(&runner.err, 2) {}
 
 CommandStreams::~CommandStreams() {
@@ -155,9 +152,9 @@ void CommandStreams::force(Stream& stream, int otherNumber) {
   if (outermost[save.target] == nullptr) outermost[save.target] = &save;
 }
 
-ConsoleHandles::ConsoleHandles() {
+ConsoleHandles::ConsoleHandles(const Session& session) {
   for (HandleSave* save : {&output, &error}) {
-    const HandleSave* first = outermost[save->target];
+    const HandleSave* first = session.outermost[save->target];
     if (first != nullptr && first->saved != -1) redirectTo(*save, first->saved);
   }
 }
