@@ -246,7 +246,7 @@ bool expandInto(Shell& shell, const char* source, QuoteState& quotes, String& re
     result.reserve(result.length() + static_cast<int>(std::strlen(cursor)) + 32);
     roomMade = true;
   };
-  result.append(source, static_cast<int>(cursor - source));
+  if (cursor > source) result.append(source, static_cast<int>(cursor - source));
   while (*cursor) {
     makeRoom();
     char c = *cursor;
@@ -466,8 +466,9 @@ ExpandedSegment::ExpandedSegment(Shell& shell, const SegmentPieces& segment,
   QuoteState quotes;
   for (size_t i = 0; i < segment.size(); ++i) {
     const SegmentPiece& piece = segment[i];
-    pieces.push_back(ExpandedPiece{&piece, piece.text, String()});
-    ExpandedPiece& expanded = pieces.back();
+    ExpandedPiece& expanded = pieces.emplace_back();
+    expanded.written = &piece;
+    expanded.text = piece.text;
     if (piece.kind == PieceKind::Redirect) expanded.target = targetName(shell, piece.redirection.target);
     if (!expanded.isText()) continue;
     if (known != nullptr && i == known->piece && known->offset > 0) {
