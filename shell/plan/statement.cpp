@@ -87,26 +87,48 @@ WordSpan spanOf(const String& text) {
   return span;
 }
 
-// True when the alias step leaves the word as it is: it names no alias,
-// and without a "." it has no suffix. Short words are looked at in place.
-bool plainWord(const char* word, int length) {
-  const int Room = 64;
-  if (length >= Room || std::memchr(word, '.', static_cast<size_t>(length)) != nullptr) return false;
-  if (aliasTable.size() == 0) return true;
-  // The key as rewriteSegment makes it: characters of one byte mapped, the
-  // others as they are.
-  char key[Room];
+// Words up to this length are mapped in place, on the stack.
+const int WordRoom = 64;
+
+// The word of `length` bytes at `word` into `out` (room for length + 1) as
+// the alias step maps it: characters of one byte by `map`, the others as
+// they are.
+template <typename Map>
+void mapWord(const char* word, int length, char* out, Map map) {
   for (int i = 0; i < length;) {
     int size = characterSize(word + i);
     if (size > length - i) size = length - i;
     if (size == 1)
-      key[i] = static_cast<char>(toLowerAscii(slashToBackslash(static_cast<unsigned char>(word[i]))));
+      out[i] = static_cast<char>(map(static_cast<unsigned char>(word[i])));
     else
-      std::memcpy(key + i, word + i, static_cast<size_t>(size));
+      std::memcpy(out + i, word + i, static_cast<size_t>(size));
     i += size;
   }
-  key[length] = '\0';
+  out[length] = '\0';
+}
+
+// True when the alias step leaves the word as it is: it names no alias,
+// and without a "." it has no suffix. Short words are looked at in place.
+bool plainWord(const char* word, int length) {
+  if (length >= WordRoom || std::memchr(word, '.', static_cast<size_t>(length)) != nullptr)
+    return false;
+  if (aliasTable.size() == 0) return true;
+  // The key as rewriteSegment makes it.
+  char key[WordRoom];
+  mapWord(word, length, key, [](int c) { return toLowerAscii(slashToBackslash(c)); });
   return aliasTable.get(key) == nullptr;
+}
+
+// The command word as the alias step writes it: every "/" a backslash.
+String writtenWord(const char* word, int length) {
+  if (length >= WordRoom) {
+    String written(word, length);
+    written.mapChars(slashToBackslash);
+    return written;
+  }
+  char written[WordRoom];
+  mapWord(word, length, written, slashToBackslash);
+  return String(written, length);
 }
 
 // True when the text already is what the alias step writes for a word that
@@ -136,9 +158,8 @@ SegmentRewrite rewriteCut(const PipeCut& cut, String& segment) {
     segment = text;  // shared, not copied
     return SegmentRewrite::Written;
   }
-  String word(t + span.wordStart, span.wordEnd - span.wordStart);
+  String word = writtenWord(t + span.wordStart, span.wordEnd - span.wordStart);
   String args(t + span.restStart, span.restEnd - span.restStart);
-  word.mapChars(slashToBackslash);
   // A plain word names no alias and, without a ".", has no suffix: what
   // rewriteSegment writes for it is the word, a blank and the rest.
   SegmentRewrite rewrite = SegmentRewrite::Written;
@@ -286,22 +307,25 @@ bool plainProgramLine(const String& text, Stage& stage) {
   if (length == 0 || t[span.wordStart] == ':' ||
       (length == 2 && t[span.wordStart + 1] == ':' && span.restStart == span.restEnd))
     return false;
-  String word(t + span.wordStart, length);
-  String args(t + span.restStart, span.restEnd - span.restStart);
-  if (std::memchr(word.text(), '/', static_cast<size_t>(length)) != nullptr) word.mapChars(slashToBackslash);
+  const String word = writtenWord(t + span.wordStart, length);
+  // The rest of a trimmed statement is its own end: it needs no copy.
+  String kept;
+  const bool atEnd = span.restEnd == text.length();
+  if (!atEnd) kept.assign(t + span.restStart, span.restEnd - span.restStart);
+  const char* args = atEnd ? t + span.restStart : kept.text();
   if (!plainWord(t + span.wordStart, length)) {
     String written;
-    if (rewriteSegment(written, word, args) != SegmentRewrite::Written) return false;
+    if (rewriteSegment(written, word, String(args)) != SegmentRewrite::Written) return false;
   }
   CommandWord meaning;
   resolveCommandWord(word, meaning);
   if (meaning.meaning != Meaning::Program) return false;
   stage.command.release();
   expandPath(stage.command, word.text());
-  if (args.empty()) return true;
+  if (*args == '\0') return true;
   stage.command.append(' ');
   QuoteState quotes;
-  appendSpecialWords(args.text(), quotes, stage.command);
+  appendSpecialWords(args, quotes, stage.command);
   return true;
 }
 
