@@ -132,6 +132,13 @@ int PipelineRun::wait() {
   return lastRan_ ? result : lastResult_;
 }
 
+bool pipelineRefused(const std::vector<Stage>& stages) {
+  for (size_t i = 0; i + 1 < stages.size(); ++i)
+    for (const Redirection& redirection : stages[i].redirections)
+      if (refusedBesidePipe(redirection)) return true;
+  return false;
+}
+
 int runPipeline(const std::vector<Stage>& stages, ProgramStart start, int input) {
   PipelineRun run(stages, start, input);
   return run.wait();

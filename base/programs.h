@@ -57,6 +57,9 @@ class PipelineRun {
   int lastResult_ = 0;
 };
 
+// True after "ambigous redirect." when a stage that writes into the pipe
+// to the next names "1>" (refusedBesidePipe): then no stage may start.
+bool pipelineRefused(const std::vector<Stage>& stages);
 // Runs the stages together and waits for them (PipelineRun).
 int runPipeline(const std::vector<Stage>& stages, ProgramStart start, int input = -1);
 // Runs one stage after its redirections and waits for it. A program

@@ -1,7 +1,7 @@
 #include <cstring>
 
 #include "base/dir_iterator.h"
-#include "base/name_tables.h"
+#include "shell/name_tables.h"
 #include "base/paths.h"
 #include "base/wildcard.h"
 #include "commands/builtins.h"

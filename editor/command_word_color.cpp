@@ -1,6 +1,6 @@
 #include "editor/command_word_color.h"
 
-#include "base/name_tables.h"
+#include "editor/settings.h"
 #include "base/scan.h"
 
 namespace {
@@ -16,7 +16,7 @@ bool endsCommandWord(const EditBuffer& buffer, int i, bool quoted) {
 }  // namespace
 
 void CommandWordColor::update(const EditBuffer& buffer, CommandKindHook ask, LineColors& colors) {
-  if (ask == nullptr || !optionSet("colorcmd")) {
+  if (ask == nullptr || !settings().isSet("colorcmd")) {
     from = to = 0;
     known = false;
     return;

@@ -7,7 +7,7 @@
 
 #include "base/dir_iterator.h"
 #include "base/env.h"
-#include "base/name_tables.h"
+#include "shell/name_tables.h"
 #include "base/paths.h"
 
 namespace {

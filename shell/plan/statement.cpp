@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "base/name_tables.h"
+#include "shell/name_tables.h"
 #include "base/paths.h"
 #include "base/scan.h"
 #include "platform/host.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "base/handles.h"
-#include "base/name_tables.h"
+#include "shell/name_tables.h"
 #include "base/programs.h"
 #include "platform/host.h"
 #include "shell/expand/arguments.h"
@@ -42,8 +42,9 @@ class CommandFiles {
 
 // The stages of the pipeline's segments from `first` on, up to the first
 // blank one; `head` is segment 0, already expanded. 0, or -1 when a
-// backquote substitution overflowed, or NoTemporaryFile (then nothing may
-// run).
+// backquote substitution overflowed or the stages were refused (status 1,
+// as for a program that cannot open its input), or NoTemporaryFile (then
+// nothing may run).
 int buildStages(Shell& shell, const Pipeline& pipeline, size_t first, const ExpandedSegment& head,
                 std::vector<Stage>& stages) {
   for (size_t i = first; i < pipeline.segments.size(); ++i) {
@@ -52,7 +53,9 @@ int buildStages(Shell& shell, const Pipeline& pipeline, size_t first, const Expa
     stages.emplace_back();
     if (int failed = buildStage(shell, expanded, stages.back())) return failed;
   }
-  return 0;
+  if (!pipelineRefused(stages)) return 0;
+  shell.exitStatus = 1;
+  return -1;
 }
 
 // The programs on the right of a built-in's pipe, started before it runs

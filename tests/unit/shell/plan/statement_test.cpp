@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "base/name_tables.h"
+#include "shell/name_tables.h"
 #include "shell/expand/arguments.h"
 #include "shell/run/subs.h"
 #include "tests/unit/shell/shell_fixtures.h"
