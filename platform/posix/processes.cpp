@@ -238,7 +238,8 @@ void watchShellGroup(bool on) {
   if (!on) detail::setSignalHandling(SIGALRM, alarmBefore);
 }
 
-bool ownGroup(Grouping grouping) {
+bool ownGroup(Grouping grouping, AsideRole role) {
+  if (role != AsideRole::None) return true;
   if (!ownGroupsAllowed()) return false;
   if (grouping == Grouping::Alone) return jobControl() && shellGroupRuns == 0;
   return grouping != Grouping::Shell;
@@ -258,9 +259,13 @@ List& spareList() {
 
 }  // namespace
 
+// The job of work run aside takes the terminal only once the work writes
+// or waits: until then the shell may read the lines of a loop's body.
 ProgramRun::ProgramRun(Grouping grouping)
-    : watch_(new Watch),
-      group_(ownGroup(grouping), grouping != Grouping::Background),
+    : aside_(asidePlaceOf(this, grouping)),
+      watch_(new Watch),
+      group_(ownGroup(grouping, aside_.role),
+             grouping != Grouping::Background && aside_.role == AsideRole::None, aside_.group),
       job_(jobControl() && shellGroupRuns == 0),
       inShellGroup_(!group_.own()),
       watched_(inShellGroup_ && grouping == Grouping::Shell) {
@@ -272,6 +277,7 @@ ProgramRun::ProgramRun(Grouping grouping)
 ProgramRun::~ProgramRun() {
   waitAll();
   leaveShellGroup();
+  if (aside_.role == AsideRole::Job) asideJobEnded(this);
   auto& spare = spareList<decltype(children_)>();
   children_.clear();
   if (spare.capacity() < children_.capacity()) spare.swap(children_);
@@ -287,6 +293,7 @@ void ProgramRun::leaveShellGroup() {
 }
 
 int ProgramRun::start(const ChildStart& start) {
+  if (aside_.role == AsideRole::Joined) asideJobHoldsTerminal();
   pid_t child = 0;
   int error = startChild(start, group_, child);
   if (error != 0) return error;
@@ -300,6 +307,7 @@ int ProgramRun::start(const ChildStart& start) {
 int ProgramRun::waitAll() {
   if (children_.empty() || waited_) return result();
   waited_ = true;
+  if (aside_.role == AsideRole::Job) holdForAside();
   const bool held = group_.holdsTerminal();
   reap();
   finishWait(held);
@@ -355,6 +363,11 @@ void ProgramRun::reapOne(pid_t target) {
       if (errno == EINTR) continue;
       return;
     }
+    // Work run aside waits here again once it is taken up (the group
+    // continued).
+    if (WIFSTOPPED(status) && aside_.role != AsideRole::None && isJobStop(WSTOPSIG(status)) &&
+        setAside())
+      continue;
     if (WIFSTOPPED(status) && !ownGroupsAllowed() && isJobStop(WSTOPSIG(status))) {
       stopWithTheJob(target);
       continue;
@@ -476,7 +489,38 @@ std::string ProgramRun::endText() const {
 void ProgramRun::hangUp() {
   if (group_.leader() <= 0) return;
   killpg(group_.leader(), SIGHUP);
-  if (stopped_) killpg(group_.leader(), SIGCONT);
+  if (stopped_ || aside_.role == AsideRole::Job) killpg(group_.leader(), SIGCONT);
+}
+
+void ProgramRun::holdForAside() {
+  if (group_.holdsTerminal() || group_.leader() <= 0) return;
+  group_.holdAgain(nullptr);
+  siginfo_t info {};
+  if (waitid(P_PGID, group_.leader(), &info, WSTOPPED | WNOHANG | WNOWAIT) == 0 && info.si_pid != 0 &&
+      (info.si_status == SIGTTIN || info.si_status == SIGTTOU))
+    group_.continueAll();
+}
+
+bool ProgramRun::keysStopped() const {
+  if (group_.leader() <= 0) return false;
+  siginfo_t info {};
+  if (waitid(P_PGID, group_.leader(), &info, WSTOPPED | WNOHANG | WNOWAIT) != 0 || info.si_pid == 0)
+    return false;
+  return isJobStop(info.si_status);
+}
+
+void ProgramRun::stopForAside() {
+  if (group_.terminal() >= 0) jobModeKnown_ = tcgetattr(group_.terminal(), &jobMode_) == 0;
+  const bool held = group_.holdsTerminal();
+  group_.release();
+  if (watch_ == nullptr) return;
+  if (held) watch_->normalMode.programStopped();
+  watch_->signals.stopped(SIGTSTP);
+}
+
+void ProgramRun::continueForAside() {
+  group_.holdAgain(jobModeKnown_ ? &jobMode_ : nullptr);
+  group_.continueAll();
 }
 
 }  // namespace detail

@@ -10,6 +10,7 @@
 #include "shell/plan/aliases.h"
 #include "shell/road.h"
 #include "shell/run/meaning.h"
+#include "shell/run/subs.h"
 
 namespace {
 
@@ -297,9 +298,24 @@ bool mayNeedPlanning(const char* text) { return std::strpbrk(text, "%$\"'`<>|&;"
 
 }  // namespace
 
+namespace {
+
+// A statement that is one command word and its words, that nothing expands
+// or rewrites: the word (slashes as backslashes), the words after it
+// (trimmed) and what the word means.
+struct PlainLine {
+  String word;
+  String args;
+  CommandWord meaning;
+};
+
+// What a plain line may run: a program or a sub.
+bool runsWithoutPlan(Meaning meaning) { return meaning == Meaning::Program || meaning == Meaning::Sub; }
+
 // No byte of mayNeedPlanning, no drive change or label, and a command word
-// that the alias step leaves as it is and that names a program.
-bool plainProgramLine(const String& text, Stage& stage) {
+// that the alias step leaves as it is and that names a program or a sub
+// (the words after it are only taken then).
+bool readPlainLine(const String& text, PlainLine& line) {
   const char* t = text.text();
   if (mayNeedPlanning(t)) return false;
   const WordSpan span = spanOf(text);
@@ -307,32 +323,68 @@ bool plainProgramLine(const String& text, Stage& stage) {
   if (length == 0 || t[span.wordStart] == ':' ||
       (length == 2 && t[span.wordStart + 1] == ':' && span.restStart == span.restEnd))
     return false;
-  const String word = writtenWord(t + span.wordStart, length);
-  // The rest of a trimmed statement is its own end: it needs no copy.
-  String kept;
-  const bool atEnd = span.restEnd == text.length();
-  if (!atEnd) kept.assign(t + span.restStart, span.restEnd - span.restStart);
-  const char* args = atEnd ? t + span.restStart : kept.text();
-  if (!plainWord(t + span.wordStart, length)) {
-    String written;
-    if (rewriteSegment(written, word, String(args)) != SegmentRewrite::Written) return false;
+  line.word = writtenWord(t + span.wordStart, length);
+  const bool plain = plainWord(t + span.wordStart, length);
+  if (plain) {
+    resolveCommandWord(line.word, line.meaning);
+    if (!runsWithoutPlan(line.meaning.meaning)) return false;
   }
-  CommandWord meaning;
-  resolveCommandWord(word, meaning);
-  if (meaning.meaning != Meaning::Program) return false;
+  line.args.assign(t + span.restStart, span.restEnd - span.restStart);
+  if (plain) return true;
+  String written;
+  if (rewriteSegment(written, line.word, line.args) != SegmentRewrite::Written) return false;
+  resolveCommandWord(line.word, line.meaning);
+  return runsWithoutPlan(line.meaning.meaning);
+}
+
+// The stage runCommand would build for a plain program line.
+void buildPlainStage(const PlainLine& line, Stage& stage) {
   stage.command.release();
-  expandPath(stage.command, word.text());
-  if (*args == '\0') return true;
+  expandPath(stage.command, line.word.text());
+  if (line.args.empty()) return;
   stage.command.append(' ');
   QuoteState quotes;
-  appendSpecialWords(args, quotes, stage.command);
+  appendSpecialWords(line.args.text(), quotes, stage.command);
+}
+
+// A plain line that calls a sub: its arguments as a built-in gets them
+// (tilde and dots words expanded, the blanks at the end dropped).
+void callPlainSub(Shell& shell, const PlainLine& line) {
+  // Held: the call may define the sub anew.
+  SubHold hold(*line.meaning.sub);
+  if (std::strpbrk(line.args.text(), "~.") == nullptr) {
+    hold.body().call(shell, line.word, line.args);
+    return;
+  }
+  String args;
+  QuoteState quotes;
+  appendSpecialWords(line.args.text(), quotes, args);
+  int end = args.length();
+  while (end > 0 && isBlankByte(args[end - 1])) --end;
+  args.truncate(end);
+  hold.body().call(shell, line.word, args);
+}
+
+}  // namespace
+
+bool plainProgramLine(const String& text, Stage& stage) {
+  PlainLine line;
+  if (!readPlainLine(text, line) || line.meaning.meaning != Meaning::Program) return false;
+  buildPlainStage(line, stage);
   return true;
 }
 
 int executeStatement(Shell& shell, const String& statement) {
-  // A program line and nothing more goes straight to its start.
-  Stage stage;
-  if (plainProgramLine(statement, stage)) {
+  // A program line or a sub's call and nothing more goes straight to its
+  // start, without a plan.
+  PlainLine plain;
+  if (readPlainLine(statement, plain)) {
+    if (plain.meaning.meaning == Meaning::Sub) {
+      callPlainSub(shell, plain);
+      return 0;
+    }
+    Stage stage;
+    buildPlainStage(plain, stage);
     runProgramStage(shell, stage, statement);
     return 0;
   }

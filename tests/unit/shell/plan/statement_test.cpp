@@ -324,4 +324,36 @@ TEST_F(PlainProgramLineTest, LeavesEveryOtherLineToThePlanner) {
   }
 }
 
+// A sub's call on a line of its own is made without a plan: the sub gets
+// the $0 and arguments the planner's road gives it, for every form of
+// word and argument the plain road takes.
+TEST_F(PlainProgramLineTest, CallsASubWithWhatThePlannerGives) {
+  LinesShell definer({"sub s", "testprobe [$0] [$1] [$2] [$*]", "endsub", "sub a.b", "testprobe dotted [$0] $*",
+                      "endsub"});
+  ASSERT_EQ(runShell(definer), 0);
+  const char* lines[] = {
+      "s",
+      "s a",
+      "  S  a\tb  ",
+      "s ~ ~/x a~b ~src/a ~nosuch",
+      "s ... a...b ....\\x",
+      "s {a} } { *.c ?",
+      "s !x ^ (a) =b",
+      "s \x81\x5c x",
+      "s e\xcc\x81 \\\xcc\x81",
+      "a.b 1",
+      "A.B",
+  };
+  for (const char* line : lines) {
+    clearProbeLog();
+    EXPECT_EQ(executeStatement(shell, String(line)), 0) << line;
+    std::vector<std::string> direct = log();
+    clearProbeLog();
+    EXPECT_EQ(dispatchPipeline(shell, String(line)), 0) << line;
+    ASSERT_EQ(direct.size(), 1u) << line;
+    EXPECT_EQ(direct, log()) << line;
+  }
+  subTable.put("a.b", nullptr);
+}
+
 }  // namespace
