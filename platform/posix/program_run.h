@@ -98,6 +98,9 @@ class ProgramRun {
   // What holds while the shell waits.
   struct Watch {
     Watch();
+    // The block of the last watch is kept for the next (processes.cpp).
+    static void* operator new(size_t size);
+    static void operator delete(void* block, size_t size);
     struct Flushed {
       Flushed();
     } flushed;
