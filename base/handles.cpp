@@ -61,6 +61,11 @@ int redirectFile(const String& name, const char* mode, HandleSave& save) {
   return result;
 }
 
+int redirectToNullDevice(HandleSave& save) {
+  static const String nullDevice("nul");
+  return redirectFile(nullDevice, "w", save);
+}
+
 // ---- Temporary files -------------------------------------------------------
 
 namespace {

@@ -27,6 +27,9 @@ void restore(HandleSave& save);
 // Mode "r..." reads, anything else writes ("w", "a"). 0, or -1 after
 // writing the name and ": can't open temporary file.\n" to conErr.
 int redirectFile(const String& name, const char* mode, HandleSave& save);
+// Points the standard handle at the null device, for output thrown away:
+// as redirectFile.
+int redirectToNullDevice(HandleSave& save);
 
 // A new temporary file name in TEMP (or TMP), a random number, and whether
 // the call created its file, exclusively and private to the user; a name

@@ -44,3 +44,27 @@ bool isProgram(const String& path) {
   delete status;
   return program;
 }
+
+ProgramNames::ProgramNames(bool (*association)(const char*)) : associated(association) {
+  const auto add = [this](const String& extension) {
+    auto* kept = new String(extension);
+    if (extensions.append(kept) != 0) delete kept;
+  };
+  const char* value = host::getEnv("PATHEXT");
+  if (value == nullptr) {
+    for (const char* extension : {".EXE", ".COM", ".BAT"}) add(String(extension));
+    return;
+  }
+  eachItem(value, ';', [&](const String& part) {
+    if (part.empty()) return false;
+    add(part);
+    return true;
+  });
+}
+
+bool ProgramNames::named(const String& name) const {
+  for (int i = 0; i < extensions.count(); ++i)
+    if (name.endsWithNoCase(*extensions.stringAt(i))) return true;
+  const int last = findLastOf(name.text(), "/\\.");
+  return last >= 0 && name[last] == '.' && associated(name.text() + last + 1);
+}

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "base/string.h"
+#include "base/vector.h"
 
 // 1 when nothing matches the path, 0 when an entry does. A name that exists
 // as written costs one status call; the directory is searched only for a
@@ -30,3 +31,26 @@ void eachPathDirectory(const char* list, Take take) {
 
 // A file the host would start: an executable that is not a directory.
 bool isProgram(const String& path);
+
+// The one rule of which files run as programs, for the marks and colours
+// of a listing and for the programs completion offers as a command word:
+// a file (never a directory; the caller tells those apart) that the host
+// marks executable, whose name ends with an extension of PATHEXT (".EXE",
+// ".COM", ".BAT" while it is unset; ASCII case aside; the list stops at
+// an empty item), or whose extension, the text behind its last dot as
+// written, the shell opens through an association (`associated` says).
+// PATHEXT is read once, when the object is made.
+class ProgramNames {
+ public:
+  explicit ProgramNames(bool (*associated)(const char* extension));
+  ProgramNames(const ProgramNames&) = delete;
+  ProgramNames& operator=(const ProgramNames&) = delete;
+
+  bool runs(const String& name, bool hostExecutable) const { return hostExecutable || named(name); }
+  // By its name alone.
+  bool named(const String& name) const;
+
+ private:
+  Vector extensions;
+  bool (*associated)(const char*);
+};

@@ -86,8 +86,24 @@ static int appendPathRoot(String& out, const char* text) {
   return prefix;
 }
 
+// True when the walk below would copy `text` as it is: it holds no "/",
+// no two backslashes in a row and no byte 0xFF (bytes inside a character
+// of two are looked at too, which only sends more texts the long way).
+static bool normalAsItIs(const char* text) {
+  for (const char* p = text; *p != '\0'; ++p) {
+    const char c = *p;
+    if (c == '/' || static_cast<unsigned char>(c) == 0xFF || (c == '\\' && p[1] == '\\'))
+      return false;
+  }
+  return true;
+}
+
 void appendNormalizedPath(String& out, const char* text) {
   if (text == nullptr) return;
+  if (out.empty() && normalAsItIs(text)) {
+    out.append(text);
+    return;
+  }
   int i = appendPathRoot(out, text);
   bool afterSeparator = out.lastChar() == '\\';
   // Characters go over in runs up to a separator, or up to a byte that a

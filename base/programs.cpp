@@ -98,9 +98,9 @@ static host::Grouping groupingOf(size_t stages, int input) {
   return stages > 1 ? host::Grouping::Own : host::Grouping::Alone;
 }
 
-PipelineRun::PipelineRun(const std::vector<Stage>& stages, ProgramStart start, int input)
-    : start_(start), group_(groupingOf(stages.size(), input)) {
-  for (size_t i = 0; i < stages.size() && !failed_; ++i) {
+PipelineRun::PipelineRun(const Stage* stages, size_t count, ProgramStart start, int input)
+    : start_(start), group_(groupingOf(count, input)) {
+  for (size_t i = 0; i < count && !failed_; ++i) {
     HandleSave in(0);
     HandleSave out(1);
     if (input >= 0) {
@@ -108,7 +108,7 @@ PipelineRun::PipelineRun(const std::vector<Stage>& stages, ProgramStart start, i
       host::closeHandle(input);
       input = -1;
     }
-    if (i + 1 < stages.size() && (input = pipeToNextStage(out)) < 0) failed_ = true;
+    if (i + 1 < count && (input = pipeToNextStage(out)) < 0) failed_ = true;
     if (!failed_) startNext(stages[i]);
     restore(out);
     restore(in);
@@ -130,6 +130,13 @@ int PipelineRun::wait() {
   int result = group_.wait();
   if (failed_) return NotStarted;
   return lastRan_ ? result : lastResult_;
+}
+
+bool pipelineRefused(const std::vector<Stage>& stages) {
+  for (size_t i = 0; i + 1 < stages.size(); ++i)
+    for (const Redirection& redirection : stages[i].redirections)
+      if (refusedBesidePipe(redirection)) return true;
+  return false;
 }
 
 int runPipeline(const std::vector<Stage>& stages, ProgramStart start, int input) {

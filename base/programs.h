@@ -33,7 +33,9 @@ enum class ProgramStart { Interpreter, Direct };
 // and those before it find their pipe closed.
 class PipelineRun {
  public:
-  PipelineRun(const std::vector<Stage>& stages, ProgramStart start, int input = -1);
+  PipelineRun(const Stage* stages, size_t count, ProgramStart start, int input = -1);
+  PipelineRun(const std::vector<Stage>& stages, ProgramStart start, int input = -1)
+      : PipelineRun(stages.data(), stages.size(), start, input) {}
   PipelineRun(const PipelineRun&) = delete;
   PipelineRun& operator=(const PipelineRun&) = delete;
   // Waits for every stage: the last stage's exit code, or NotStarted when
@@ -55,6 +57,9 @@ class PipelineRun {
   int lastResult_ = 0;
 };
 
+// True after "ambigous redirect." when a stage that writes into the pipe
+// to the next names "1>" (refusedBesidePipe): then no stage may start.
+bool pipelineRefused(const std::vector<Stage>& stages);
 // Runs the stages together and waits for them (PipelineRun).
 int runPipeline(const std::vector<Stage>& stages, ProgramStart start, int input = -1);
 // Runs one stage after its redirections and waits for it. A program

@@ -1,7 +1,9 @@
 #include "base/redirection_syntax.h"
 
 #include "base/env.h"
+#include "base/paths.h"
 #include "base/scan.h"
+#include "base/writer.h"
 
 namespace {
 
@@ -185,6 +187,24 @@ void readTargetVariable(const char*& cursor, String& name) {
 }
 
 }  // namespace
+
+bool discardsOutput(const Redirection& redirection, const String& target) {
+  switch (redirection.mode) {
+    case RedirectMode::Discard:
+      return true;
+    case RedirectMode::Write:
+    case RedirectMode::Append:
+      return namesNullDevice(target.text());
+    default:
+      return false;
+  }
+}
+
+bool refusedBesidePipe(const Redirection& redirection) {
+  if (redirection.handle != 1 || !redirection.numbered) return false;
+  conErr.write("ambigous redirect.\n");
+  return true;
+}
 
 void parseSegment(const char* text, SegmentSyntax syntax, SegmentPieces& pieces) {
   SegmentParser(text, syntax, pieces).run();

@@ -27,6 +27,19 @@ struct Redirection {
   String target;
 };
 
+// The rules both sides follow, a built-in on its writers and a program on
+// its handles, so that a redirection means the same to either.
+//
+// Output to the null device is thrown away: "&-", or a file target whose
+// last part is NUL (any case, in any directory, there or not). No file of
+// that name is opened. `target` is the target as a file name.
+bool discardsOutput(const Redirection& redirection, const String& target);
+// "1>" on a command whose output goes into a pipe names the output the
+// pipe takes: which of the two was meant is ambiguous, so nothing of the
+// pipeline runs. True after "ambigous redirect." on conErr. (">" there
+// is no question: the file takes the output, and the pipe gets none.)
+bool refusedBesidePipe(const Redirection& redirection);
+
 enum class PieceKind {
   Text,          // words and blanks
   Command,       // a backquoted command, with its backquotes

@@ -28,21 +28,15 @@ bool StageHandles::perform(const std::vector<Redirection>& redirections) {
 
 bool StageHandles::perform(const Redirection& redirection) {
   HandleSave& save = of(redirection.handle);
-  switch (redirection.mode) {
-    case RedirectMode::Read:
-      return redirectToFile(redirection.target, "r", save) == 0;
-    case RedirectMode::Write:
-      redirectToFile(redirection.target, "w", save);
-      break;
-    case RedirectMode::Append:
-      redirectToFile(redirection.target, "a", save);
-      break;
-    case RedirectMode::Duplicate:
-      redirectTo(save, redirection.source);
-      break;
-    case RedirectMode::Discard:
-      redirectFile(String("nul"), "w", save);
-      break;
+  const String& target = redirection.target;
+  if (discardsOutput(redirection, target)) {
+    redirectToNullDevice(save);
+  } else if (redirection.mode == RedirectMode::Read) {
+    return redirectToFile(target, "r", save) == 0;
+  } else if (redirection.mode == RedirectMode::Duplicate) {
+    redirectTo(save, redirection.source);
+  } else {
+    redirectToFile(target, redirection.mode == RedirectMode::Append ? "a" : "w", save);
   }
   return true;
 }

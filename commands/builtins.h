@@ -27,9 +27,9 @@ int builtinDirs(Shell& shell, const String& args);
 int builtinPopd(Shell& shell, const String& args);
 int builtinPushd(Shell& shell, const String& args);
 int builtinPwd(Shell& shell, const String& args);
-// Changes drive and directory and remembers the previous one for "cd -";
-// 0 on success, and on failure nothing changes.
-int changeDirectory(const String& path);
+// Changes drive and directory and remembers the previous one in the
+// shell's session for "cd -"; 0 on success, and on failure nothing changes.
+int changeDirectory(Shell& shell, const String& path);
 
 // Flow.
 int builtinElse(Shell& shell, const String& args);

@@ -7,23 +7,23 @@
 #include "base/env.h"
 #include "base/paths.h"
 #include "commands/builtins.h"
+#include "shell/session.h"
 #include "shell/tables.h"
 
 namespace {
 
-// The last element is the top of the stack; index 0 is the oldest entry.
-Vector directoryStack;
-String recordedDirectory;
-String previousDirectory;
-
 const int MirroredEntries = 9;
 
-String* stackEntry(int index) { return directoryStack.stringAt(index); }
+// The session's directory stack: the last element is the top, index 0
+// the oldest entry.
+Vector& stackOf(Shell& shell) { return shell.session().directoryStack; }
 
-String* takeEntry(int index) { return static_cast<String*>(directoryStack.removeAt(index)); }
+String* stackEntry(Vector& stack, int index) { return stack.stringAt(index); }
 
-void appendEntry(String* entry) {
-  if (directoryStack.append(entry) != 0) delete entry;
+String* takeEntry(Vector& stack, int index) { return static_cast<String*>(stack.removeAt(index)); }
+
+void appendEntry(Vector& stack, String* entry) {
+  if (stack.append(entry) != 0) delete entry;
 }
 
 // False, after the message, when the current directory cannot be read (it
@@ -40,17 +40,17 @@ bool pushCurrentDirectory(Shell& shell) {
     delete entry;
     return false;
   }
-  appendEntry(entry);
+  appendEntry(stackOf(shell), entry);
   return true;
 }
 
-void refreshStackFolders() {
-  int top = directoryStack.count() - 1;
+void refreshStackFolders(Vector& stack) {
+  int top = stack.count() - 1;
   for (int k = 1; k <= MirroredEntries; ++k) {
     String key;
     key.append(static_cast<char>('0' + k));
     if (top - (k - 1) >= 0)
-      putText(folderTable, key, *stackEntry(top - (k - 1)));
+      putText(folderTable, key, *stackEntry(stack, top - (k - 1)));
     else
       folderTable.put(key, nullptr);
   }
@@ -60,8 +60,9 @@ void listDirectories(Shell& shell) {
   String current;
   readCurrentDirectory(current);
   shell.out->write(current.text());
-  for (int i = directoryStack.count() - 1; i >= 0; --i)
-    shell.out->put(' ').write(stackEntry(i)->text());
+  Vector& stack = stackOf(shell);
+  for (int i = stack.count() - 1; i >= 0; --i)
+    shell.out->put(' ').write(stackEntry(stack, i)->text());
   shell.out->put('\n');
 }
 
@@ -84,8 +85,8 @@ int stackIndex(const String& args) {
 bool isStackIndex(const String& args) { return args[0] == '+' && isDecimalDigit(args[1]); }
 
 // Moves the entry at index 0 to the top `times` times.
-void rotateStack(int times) {
-  for (int i = 0; i < times; ++i) appendEntry(takeEntry(0));
+void rotateStack(Vector& stack, int times) {
+  for (int i = 0; i < times; ++i) appendEntry(stack, takeEntry(stack, 0));
 }
 
 void reportNotFound(Shell& shell, const char* what, const String& directory) {
@@ -95,13 +96,14 @@ void reportNotFound(Shell& shell, const char* what, const String& directory) {
 // pushd without a directory: exchange the top entry and the current
 // directory. False when the command stops here.
 bool swapWithTop(Shell& shell) {
-  int top = directoryStack.count() - 1;
+  Vector& stack = stackOf(shell);
+  int top = stack.count() - 1;
   String current;
   if (!readPushableDirectory(shell, current)) return false;
-  String target(*stackEntry(top));
-  *stackEntry(top) = current;
-  if (changeDirectory(target) == 0) return true;
-  delete takeEntry(top);
+  String target(*stackEntry(stack, top));
+  *stackEntry(stack, top) = current;
+  if (changeDirectory(shell, target) == 0) return true;
+  delete takeEntry(stack, top);
   reportNotFound(shell, "stack top ", target);
   return false;
 }
@@ -112,9 +114,10 @@ bool rotateToIndex(Shell& shell, int n) {
   if (n <= 0) return true;
   if (!pushCurrentDirectory(shell)) return false;
   // Whole turns of the stack change nothing, so only the remainder is made.
-  rotateStack((n - 1) % directoryStack.count());
-  String* entry = takeEntry(0);
-  bool changed = changeDirectory(*entry) == 0;
+  Vector& stack = stackOf(shell);
+  rotateStack(stack, (n - 1) % stack.count());
+  String* entry = takeEntry(stack, 0);
+  bool changed = changeDirectory(shell, *entry) == 0;
   if (!changed) reportNotFound(shell, "directory ", *entry);
   delete entry;
   return changed;
@@ -133,8 +136,9 @@ bool pushTarget(Shell& shell, const String& args) {
   String target;
   unquote(args.text(), target);
   if (!pushCurrentDirectory(shell)) return false;
-  if (changeDirectory(target) == 0) return true;
-  delete takeEntry(directoryStack.count() - 1);
+  if (changeDirectory(shell, target) == 0) return true;
+  Vector& stack = stackOf(shell);
+  delete takeEntry(stack, stack.count() - 1);
   if (!reportedNetworkPath(shell, target)) writeName(*shell.err, target.text()).write(": no such directory.\n");
   return false;
 }
@@ -153,7 +157,7 @@ PushMode readPushOption(String& args) {
 
 // pushd without a directory. False when the command stops here.
 bool pushWithoutTarget(Shell& shell, PushMode mode) {
-  bool empty = directoryStack.count() == 0;
+  bool empty = stackOf(shell).count() == 0;
   if (empty && mode == PushNone) {
     shell.err->write("pushd: directory stack empty.\n");
     return false;
@@ -169,12 +173,13 @@ void reportPopFailure(Shell& shell, const String& entry) {
 // popd +n: enter entry n (from the oldest) and keep it on the stack.
 void enterStackIndex(Shell& shell, const String& args) {
   int n = stackIndex(args);
-  if (n >= directoryStack.count()) {
+  Vector& stack = stackOf(shell);
+  if (n >= stack.count()) {
     shell.err->write("popd: ").write(args.text()).write(": bad directory stack index\n");
     return;
   }
-  String entry(*stackEntry(n));
-  if (changeDirectory(entry) != 0) {
+  String entry(*stackEntry(stack, n));
+  if (changeDirectory(shell, entry) != 0) {
     reportPopFailure(shell, entry);
     return;
   }
@@ -182,21 +187,22 @@ void enterStackIndex(Shell& shell, const String& args) {
 }
 
 // cd --basedir: the directory that holds the target ("dir\file" -> "dir\.").
-bool enterBaseDirectory(const String& target) {
+bool enterBaseDirectory(Shell& shell, const String& target) {
   int separator = findLastOf(target.text(), "/\\:");
   if (separator < 0) return false;
   String base(target.text(), separator);
   base.append("\\.");
-  return changeDirectory(base) == 0;
+  return changeDirectory(shell, base) == 0;
 }
 
 }  // namespace
 
-int changeDirectory(const String& path) {
+int changeDirectory(Shell& shell, const String& path) {
+  String& recordedDirectory = shell.session().recordedDirectory;
   if (recordedDirectory.empty()) readCurrentDirectory(recordedDirectory);
   int result = setCurrentDirectory(path.text());
   if (result == 0) {
-    previousDirectory = recordedDirectory;
+    shell.session().previousDirectory = recordedDirectory;
     readCurrentDirectory(recordedDirectory);
   }
   return result;
@@ -232,6 +238,7 @@ int builtinCd(Shell& shell, const String& arguments) {
       baseMode = true;
       unquote(rest.text(), target);
     } else if (option == "-") {
+      const String& previousDirectory = shell.session().previousDirectory;
       if (previousDirectory.empty()) {
         shell.err->write("-: can not chdir.\n");
         return 0;
@@ -244,8 +251,8 @@ int builtinCd(Shell& shell, const String& arguments) {
   } else {
     unquote(args.text(), target);
   }
-  if (changeDirectory(target) == 0) return 0;
-  if (baseMode && enterBaseDirectory(target)) return 0;
+  if (changeDirectory(shell, target) == 0) return 0;
+  if (baseMode && enterBaseDirectory(shell, target)) return 0;
   if (reportedNetworkPath(shell, target)) return 0;
   writeName(*shell.err, target.text()).write(": no such file or directory.\n");
   return 0;
@@ -263,13 +270,14 @@ int builtinPushd(Shell& shell, const String& arguments) {
   else
     done = pushTarget(shell, args);
   if (!done) return 0;
-  refreshStackFolders();
+  refreshStackFolders(stackOf(shell));
   listDirectories(shell);
   return 0;
 }
 
 int builtinPopd(Shell& shell, const String& args) {
-  if (directoryStack.count() == 0) {
+  Vector& stack = stackOf(shell);
+  if (stack.count() == 0) {
     shell.err->write("popd: dir stack is empty.\n");
     return 0;
   }
@@ -277,9 +285,9 @@ int builtinPopd(Shell& shell, const String& args) {
     enterStackIndex(shell, args);
     return 0;
   }
-  String* entry = takeEntry(directoryStack.count() - 1);
-  refreshStackFolders();
-  if (changeDirectory(*entry) != 0)
+  String* entry = takeEntry(stack, stack.count() - 1);
+  refreshStackFolders(stack);
+  if (changeDirectory(shell, *entry) != 0)
     reportPopFailure(shell, *entry);
   else
     listDirectories(shell);

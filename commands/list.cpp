@@ -12,8 +12,9 @@
 #include <vector>
 
 #include "base/colors.h"
-#include "base/name_tables.h"
+#include "base/path_search.h"
 #include "base/scan.h"
+#include "shell/name_tables.h"
 #include "base/wildcard.h"
 #include "commands/builtins.h"
 #include "platform/host.h"
@@ -79,35 +80,6 @@ bool isHostColorKey(const String& key) {
   return false;
 }
 
-// ---- Programs ----------------------------------------------------------------
-
-// The extensions that make a name a program, read once for a listing.
-class ProgramNames {
- public:
-  ProgramNames() {
-    const char* value = host::getEnv("PATHEXT");
-    if (value == nullptr) {
-      for (const char* extension : {".EXE", ".COM", ".BAT"}) keep(extensions, new String(extension));
-      return;
-    }
-    eachItem(value, ';', [this](const String& part) {
-      if (part.empty()) return false;
-      keep(extensions, new String(part));
-      return true;
-    });
-  }
-
-  bool matches(const String& name) const {
-    for (int i = 0; i < extensions.count(); ++i)
-      if (name.endsWithNoCase(*extensions.stringAt(i))) return true;
-    int last = findLastOf(name.text(), "/\\.");
-    return last >= 0 && name[last] == '.' && suffixTable.get(name.text() + last + 1) != nullptr;
-  }
-
- private:
-  Vector extensions;
-};
-
 // ---- One listing -------------------------------------------------------------
 
 typedef std::pair<uint64_t, uint64_t> DirectoryIdentity;
@@ -119,7 +91,7 @@ struct Listing {
   // "/" for a directory, "*" for a program, else 0.
   char markOf(const FileStatus& item) const {
     if (item.attributes & host::AttrDirectory) return '/';
-    return item.executable || programs.matches(item.name) ? '*' : 0;
+    return programs.runs(item.name, item.executable) ? '*' : 0;
   }
   // A name as the listing shows it: on a terminal its control bytes as ^X,
   // so that a name can never drive the screen; elsewhere as it is.
@@ -130,7 +102,7 @@ struct Listing {
   const bool terminal;
   int flags = 0;
   ListComparator order;
-  ProgramNames programs;
+  const ProgramNames programs{suffixAssociated};
   // Directories listed or queued, so a link back up is not descended.
   std::set<DirectoryIdentity> seen;
 };
@@ -429,7 +401,7 @@ int ListPalette::load(Writer& err) {
   return read ? 0 : 1;
 }
 
-int isExecutable(const String& name) { return ProgramNames().matches(name) ? 1 : 0; }
+int isExecutable(const String& name) { return ProgramNames(suffixAssociated).named(name) ? 1 : 0; }
 
 const String& ListPalette::colorFor(const FileStatus& item, bool executable) const {
   if (item.attributes & host::AttrDirectory) return colors[ColorDirectory];

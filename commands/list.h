@@ -61,8 +61,7 @@ class ListPalette {
   int longestPattern = 0;
 };
 
-// 1 when the name ends with an extension of PATHEXT (".EXE", ".COM", ".BAT"
-// when unset), ASCII case ignored, or its extension is a key of the suffix
-// table (exactly); else 0.
+// 1 when the name alone makes a program (ProgramNames: an extension of
+// PATHEXT, or a key of the suffix table exactly); else 0.
 int isExecutable(const String& name);
 

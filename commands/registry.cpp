@@ -6,7 +6,7 @@ namespace {
 
 // Sorted by name (the runner searches it by halves), in lower case;
 // every built-in has its place here.
-const BuiltinCommand builtinCommands[] = {
+constexpr BuiltinCommand builtinCommands[] = {
     {"alias", builtinAlias},
     {"bg", builtinBg},
     {"bindkey", builtinBindkey},
@@ -43,6 +43,8 @@ const BuiltinCommand builtinCommands[] = {
     {"unsuffix", builtinUnsuffix},
     {"xptest", builtinXptest},
 };
+
+static_assert(inNameOrder(builtinCommands), "the built-ins sorted by name, in lower case");
 
 const bool provided = (provideBuiltinCommands(builtinCommands,
                                               sizeof builtinCommands / sizeof builtinCommands[0]),

@@ -9,7 +9,7 @@
 #include "base/dictionary.h"
 #include "base/dir_iterator.h"
 #include "base/env.h"
-#include "base/name_tables.h"
+#include "editor/settings.h"
 #include "base/path_search.h"
 #include "base/paths.h"
 #include "editor/edit_commands.h"
@@ -34,7 +34,9 @@ bool addCandidate(Vector& candidates, Candidate* candidate) {
 // "~" followed by a prefix of a folder name: "~name" and the separator.
 int listFolderCandidates(const char* prefix, const char* sep, Vector& candidates) {
   int added = 0;
-  for (DictionaryIterator it(folderTable); it.more(); it.next()) {
+  const Dictionary* folders = settings().folders();
+  if (folders == nullptr) return 0;
+  for (DictionaryIterator it(*folders); it.more(); it.next()) {
     const String& key = it.currentEntry()->key;
     if (!key.startsWith(prefix)) continue;
     auto* full = new String("~");
@@ -91,15 +93,19 @@ int listDirectoryEntries(const String& work, int cut, const char* sep, String& e
   return added;
 }
 
+// The extensions the owner opens through an association, as its settings
+// say.
+bool associated(const char* extension) { return settings().associates(extension); }
+
 // Drops, from index `from` on, the candidates the first word cannot run: a
-// directory or an executable stays. One pass, so a large directory costs
-// no more than its scan.
-void keepCommandNames(Vector& candidates, int from) {
+// directory or a program stays. One pass, so a large directory costs no
+// more than its scan.
+void keepCommandNames(Vector& candidates, int from, const ProgramNames& programs) {
   int kept = from;
   for (int i = from; i < candidates.count(); ++i) {
     auto* candidate = static_cast<Candidate*>(candidates.at(i));
     const char* name = candidate->full->text();
-    if (candidate->executable || isExecutableName(name) || isDirectoryName(name))
+    if (isDirectoryName(name) || programs.runs(*candidate->full, candidate->executable))
       candidates.swap(i, kept++);
   }
   while (candidates.count() > kept) delete candidates.removeAt(candidates.count() - 1);
@@ -138,7 +144,8 @@ void keepEachNameOnce(Vector& candidates) {
 
 // The programs of one PATH directory whose names begin with `prefix`.
 // False when the vector ran out of room.
-bool listDirectoryPrograms(const String& directory, const char* prefix, Vector& candidates) {
+bool listDirectoryPrograms(const String& directory, const char* prefix, const ProgramNames& programs,
+                           Vector& candidates) {
   // The search itself keeps to names that begin with the prefix, so only
   // those are looked at; a prefix with wildcards of its own takes them all.
   String pattern(directory);
@@ -148,24 +155,27 @@ bool listDirectoryPrograms(const String& directory, const char* prefix, Vector& 
   DirIterator it;
   for (it.findFirst(pattern, AnyEntry); it.more(); it.next()) {
     if ((it.attributes & DirectoryBit) || !it.name.startsWithNoCase(prefix)) continue;
-    if (!it.executable && !isExecutableName(it.name.text())) continue;
+    if (!programs.runs(it.name, it.executable)) continue;
     if (!addCandidate(candidates, new Candidate(new NoCaseString(it.name)))) return false;
   }
   return true;
 }
 
 // Walks the ";"-separated list; returns how many directories it scanned.
-int listPathPrograms(const char* path, const char* prefix, Vector& candidates) {
+int listPathPrograms(const char* path, const char* prefix, const ProgramNames& programs,
+                     Vector& candidates) {
   int scanned = 0;
   eachPathDirectory(path, [&](const String& directory) {
     ++scanned;
-    return listDirectoryPrograms(directory, prefix, candidates);
+    return listDirectoryPrograms(directory, prefix, programs, candidates);
   });
   return scanned;
 }
 
 void listAliasCandidates(const char* prefix, Vector& candidates) {
-  for (DictionaryIterator it(aliasTable); it.more(); it.next()) {
+  const Dictionary* aliases = settings().aliases();
+  if (aliases == nullptr) return;
+  for (DictionaryIterator it(*aliases); it.more(); it.next()) {
     const String& name = it.currentEntry()->key;
     if (!name.startsWithNoCase(prefix)) continue;
     if (!addCandidate(candidates, new Candidate(new NoCaseString(name)))) return;
@@ -233,25 +243,16 @@ int listCommandCandidates(const String& word, Vector& candidates) {
   const char* prefix = word.text() + (word[0] == '"' ? 1 : 0);
   const int before = candidates.count();
   listFileCandidates(word, candidates);
-  keepCommandNames(candidates, before);
+  const ProgramNames programs(associated);
+  keepCommandNames(candidates, before, programs);
   if (findFirstOf(word.text(), "/\\") >= 0) return candidates.count();
   markCurrentDirectory(candidates, before);
   const char* path = getEnv("PATH");
   if (path == nullptr) return candidates.count();
   // Aliases come with the PATH: without a directory on it, none is offered.
-  if (listPathPrograms(path, prefix, candidates) > 0) listAliasCandidates(prefix, candidates);
+  if (listPathPrograms(path, prefix, programs, candidates) > 0) listAliasCandidates(prefix, candidates);
   keepEachNameOnce(candidates);
   return candidates.count();
-}
-
-int isExecutableName(const char* name) {
-  const int dot = findLastOf(name, ".");
-  if (dot < 0 || name[dot + 1] == '\0') return 0;
-  String extension(name + dot + 1);
-  extension.mapChars(toLowerAscii);
-  for (const char* known : {"com", "exe", "bat", "cmd"})
-    if (extension == known) return 1;
-  return suffixTable.get(extension.text()) != nullptr ? 1 : 0;
 }
 
 int isDirectoryName(const char* name) {
@@ -327,7 +328,7 @@ String lineText(const Candidate& candidate, bool& whole) {
   // the separator after a directory's name.
   const int last = candidate.full->length() - (candidate.directory ? 1 : 0);
   const int name = directoryLength(candidate);
-  const bool backquotes = switchSet(Switch::Backquote);
+  const bool backquotes = settings().backquotes();
   String text(full, name);
   int end = name;
   for (; end < last; end += characterSize(full + end)) {
@@ -544,7 +545,7 @@ class CompletionMenu {
 
 int collectCandidates(CompletionState& state, LineEditor& editor) {
   editor.wordBeforeCursor(state.word, state.start, state.length);
-  if (state.word.empty() && !optionSet("nullcomplete")) return -1;
+  if (state.word.empty() && !settings().isSet("nullcomplete")) return -1;
   // Inside a single-quoted span the names are looked for without its quote.
   const String looked = inSingleQuotes(state) ? String(state.word.text() + 1) : state.word;
   // A word that begins the line names a command; after leading blanks it
@@ -587,7 +588,7 @@ void completeCollected(CompletionState& state, LineEditor& editor) {
   if (common.empty()) return;
   if (common.length() <= state.word.length() && !quote) return;
   const bool single = count == 1 && whole;
-  if (single && common.endsWithNoCase(".lnk") && optionSet("lnkexp")) followShortcut(common);
+  if (single && common.endsWithNoCase(".lnk") && settings().isSet("lnkexp")) followShortcut(common);
   if (quote) addOpeningQuote(common, openingQuoteAt(*state.candidateAt(0), common));
   if (single) closeSingle(common, quote);
   insertCompletion(state.length, common, editor);

@@ -59,9 +59,10 @@ struct CompletionState {
 // else the files and directories the word begins, directories followed by
 // the separator the user typed. Returns how many it added.
 int listFileCandidates(const String& word, Vector& candidates);
-// Candidates for the first word of a line at the prompt: executables and
-// directories among the file candidates, the programs along PATH and the
-// alias names, sorted, each once. Returns the number of candidates.
+// Candidates for the first word of a line at the prompt: programs (the
+// rule of ProgramNames, which a listing marks by too) and directories
+// among the file candidates, the programs along PATH and the alias names,
+// sorted, each once. Returns the number of candidates.
 int listCommandCandidates(const String& word, Vector& candidates);
 // Where completion takes its candidates from; an editor is handed one
 // (LineEditor::candidates). This one offers file names for every word.
@@ -86,8 +87,6 @@ class CommandCandidates : public CandidateSource {
 int listVariableCandidates(int at, int end, const char* suffix, String& word,
                            Vector& candidates);
 
-// 1 when the name's extension is com, exe, bat, cmd or one of suffixTable.
-int isExecutableName(const char* name);
 // 1 when the name ends with a slash, backslash or colon.
 int isDirectoryName(const char* name);
 // Bytes at the start of a and b that hold the same characters, ASCII

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "base/name_tables.h"
+#include "editor/settings.h"
 #include "editor/edit_commands.h"
 #include "editor/history.h"
 #include "editor/keymap.h"
@@ -40,7 +40,7 @@ void stepHistory(LineEditor& editor, int direction) {
 // recall while "prefixrecall" is set.
 bool recallsByPrefix(EditCommand command) {
   if (command == edit::historySearchBackward || command == edit::historySearchForward) return true;
-  return (command == edit::previousHistory || command == edit::nextHistory) && optionSet("prefixrecall");
+  return (command == edit::previousHistory || command == edit::nextHistory) && settings().isSet("prefixrecall");
 }
 
 // Recalls the nearest entry towards older (-1) or newer (+1) entries that
@@ -384,13 +384,13 @@ EditResult forwardSearchHistory(int, LineEditor& editor) {
 }
 
 EditResult previousHistory(int, LineEditor& editor) {
-  if (optionSet("prefixrecall")) recallByPrefix(editor, -1);
+  if (settings().isSet("prefixrecall")) recallByPrefix(editor, -1);
   else stepHistory(editor, -1);
   return EditContinue;
 }
 
 EditResult nextHistory(int, LineEditor& editor) {
-  if (optionSet("prefixrecall")) recallByPrefix(editor, 1);
+  if (settings().isSet("prefixrecall")) recallByPrefix(editor, 1);
   else stepHistory(editor, 1);
   return EditContinue;
 }

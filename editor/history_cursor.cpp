@@ -1,6 +1,6 @@
 #include "editor/history_cursor.h"
 
-#include "base/name_tables.h"
+#include "editor/settings.h"
 #include "editor/history.h"
 
 HistoryCursor::HistoryCursor() : entries(new History) {}
@@ -11,7 +11,7 @@ void HistoryCursor::beginLine() {
   entry = entries->entryCount();
   entries->appendCopy(String());
   // The first key of a line then searches as fast as the others.
-  if (optionSet("suggest") || optionSet("prefixrecall")) entries->prepareSearches();
+  if (settings().isSet("suggest") || settings().isSet("prefixrecall")) entries->prepareSearches();
 }
 
 void HistoryCursor::finishLine(const String& line) {

@@ -1,7 +1,7 @@
 #include "editor/line_colors.h"
 
 #include "base/colors.h"
-#include "base/name_tables.h"
+#include "editor/settings.h"
 
 namespace {
 
@@ -20,7 +20,7 @@ bool isColorParameters(const String& text) {
 }  // namespace
 
 void LineColors::load() {
-  const char* text = optionText("editcolors");
+  const char* text = settings().option("editcolors");
   const std::string now = text != nullptr ? text : "";
   if (loaded && now == loadedFrom) return;
   loaded = true;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "base/name_tables.h"
+#include "editor/settings.h"
 #include "base/scan.h"
 #include "base/writer.h"
 
@@ -373,7 +373,7 @@ void LineEditor::killToYank(int from, int to) { buffer.copyOut(from, to - from, 
 
 bool LineEditor::suggesting() const {
   return !ending && !discarded && !showingInstead && temp.empty() && heldLines.empty() && pos == buffer.length &&
-         buffer.length > 0 && optionSet("suggest");
+         buffer.length > 0 && settings().isSet("suggest");
 }
 
 const String& LineEditor::suggestion() {
@@ -397,9 +397,7 @@ namespace {
 // cursor; only a one-byte unit can be one of them.
 class WordDelimiters {
  public:
-  WordDelimiters() {
-    if (String* extra = optionTable.getString("uncompletechar")) set = extra->trim().text();
-  }
+  WordDelimiters() : set(settings().trimmedOption("uncompletechar")) {}
   bool at(const EditBuffer& buffer, int i) const {
     if (buffer.unitSize(i) != 1) return false;
     char c = buffer.chars[i];
@@ -409,11 +407,15 @@ class WordDelimiters {
   }
 
  private:
-  const char* set = nullptr;
+  const char* set;
 };
 
 }  // namespace
 
+// Steps over the buffer's units, not the scanner's word boundary: the start
+// it gives is a position completion replaces from, which must be a unit's
+// start (a blank that a mark joins is one unit here), and the characters
+// of "uncompletechar" end a word too, which the boundary does not know.
 void LineEditor::wordBeforeCursor(String& out, int& start, int& count) {
   WordDelimiters delimiters;
   QuoteState quotes;

@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "base/dir_iterator.h"
-#include "base/name_tables.h"
+#include "editor/settings.h"
 #include "base/paths.h"
 #include "base/writer.h"
 #include "editor/console_editor.h"
@@ -116,7 +116,7 @@ bool appendCode(String& out, char code, const struct tm& now) {
 
 // An option's number when it is at least 1, else 0.
 int positiveOption(const char* name) {
-  const char* text = optionText(name);
+  const char* text = settings().option(name);
   int value = text != nullptr ? std::atoi(text) : 0;
   return value >= 1 ? value : 0;
 }

@@ -5,11 +5,12 @@
 #include <new>
 
 #include "base/env.h"
-#include "base/name_tables.h"
+#include "shell/name_tables.h"
 #include "base/writer.h"
 #include "platform/host.h"
 #include "shell/read/interactive.h"
 #include "shell/read/shells.h"
+#include "shell/session.h"
 
 namespace {
 
@@ -40,8 +41,11 @@ const char Usage[] =
 // that takes an argument takes argv[++index], so that the letters of one
 // word take the words after it in turn.
 // What the options asked of the start: a start-up script of its own (-r),
-// a login start (-l), the prompt whatever the input is (-i).
+// a login start (-l), the prompt whatever the input is (-i); and the
+// session every shell of the run works in.
 struct StartRequest {
+  explicit StartRequest(Session& shared) : session(shared) {}
+  Session& session;
   String startupScript;
   bool login = false;
   bool promptAlways = false;
@@ -142,9 +146,10 @@ int endWith(const Shell& shell, int otherwise) {
   return (shell.exitCode >= 0 ? shell.exitCode : otherwise) + EndSuccess;
 }
 
-int runOneLine(int argc, char** argv, int& index, const char* letter, StartRequest&) {
+int runOneLine(int argc, char** argv, int& index, const char* letter, StartRequest& start) {
   if (!lineFollows(argc, index, letter)) return EndFailure;
   OneLineShell shell(nullptr, String(argv[++index]));
+  shell.joinSession(start.session);
   host::endOneShotBySignals();
   runShell(shell);
   return endWith(shell, 0);
@@ -167,9 +172,10 @@ class CommandShell : public OneLineShell {
 };
 
 // -c line [argument ...]: the arguments after the line are not options.
-int runCommandLine(int argc, char** argv, int& index, const char* letter, StartRequest&) {
+int runCommandLine(int argc, char** argv, int& index, const char* letter, StartRequest& start) {
   if (!lineFollows(argc, index, letter)) return EndFailure;
   CommandShell shell(argv[index + 1]);
+  shell.joinSession(start.session);
   shell.arguments.append(new String(argv[0]));
   for (int i = index + 2; i < argc; ++i) shell.arguments.append(new String(argv[i]));
   index = argc;
@@ -187,7 +193,7 @@ bool skipToTagLine(ScriptShell& shell) {
   return false;
 }
 
-int runScript(int argc, char** argv, int& index, const char* letter, StartRequest&) {
+int runScript(int argc, char** argv, int& index, const char* letter, StartRequest& start) {
   if (index + 1 >= argc) {
     conErr.write(argv[0]).write(" -f : no script filename.\n");
     return EndFailure;
@@ -202,6 +208,7 @@ int runScript(int argc, char** argv, int& index, const char* letter, StartReques
     return EndFailure;
   }
   ScriptShell shell(name);
+  shell.joinSession(start.session);
   // Unreadable (no read right, a socket ...): the host says why.
   if (shell.source.file() == nullptr) {
     reportSystemError(name);
@@ -319,9 +326,10 @@ int scanArguments(int argc, char** argv, Vector& scriptArguments, StartRequest& 
   return GoOn;
 }
 
-void runStartupScript(String path, const Vector& scriptArguments) {
+void runStartupScript(String path, const Vector& scriptArguments, Session& session) {
   path.mapChars(slashToBackslash);
   ScriptShell shell(path.text());
+  shell.joinSession(session);
   shell.addArgument(path);
   for (int i = 0; i < scriptArguments.count(); ++i) shell.addArgument(*scriptArguments.at(i));
   runShell(shell);
@@ -330,7 +338,8 @@ void runStartupScript(String path, const Vector& scriptArguments) {
 int runProgram(int argc, char** argv) {
   setOption("zyxtype", "ZYXSH");
   Vector scriptArguments;
-  StartRequest start;
+  Session session;
+  StartRequest start(session);
   int result = scanArguments(argc, argv, scriptArguments, start);
   if (result != GoOn) return result - 1;
   // A login start's name has a "-" before the program's own.
@@ -343,8 +352,8 @@ int runProgram(int argc, char** argv) {
   if (person) conOut.write(Banner);
   String& script = start.startupScript;
   if (!script.empty() || findStartupScript(script, program) == 0)
-    runStartupScript(script, scriptArguments);
-  return runInteractivePhase(person, start.promptAlways);
+    runStartupScript(script, scriptArguments, session);
+  return runInteractivePhase(person, start.promptAlways, session);
 }
 
 }  // namespace

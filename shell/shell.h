@@ -5,12 +5,14 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 
 #include "base/dictionary.h"
 #include "base/reader.h"
 #include "base/writer.h"
 
 class History;
+struct Session;
 
 // What running the next statement of a shell came to.
 enum class StatementOutcome {
@@ -59,6 +61,10 @@ class Shell : public Object {
   // before it runs and after it has ended.
   virtual void statementBegins(const String&) {}
   virtual void statementEnded() {}
+  // True for the shell of the prompt, which lives as long as the program:
+  // work it runs can be set aside and taken up again later (a built-in
+  // whose pipe's programs stopped becomes a job).
+  virtual bool ofThePrompt() const { return false; }
 
   // Replace out or err, deleting what they held.
   void replaceOut(Writer* w);
@@ -87,6 +93,17 @@ class Shell : public Object {
   int exitCode = -1;
   Shell* parent;
   Vector prompts;
+
+  // The session this shell works in: the one it was handed (joinSession),
+  // else its parent's, else one of its own (a shell started alone, as a
+  // test starts one). A body runs in its caller's (CallerStreams).
+  Session& session();
+  void joinSession(Session& shared) { sharedSession = &shared; }
+
+ private:
+  Session* sharedSession;
+  std::unique_ptr<Session> ownSession;
+  friend class CallerStreams;
 };
 
 // The exit code of a status: its low 8 bits (a killed program's 128 plus
@@ -104,10 +121,11 @@ void reportOutOfMemory(Writer& messages = conErr);
 // evaluated line goes where the command that runs it was redirected. The
 // nested shell's own writers come back afterwards. It also starts from
 // the caller's exit status, so "if errorlevel" and %ERRORLEVEL% in a body
-// see the status of the command before it.
+// see the status of the command before it, and works in the caller's
+// session.
 class CallerStreams {
  public:
-  CallerStreams(Shell& nested, const Shell& caller);
+  CallerStreams(Shell& nested, Shell& caller);
   ~CallerStreams();
   CallerStreams(const CallerStreams&) = delete;
   CallerStreams& operator=(const CallerStreams&) = delete;
@@ -116,6 +134,7 @@ class CallerStreams {
   Shell& shell;
   Writer* out;
   Writer* err;
+  Session* session;
 };
 
 extern int16_t nestingDepth;

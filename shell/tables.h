@@ -1,7 +1,7 @@
 // Text helpers shared by the table commands and the alias step.
 #pragma once
 
-#include "base/name_tables.h"
+#include "shell/name_tables.h"
 
 // Removes single double quotes ("" stands for one), and where the host
 // groups words in single quotes the quotes of a single-quoted span (its

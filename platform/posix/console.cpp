@@ -394,10 +394,11 @@ int readConsoleKey() {
   return readTerminalKey();
 }
 
-// The terminal acts on the sequences itself.
-bool writeText(FILE* stream, const char* text) { return fputs(text, stream) != EOF; }
+// The terminal acts on the sequences itself. The shell writes from one
+// thread alone: the stream's lock is not taken for each text.
+bool writeText(FILE* stream, const char* text) { return fputs_unlocked(text, stream) != EOF; }
 
-bool writeByte(FILE* stream, char c) { return fputc(static_cast<unsigned char>(c), stream) != EOF; }
+bool writeByte(FILE* stream, char c) { return fputc_unlocked(static_cast<unsigned char>(c), stream) != EOF; }
 
 bool consoleInputWaiting() {
   if (!decodedKeys.empty()) return true;

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "base/handles.h"
-#include "base/name_tables.h"
+#include "shell/name_tables.h"
 #include "base/paths.h"
 #include "platform/host.h"
 #include "shell/expand/words.h"

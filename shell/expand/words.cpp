@@ -7,7 +7,7 @@
 
 #include "base/dir_iterator.h"
 #include "base/env.h"
-#include "base/name_tables.h"
+#include "shell/name_tables.h"
 #include "base/paths.h"
 
 namespace {
@@ -246,7 +246,7 @@ bool expandInto(Shell& shell, const char* source, QuoteState& quotes, String& re
     result.reserve(result.length() + static_cast<int>(std::strlen(cursor)) + 32);
     roomMade = true;
   };
-  result.append(source, static_cast<int>(cursor - source));
+  if (cursor > source) result.append(source, static_cast<int>(cursor - source));
   while (*cursor) {
     makeRoom();
     char c = *cursor;
@@ -361,26 +361,26 @@ bool endsInWhiteSpace(const String& text) {
 
 void appendSpecialWords(const char* text, QuoteState& quotes, String& out) {
   // Without a "~" or "." byte there is no special word, and without a
-  // double quote the quote state stays: the text goes out as it is.
+  // quote the quote state stays: the text goes out as it is.
   if (std::strpbrk(text, "~.\"'") == nullptr) {
     out.append(text);
     return;
   }
   const char* literal = text;
   const char* p = text;
-  while (*p) {
-    if ((*p == '~' || *p == '.') && quotes.outside()) {
-      bool atWordStart = p > text ? isBlankByte(p[-1]) : endsInWhiteSpace(out);
-      int length = specialWordLength(p, false, atWordStart);
-      if (length > 0) {
-        out.append(literal, static_cast<int>(p - literal));
-        expandSpecialWord(p, length, out);
-        literal = p;
-        continue;
-      }
+  // Word by word (the scanner's boundary, `quotes` carried through): a
+  // word starts where `out` ends in white space, and after white space.
+  bool wordStart = endsInWhiteSpace(out);
+  while (*p != '\0') {
+    const int length = wordStart && quotes.outside() ? specialWordLength(p, false, true) : 0;
+    if (length > 0) {
+      out.append(literal, static_cast<int>(p - literal));
+      expandSpecialWord(p, length, out);
+      literal = p;
     }
-    quotes.pass(p);
-    p += characterSize(p);
+    p = wordEnd(p, quotes);
+    while (isBlankByte(*p)) ++p;
+    wordStart = true;
   }
   out.append(literal, static_cast<int>(p - literal));
 }
@@ -466,8 +466,9 @@ ExpandedSegment::ExpandedSegment(Shell& shell, const SegmentPieces& segment,
   QuoteState quotes;
   for (size_t i = 0; i < segment.size(); ++i) {
     const SegmentPiece& piece = segment[i];
-    pieces.push_back(ExpandedPiece{&piece, piece.text, String()});
-    ExpandedPiece& expanded = pieces.back();
+    ExpandedPiece& expanded = pieces.emplace_back();
+    expanded.written = &piece;
+    expanded.text = piece.text;
     if (piece.kind == PieceKind::Redirect) expanded.target = targetName(shell, piece.redirection.target);
     if (!expanded.isText()) continue;
     if (known != nullptr && i == known->piece && known->offset > 0) {

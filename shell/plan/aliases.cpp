@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "base/name_tables.h"
+#include "shell/name_tables.h"
 #include "shell/expand/arguments.h"
 #include "shell/run/meaning.h"
 #include "shell/tables.h"

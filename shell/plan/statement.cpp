@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "base/name_tables.h"
+#include "shell/name_tables.h"
 #include "base/paths.h"
 #include "base/scan.h"
 #include "platform/host.h"
@@ -10,6 +10,7 @@
 #include "shell/plan/aliases.h"
 #include "shell/road.h"
 #include "shell/run/meaning.h"
+#include "shell/run/subs.h"
 
 namespace {
 
@@ -87,25 +88,48 @@ WordSpan spanOf(const String& text) {
   return span;
 }
 
-// True when the alias step leaves the word as it is: it names no alias,
-// and without a "." it has no suffix. Short words are looked at in place.
-bool plainWord(const char* word, int length) {
-  const int Room = 64;
-  if (length >= Room || std::memchr(word, '.', static_cast<size_t>(length)) != nullptr) return false;
-  // The key as rewriteSegment makes it: characters of one byte mapped, the
-  // others as they are.
-  char key[Room];
+// Words up to this length are mapped in place, on the stack.
+const int WordRoom = 64;
+
+// The word of `length` bytes at `word` into `out` (room for length + 1) as
+// the alias step maps it: characters of one byte by `map`, the others as
+// they are.
+template <typename Map>
+void mapWord(const char* word, int length, char* out, Map map) {
   for (int i = 0; i < length;) {
     int size = characterSize(word + i);
     if (size > length - i) size = length - i;
     if (size == 1)
-      key[i] = static_cast<char>(toLowerAscii(slashToBackslash(static_cast<unsigned char>(word[i]))));
+      out[i] = static_cast<char>(map(static_cast<unsigned char>(word[i])));
     else
-      std::memcpy(key + i, word + i, static_cast<size_t>(size));
+      std::memcpy(out + i, word + i, static_cast<size_t>(size));
     i += size;
   }
-  key[length] = '\0';
+  out[length] = '\0';
+}
+
+// True when the alias step leaves the word as it is: it names no alias,
+// and without a "." it has no suffix. Short words are looked at in place.
+bool plainWord(const char* word, int length) {
+  if (length >= WordRoom || std::memchr(word, '.', static_cast<size_t>(length)) != nullptr)
+    return false;
+  if (aliasTable.size() == 0) return true;
+  // The key as rewriteSegment makes it.
+  char key[WordRoom];
+  mapWord(word, length, key, [](int c) { return toLowerAscii(slashToBackslash(c)); });
   return aliasTable.get(key) == nullptr;
+}
+
+// The command word as the alias step writes it: every "/" a backslash.
+String writtenWord(const char* word, int length) {
+  if (length >= WordRoom) {
+    String written(word, length);
+    written.mapChars(slashToBackslash);
+    return written;
+  }
+  char written[WordRoom];
+  mapWord(word, length, written, [](int c) { return slashToBackslash(c); });
+  return String(written, length);
 }
 
 // True when the text already is what the alias step writes for a word that
@@ -135,9 +159,8 @@ SegmentRewrite rewriteCut(const PipeCut& cut, String& segment) {
     segment = text;  // shared, not copied
     return SegmentRewrite::Written;
   }
-  String word(t + span.wordStart, span.wordEnd - span.wordStart);
+  String word = writtenWord(t + span.wordStart, span.wordEnd - span.wordStart);
   String args(t + span.restStart, span.restEnd - span.restStart);
-  word.mapChars(slashToBackslash);
   // A plain word names no alias and, without a ".", has no suffix: what
   // rewriteSegment writes for it is the word, a blank and the rest.
   SegmentRewrite rewrite = SegmentRewrite::Written;
@@ -266,7 +289,105 @@ bool holdsConditionals(const String& statement) {
 
 }  // namespace
 
+namespace {
+
+// A statement that holds none of these bytes has no reference, quote,
+// backquoted command, redirection, pipe, conditional or background
+// operator: it is one segment, and expansion leaves its text as it is.
+bool mayNeedPlanning(const char* text) { return std::strpbrk(text, "%$\"'`<>|&;") != nullptr; }
+
+}  // namespace
+
+namespace {
+
+// A statement that is one command word and its words, that nothing expands
+// or rewrites: the word (slashes as backslashes), the words after it
+// (trimmed) and what the word means.
+struct PlainLine {
+  String word;
+  String args;
+  CommandWord meaning;
+};
+
+// What a plain line may run: a program or a sub.
+bool runsWithoutPlan(Meaning meaning) { return meaning == Meaning::Program || meaning == Meaning::Sub; }
+
+// No byte of mayNeedPlanning, no drive change or label, and a command word
+// that the alias step leaves as it is and that names a program or a sub
+// (the words after it are only taken then).
+bool readPlainLine(const String& text, PlainLine& line) {
+  const char* t = text.text();
+  if (mayNeedPlanning(t)) return false;
+  const WordSpan span = spanOf(text);
+  const int length = span.wordEnd - span.wordStart;
+  if (length == 0 || t[span.wordStart] == ':' ||
+      (length == 2 && t[span.wordStart + 1] == ':' && span.restStart == span.restEnd))
+    return false;
+  line.word = writtenWord(t + span.wordStart, length);
+  const bool plain = plainWord(t + span.wordStart, length);
+  if (plain) {
+    resolveCommandWord(line.word, line.meaning);
+    if (!runsWithoutPlan(line.meaning.meaning)) return false;
+  }
+  line.args.assign(t + span.restStart, span.restEnd - span.restStart);
+  if (plain) return true;
+  String written;
+  if (rewriteSegment(written, line.word, line.args) != SegmentRewrite::Written) return false;
+  resolveCommandWord(line.word, line.meaning);
+  return runsWithoutPlan(line.meaning.meaning);
+}
+
+// The stage runCommand would build for a plain program line.
+void buildPlainStage(const PlainLine& line, Stage& stage) {
+  stage.command.release();
+  expandPath(stage.command, line.word.text());
+  if (line.args.empty()) return;
+  stage.command.append(' ');
+  QuoteState quotes;
+  appendSpecialWords(line.args.text(), quotes, stage.command);
+}
+
+// A plain line that calls a sub: its arguments as a built-in gets them
+// (tilde and dots words expanded, the blanks at the end dropped).
+void callPlainSub(Shell& shell, const PlainLine& line) {
+  // Held: the call may define the sub anew.
+  SubHold hold(*line.meaning.sub);
+  if (std::strpbrk(line.args.text(), "~.") == nullptr) {
+    hold.body().call(shell, line.word, line.args);
+    return;
+  }
+  String args;
+  QuoteState quotes;
+  appendSpecialWords(line.args.text(), quotes, args);
+  int end = args.length();
+  while (end > 0 && isBlankByte(args[end - 1])) --end;
+  args.truncate(end);
+  hold.body().call(shell, line.word, args);
+}
+
+}  // namespace
+
+bool plainProgramLine(const String& text, Stage& stage) {
+  PlainLine line;
+  if (!readPlainLine(text, line) || line.meaning.meaning != Meaning::Program) return false;
+  buildPlainStage(line, stage);
+  return true;
+}
+
 int executeStatement(Shell& shell, const String& statement) {
+  // A program line or a sub's call and nothing more goes straight to its
+  // start, without a plan.
+  PlainLine plain;
+  if (readPlainLine(statement, plain)) {
+    if (plain.meaning.meaning == Meaning::Sub) {
+      callPlainSub(shell, plain);
+      return 0;
+    }
+    Stage stage;
+    buildPlainStage(plain, stage);
+    runProgramStage(shell, stage, statement);
+    return 0;
+  }
   // One pipeline needs no list of parts.
   if (!holdsConditionals(statement)) return dispatchPipeline(shell, statement);
   StatementPlan plan;

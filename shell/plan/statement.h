@@ -15,6 +15,10 @@
 int splitStatementAt(const String& line, int from, String& statement);
 // Runs a statement's pipelines joined by "&&" and "||"; -1 stops the shell.
 int executeStatement(Shell& shell, const String& statement);
+// True when the statement is a program line that nothing expands or
+// rewrites, with the stage that runCommand would build for it in `stage`
+// (executeStatement starts it at once).
+bool plainProgramLine(const String& statement, Stage& stage);
 // One pipeline: drive change, label, background, segments and aliases.
 int dispatchPipeline(Shell& shell, const String& pipeline);
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "base/name_tables.h"
+#include "shell/name_tables.h"
 #include "shell/read/shells.h"
 #include "shell/road.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "base/name_tables.h"
+#include "shell/name_tables.h"
 #include "base/paths.h"
 #include "base/reader.h"
 #include "base/writer.h"

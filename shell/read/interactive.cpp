@@ -3,7 +3,7 @@
 #include <new>
 
 #include "base/env.h"
-#include "base/name_tables.h"
+#include "shell/name_tables.h"
 #include "platform/host.h"
 #include "shell/read/history_file.h"
 #include "shell/read/shells.h"
@@ -25,7 +25,7 @@ InteractiveShell::InteractiveShell() : Shell(nullptr) { lineEditor.commandKindOf
 int InteractiveShell::readLine(String& line) {
   // The prompt and the echo go to the terminal, also while a command that
   // reads lines (a loop's body, say) has its output redirected.
-  ConsoleHandles console;
+  ConsoleHandles console(session());
   // Before the prompt of the next command: what became of the jobs.
   if (!running && topPrompt() == nullptr) shellJobs().reportChanges(conErr);
   // The prompt for the next command, not one of a continuation or of the
@@ -70,10 +70,11 @@ bool InteractiveShell::stopRequested() {
   return false;
 }
 
-int runInteractivePhase(bool person, bool promptAlways) {
+int runInteractivePhase(bool person, bool promptAlways, Session& session) {
   host::watchInterrupts(true);
   host::watchEndSignals();
   InteractiveShell shell;
+  shell.joinSession(session);
   shell.lineEditor.promptAlways = promptAlways;
   TerminalReports reports(person);
   if (person) shell.reports = &reports;

@@ -23,6 +23,7 @@ class InteractiveShell : public Shell {
   // A line runs: the terminal is told (terminal_reports.h).
   void statementBegins(const String& statement) override;
   void statementEnded() override { running = false; }
+  bool ofThePrompt() const override { return true; }
 
   ConsoleLineEditor lineEditor;
   // Null while nobody reads the screen.
@@ -42,6 +43,6 @@ class InteractiveShell : public Shell {
 // person reads the screen: standard input and output are terminals) it
 // tells the terminal of prompts, commands, the directory and the title,
 // and says good bye. With `promptAlways` the prompt is written even when
-// standard input is no terminal. Returns the code of an "exit N" at the
-// prompt, else 0.
-int runInteractivePhase(bool person, bool promptAlways);
+// standard input is no terminal. The prompt's shell works in `session`.
+// Returns the code of an "exit N" at the prompt, else 0.
+int runInteractivePhase(bool person, bool promptAlways, Session& session);

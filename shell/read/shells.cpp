@@ -4,10 +4,11 @@
 
 #include "base/braces.h"
 #include "base/scan.h"
-#include "base/name_tables.h"
+#include "shell/name_tables.h"
 #include "editor/history.h"
 #include "platform/host.h"
 #include "shell/plan/statement.h"
+#include "shell/session.h"
 
 int16_t nestingDepth = 0;
 
@@ -24,12 +25,21 @@ Shell::Shell(Shell* parentShell)
     : out(new StdioWriter(stdout)),
       err(new StdioWriter(stderr)),
       in(new StdioReader(stdin)),
-      parent(parentShell) {}
+      parent(parentShell),
+      sharedSession(parentShell != nullptr ? &parentShell->session() : nullptr) {}
 
 Shell::~Shell() {
   delete out;
   delete err;
   delete in;
+}
+
+Session& Shell::session() {
+  if (sharedSession == nullptr) {
+    ownSession.reset(new Session);
+    sharedSession = ownSession.get();
+  }
+  return *sharedSession;
 }
 
 void Shell::replaceOut(Writer* w) {
@@ -145,16 +155,18 @@ bool Shell::stopRequested() {
 
 // ---- The main loop ---------------------------------------------------------
 
-CallerStreams::CallerStreams(Shell& nested, const Shell& caller)
-    : shell(nested), out(nested.out), err(nested.err) {
+CallerStreams::CallerStreams(Shell& nested, Shell& caller)
+    : shell(nested), out(nested.out), err(nested.err), session(nested.sharedSession) {
   nested.out = caller.out;
   nested.err = caller.err;
   nested.exitStatus = caller.exitStatus;
+  nested.sharedSession = &caller.session();
 }
 
 CallerStreams::~CallerStreams() {
   shell.out = out;
   shell.err = err;
+  shell.sharedSession = session;
 }
 
 NestingLevel::NestingLevel(const char* what, Writer& messages)

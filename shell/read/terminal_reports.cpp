@@ -5,7 +5,7 @@
 #include <ctime>
 
 #include "base/env.h"
-#include "base/name_tables.h"
+#include "shell/name_tables.h"
 #include "base/writer.h"
 #include "editor/prompt.h"
 #include "platform/host.h"

@@ -100,13 +100,6 @@ void provideBuiltinCommands(const BuiltinCommand* commands, int count) {
   startsMade = false;
 }
 
-int builtinCount() {
-  builtinTable();
-  return tableSize;
-}
-
-const BuiltinCommand& builtinAt(int index) { return builtinTable()[index]; }
-
 const BuiltinCommand* findBuiltin(const char* key) {
   size_t length = std::strlen(key);
   if (const BuiltinCommand* command = findInList(key, length)) return command;

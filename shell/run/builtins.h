@@ -35,9 +35,24 @@ struct BuiltinCommand {
 // probes too. One list is not copied: it is the table itself, searched by
 // halves; several are merged by name at the first look-up.
 void provideBuiltinCommands(const BuiltinCommand* commands, int count);
-// The table by index, in name order.
-int builtinCount();
-const BuiltinCommand& builtinAt(int index);
+
+// What a list handed in must be, for the search by halves to find every
+// name: each name in lower case and in strictly ascending byte order (so
+// none twice). A list checks itself at compile time with it.
+template <int Count>
+constexpr bool inNameOrder(const BuiltinCommand (&commands)[Count]) {
+  for (int i = 0; i < Count; ++i) {
+    const char* name = commands[i].name;
+    for (const char* p = name; *p != '\0'; ++p)
+      if (*p >= 'A' && *p <= 'Z') return false;
+    if (i == 0) continue;
+    const char* before = commands[i - 1].name;
+    int k = 0;
+    while (before[k] != '\0' && before[k] == name[k]) ++k;
+    if (static_cast<unsigned char>(before[k]) >= static_cast<unsigned char>(name[k])) return false;
+  }
+  return true;
+}
 
 // The command a key (a command word folded to lower case) names: a name of
 // the table, or such a name with "__" before and

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "base/inline_vector.h"
+#include "base/programs.h"
 #include "base/redirection_syntax.h"
 #include "shell/run/meaning.h"
 #include "shell/shell.h"
@@ -24,6 +25,11 @@ struct Pipeline {
 // before: the word as written holds nothing expansion changes). -1 when
 // the shell is to stop; 0 otherwise.
 int runCommand(Shell& shell, const Pipeline& pipeline, const CommandWord* known = nullptr);
+
+// Runs one program as runCommand runs an external program, from a stage
+// built without a Pipeline: for a line that nothing expands or rewrites.
+// `text` names a job the program becomes when it is stopped.
+void runProgramStage(Shell& shell, const Stage& stage, const String& text);
 
 // Runs the pipeline as runCommand does, in a copy of the shell in the
 // background: a job under job control ("[N] PID"), else unwaited with its

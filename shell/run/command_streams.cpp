@@ -4,12 +4,9 @@
 
 #include "base/paths.h"
 #include "platform/host.h"
+#include "shell/session.h"
 
 namespace {
-
-// The saves of the outermost commands that forced each standard handle:
-// their saved copies are the handles the shell started with.
-HandleSave* outermost[3] = {nullptr, nullptr, nullptr};
 
 const char* failureOf(int handle) {
   return handle == 1 ? "can't redirect stdout.\n" : "can't redirect stderr.\n";
@@ -32,7 +29,7 @@ HandleWriter* openTarget(const String& name, RedirectMode mode) {
 }  // namespace
 
 CommandStreams::CommandStreams(Shell& runner)
-    : shell(runner), savedOut(runner.out), savedErr(runner.err), out(&runner.out, 1),
+    : shell(runner), outermost(runner.session().outermost), savedOut(runner.out), savedErr(runner.err), out(&runner.out, 1),
       err(&runner.err, 2) {}
 
 CommandStreams::~CommandStreams() {
@@ -60,21 +57,19 @@ int CommandStreams::apply(const Redirection& redirection, const String& target, 
   const int handle = redirection.handle;
   Stream& stream = handle == 1 ? out : err;
   Stream& other = handle == 1 ? err : out;
-  if (handle == 1 && redirection.numbered && piped) {
-    conErr.write("ambigous redirect.\n");
-    return -1;
+  if (piped && refusedBesidePipe(redirection)) return -1;
+  // The standard handle of a stream thrown away points at the null device
+  // only when it must follow.
+  if (discardsOutput(redirection, target)) {
+    replace(stream, new NullWriter, Target::Discard, -1);
+    return 0;
   }
   switch (redirection.mode) {
-    case RedirectMode::Read:
+    case RedirectMode::Read:     // text for a built-in
+    case RedirectMode::Discard:  // taken above
       return 0;
     case RedirectMode::Write:
     case RedirectMode::Append: {
-      // What goes to the null device is thrown away here: no file is
-      // opened for it (the standard handle is, when it must follow).
-      if (namesNullDevice(target.text())) {
-        replace(stream, new NullWriter, Target::Discard, -1);
-        return 0;
-      }
       HandleWriter* writer = openTarget(target, redirection.mode);
       if (writer == nullptr) break;
       replaceByFile(stream, writer);
@@ -92,9 +87,6 @@ int CommandStreams::apply(const Redirection& redirection, const String& target, 
       replaceByFile(stream, new HandleWriter(copy));
       return 0;
     }
-    case RedirectMode::Discard:
-      replace(stream, new NullWriter, Target::Discard, -1);
-      return 0;
   }
   conErr.write(failureOf(handle));
   return -1;
@@ -154,15 +146,15 @@ void CommandStreams::force(Stream& stream, int otherNumber) {
       if (redirectTo(save, otherNumber) != 0) return;
       break;
     case Target::Discard:
-      if (redirectFile(String("nul"), "w", save) != 0) return;
+      if (redirectToNullDevice(save) != 0) return;
       break;
   }
   if (outermost[save.target] == nullptr) outermost[save.target] = &save;
 }
 
-ConsoleHandles::ConsoleHandles() {
+ConsoleHandles::ConsoleHandles(const Session& session) {
   for (HandleSave* save : {&output, &error}) {
-    const HandleSave* first = outermost[save->target];
+    const HandleSave* first = session.outermost[save->target];
     if (first != nullptr && first->saved != -1) redirectTo(*save, first->saved);
   }
 }

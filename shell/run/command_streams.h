@@ -71,18 +71,20 @@ class CommandStreams {
   void force(Stream& stream, int otherNumber);
 
   Shell& shell;
+  // The session's saves of the outermost commands that forced each handle.
+  HandleSave** outermost;
   Writer* savedOut;
   Writer* savedErr;
   Stream out;
   Stream err;
 };
 
-// While it lives, the standard handles 1 and 2 are the ones the shell
+// While it lives, the standard handles 1 and 2 are the ones the session
 // started with, whatever commands running now redirected: lines are read
 // from the terminal with the prompt and the echo on it, not in a file.
 class ConsoleHandles {
  public:
-  ConsoleHandles();
+  explicit ConsoleHandles(const Session& session);
   ~ConsoleHandles();
   ConsoleHandles(const ConsoleHandles&) = delete;
   ConsoleHandles& operator=(const ConsoleHandles&) = delete;

@@ -3,7 +3,8 @@
 #include <cstring>
 
 #include "base/env.h"
-#include "base/name_tables.h"
+#include "base/lasting.h"
+#include "shell/name_tables.h"
 #include "base/path_search.h"
 #include "shell/run/builtins.h"
 #include "shell/run/subs.h"

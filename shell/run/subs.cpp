@@ -1,6 +1,6 @@
 #include "shell/run/subs.h"
 
-#include "base/name_tables.h"
+#include "base/lasting.h"
 
 namespace {
 

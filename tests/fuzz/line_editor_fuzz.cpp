@@ -12,7 +12,7 @@
 #include "tests/fuzz/fuzz_input.h"
 #include "tests/fuzz/screen_fault.h"
 
-#include "base/name_tables.h"
+#include "shell/name_tables.h"
 #include "editor/history.h"
 #include "tests/unit/editor/completing_editor.h"
 

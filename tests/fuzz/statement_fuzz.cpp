@@ -1,6 +1,6 @@
 // splitStatement: cutting a line into statements must always make progress,
 // with backquoted commands as units of the line and without.
-#include "base/name_tables.h"
+#include "shell/name_tables.h"
 #include "shell/plan/statement.h"
 #include "tests/fuzz/fuzz_input.h"
 #include "tests/common/statements.h"

@@ -1,6 +1,6 @@
 // expandVariables over a fixed shell: two arguments, a few options and the
 // process environment as the fuzzer was started with it.
-#include "base/name_tables.h"
+#include "shell/name_tables.h"
 #include "shell/expand/words.h"
 #include "shell/shell.h"
 #include "tests/fuzz/fuzz_input.h"

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
+
+#include "tests/unit/base/stream_fixtures.h"
 
 namespace {
 
@@ -36,6 +39,36 @@ TEST(EachPathDirectory, CutsAtSemicolonsOutsideQuotesAndDropsQuotesAndEmptyItems
 
 TEST(EachPathDirectory, StopsWhenTakeSaysSo) {
   EXPECT_EQ(directoriesOf("a;b;c", 2), (std::vector<std::string>{"a", "b"}));
+}
+
+// What runs as a program: the host's mark, else the name: an extension of
+// PATHEXT (its built-in list while unset; the list ends at an empty item),
+// else an associated extension as written.
+TEST(ProgramNames, TheHostsMarkThenPathextThenTheAssociations) {
+  ScopedEnv env;
+  const auto associated = [](const char* extension) { return std::strcmp(extension, "pl") == 0; };
+  const struct {
+    const char* pathext;
+    const char* name;
+    bool hostExecutable;
+    bool runs;
+  } cases[] = {
+      {nullptr, "grep", true, true},         {nullptr, "grep", false, false},
+      {nullptr, "tool.exe", false, true},    {nullptr, "A.COM", false, true},
+      {nullptr, "go.Bat", false, true},      {nullptr, "run.cmd", false, false},
+      {nullptr, "a.exe.txt", false, false},  {nullptr, "a.txt.exe", false, true},
+      {".EXE;.PY", "s.py", false, true},     {".EXE;.PY", "go.bat", false, false},
+      {".EXE;;.PY", "s.py", false, false},   {"", "go.bat", false, true},
+      {nullptr, "run.pl", false, true},      {nullptr, "RUN.PL", false, false},
+      {nullptr, "dir.pl\\x", false, false}, {nullptr, "dir\\run.pl", false, true},
+      {nullptr, "pl", false, false},         {nullptr, "trail.", false, false},
+  };
+  for (const auto& c : cases) {
+    env.set("PATHEXT", c.pathext);
+    const ProgramNames programs(associated);
+    EXPECT_EQ(programs.runs(String(c.name), c.hostExecutable), c.runs)
+        << (c.pathext ? c.pathext : "(unset)") << " " << c.name << " " << c.hostExecutable;
+  }
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 #include <limits.h>
 
-#include "base/name_tables.h"
+#include "shell/name_tables.h"
 #include "tests/unit/base/stream_fixtures.h"
 
 namespace {

@@ -36,6 +36,13 @@ bool directoryEmpty(const std::string& path) {
   return entries == 0;
 }
 
+struct RunCase {
+  const char* line;  // "@" stands for the work directory
+  const char* out;
+  const char* err;
+  int result;
+};
+
 struct Outcome {
   int result;
   std::string out;
@@ -76,6 +83,14 @@ class ProgramsTest : public ::testing::Test {
     return outcome;
   }
 
+  // Runs the case's line and checks its output, errors and result.
+  void expect(const RunCase& c) {
+    Outcome outcome = run(c.line);
+    EXPECT_EQ(c.out, outcome.out) << c.line;
+    EXPECT_EQ(c.err, outcome.err) << c.line;
+    EXPECT_EQ(c.result, outcome.result) << c.line;
+  }
+
   static std::vector<std::pair<dev_t, ino_t>> standardIdentities() {
     return {identityOf(0), identityOf(1), identityOf(2)};
   }
@@ -83,13 +98,6 @@ class ProgramsTest : public ::testing::Test {
   TempDir temp;
   TempDir work;
   ScopedEnv env;
-};
-
-struct RunCase {
-  const char* line;  // "@" stands for the work directory
-  const char* out;
-  const char* err;
-  int result;
 };
 
 TEST_F(ProgramsTest, RunsLinesThroughTheInterpreter) {
@@ -117,12 +125,7 @@ TEST_F(ProgramsTest, RunsLinesThroughTheInterpreter) {
       {"sh @/both.sh | tr a-z A-Z", "OUT\n", "err\n", 0},
       {"   ", "", "", 0},
   };
-  for (const RunCase& c : cases) {
-    Outcome outcome = run(c.line);
-    EXPECT_EQ(c.out, outcome.out) << c.line;
-    EXPECT_EQ(c.err, outcome.err) << c.line;
-    EXPECT_EQ(c.result, outcome.result) << c.line;
-  }
+  for (const RunCase& c : cases) expect(c);
 }
 
 struct FileCase {
@@ -147,7 +150,7 @@ TEST_F(ProgramsTest, RedirectsIntoFiles) {
       {nullptr, "sh @/both.sh > @/f 2>&1", "", "", "out\nerr\n"},
       {nullptr, "sh @/both.sh 2>&1 > @/f", "err\n", "", "out\n"},
       {nullptr, "sh @/both.sh 1>&2 2> @/f", "", "out\n", "err\n"},
-      {nullptr, "sh @/both.sh 2>&1 1> @/f | tr a-z A-Z", "ERR\n", "", "out\n"},
+      {nullptr, "sh @/both.sh 2>&1 > @/f | tr a-z A-Z", "ERR\n", "", "out\n"},
       {nullptr, "> @/f", "", "", ""},
       {"kept\n", "echo \"> @/f\"", "> @/f\n", "", "kept\n"},
       {nullptr, "echo a > @/g > @/f", "", "", "a\n"},
@@ -163,6 +166,24 @@ TEST_F(ProgramsTest, RedirectsIntoFiles) {
     EXPECT_EQ(0, outcome.result) << c.line;
     EXPECT_EQ(c.after, work.read("f")) << c.line;
   }
+}
+
+// NUL in any letter case and in any directory, there or not, and "&-":
+// the output is thrown away and no file of that name is made.
+TEST_F(ProgramsTest, OutputToTheNullDeviceIsThrownAway) {
+  const RunCase cases[] = {
+      {"echo a > nul", "", "", 0},
+      {"echo a >> NUL", "", "", 0},
+      {"echo a > @/missing/Nul", "", "", 0},
+      {"echo a > @/x:nul", "", "", 0},
+      {"echo a 1>&-", "", "", 0},
+      {"sh @/both.sh 2> @/x:nUL", "out\n", "", 0},
+      {"sh @/both.sh 2>&-", "out\n", "", 0},
+      {"sh @/both.sh 2>> nul | cat", "out\n", "", 0},
+  };
+  for (const RunCase& c : cases) expect(c);
+  EXPECT_EQ(access(work.file("x:nul").c_str(), F_OK), -1);
+  EXPECT_EQ(access(work.file("x:nUL").c_str(), F_OK), -1);
 }
 
 TEST_F(ProgramsTest, TargetsTakeQuotesVariablesAndSlashes) {
@@ -298,6 +319,23 @@ TEST_F(ProgramsTest, LargeOutputAndArgumentsPassWhole) {
   start = ProgramStart::Direct;
   outcome = run("/bin/echo " + word + " | wc -c");
   EXPECT_EQ("100001\n", outcome.out);
+}
+
+// A stage whose output goes into the pipe may not name "1>"; the last
+// stage, ">" and "2>" may.
+TEST(PipelineRefused, OneRedirectionBeforeAPipe) {
+  const std::pair<const char*, bool> cases[] = {
+      {"a 1>x | b", true},     {"a | b 1>&2 | c", true}, {"a abc1>>x | b", true},
+      {"a | b 1>x", false},    {"a > x | b", false},     {"a 2>x | b", false},
+      {"a 2>&1 | b", false},   {"a 1>x", false},         {"a \"1>x\" | b", false},
+  };
+  for (const auto& c : cases) {
+    std::vector<Stage> stages;
+    cutStages(c.first, stages);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(c.second, pipelineRefused(stages)) << c.first;
+    EXPECT_EQ(c.second ? "ambigous redirect.\n" : "", ::testing::internal::GetCapturedStderr()) << c.first;
+  }
 }
 
 TEST(SpawnWords, EmptyWordListStartsNothing) {

@@ -107,6 +107,39 @@ TEST(ParseSegment, CutsTheTextAsWrittenIntoPieces) {
   }
 }
 
+struct RuleCase {
+  const char* text;  // one redirection, its target without quotes
+  bool discards;
+  bool refusedBesidePipe;
+};
+
+// The two rules both sides follow: which redirections throw the output
+// away, and which are ambiguous beside a pipe.
+TEST(RedirectionRules, NullDeviceAndOneBesideAPipe) {
+  const RuleCase cases[] = {
+      {"> nul", true, false},          {">> NUL", true, false},
+      {"2> x:Nul", true, false},       {"> nosuch\\nul", true, false},
+      {"> dir/nuL", true, false},      {"2>&-", true, false},
+      {"1>&-", true, true},            {"1> nul", true, true},
+      {"> nul.txt", false, false},     {"> null", false, false},
+      {"> anul", false, false},        {"> nul\\", false, false},
+      {"< nul", false, false},         {"2>&1", false, false},
+      {"1>&2", false, true},           {"1>>f", false, true},
+      {"abc1>f", false, true},         {"> f", false, false},
+  };
+  for (const RuleCase& c : cases) {
+    SegmentPieces pieces;
+    parseSegment(c.text, SegmentSyntax{}, pieces);
+    const SegmentPiece& piece = pieces.back();
+    ASSERT_EQ(piece.kind, PieceKind::Redirect) << c.text;
+    const Redirection& r = piece.redirection;
+    EXPECT_EQ(c.discards, discardsOutput(r, r.target)) << c.text;
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(c.refusedBesidePipe, refusedBesidePipe(r)) << c.text;
+    EXPECT_EQ(c.refusedBesidePipe ? "ambigous redirect.\n" : "", ::testing::internal::GetCapturedStderr()) << c.text;
+  }
+}
+
 struct TargetCase {
   const char* text;
   const char* name;

@@ -4,11 +4,14 @@
 #include <signal.h>
 
 #include <memory>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
-#include "base/name_tables.h"
+#include "shell/name_tables.h"
 #include "commands/builtins.h"
+#include "editor/completion.h"
 #include "platform/host.h"
 #include "tests/unit/base/stream_fixtures.h"
 #include "tests/unit/shell/shell_fixtures.h"
@@ -201,6 +204,49 @@ TEST(IsExecutable, PathextThenTheSuffixTable) {
   for (const auto& c : cases) {
     env.set("PATHEXT", c.pathext);
     EXPECT_EQ(isExecutable(c.name), c.executable) << (c.pathext ? c.pathext : "(unset)") << " " << c.name;
+  }
+  suffixTable.put("pl", nullptr);
+}
+
+// A listing marks as programs exactly the files completion offers as a
+// command word: one rule for both, whatever PATHEXT and the suffixes say.
+TEST(IsExecutable, AListingMarksWhatCompletionOffersAsACommand) {
+  ScopedEnv env;
+  TempDir dir;
+  for (const char* name : {"tool.exe", "run.cmd", "run.py", "run.pl", "RUN.PL", "notes.txt", "prog"})
+    dir.write(name, "");
+  chmod(dir.file("prog").c_str(), 0755);
+  mkdir(dir.file("sub").c_str(), 0755);
+  suffixTable.put("pl", new String("perl"));
+  const struct {
+    const char* pathext;
+    std::set<std::string> programs;
+  } cases[] = {
+      {nullptr, {"prog", "run.pl", "tool.exe"}},
+      {".EXE;.PY", {"prog", "run.pl", "run.py", "tool.exe"}},
+      {".CMD", {"prog", "run.cmd", "run.pl"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.pathext ? c.pathext : "(unset)");
+    env.set("PATHEXT", c.pathext);
+    LinesShell shell;
+    shell.capture();
+    std::string out;
+    shell.replaceOut(new CaptureWriter(out));
+    builtinList(shell, String(dir.path().c_str()));
+    std::set<std::string> marked;
+    std::istringstream words(out);
+    for (std::string word; words >> word;)
+      if (word.back() == '*') marked.insert(word.substr(0, word.size() - 1));
+    EXPECT_EQ(marked, c.programs);
+    Vector candidates;
+    listCommandCandidates(String((dir.path() + "/").c_str()), candidates);
+    std::set<std::string> offered;
+    for (int i = 0; i < candidates.count(); ++i) {
+      const std::string full = static_cast<Candidate*>(candidates.at(i))->full->text();
+      if (full.back() != '/') offered.insert(full.substr(dir.path().size() + 1));
+    }
+    EXPECT_EQ(offered, c.programs);
   }
   suffixTable.put("pl", nullptr);
 }

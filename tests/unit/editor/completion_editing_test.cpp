@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "base/name_tables.h"
+#include "shell/name_tables.h"
 #include "editor/completion.h"
 #include "editor/keymap.h"
 #include "tests/common/text_encoding.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "base/name_tables.h"
+#include "shell/name_tables.h"
 #include "platform/host.h"
 #include "tests/unit/base/stream_fixtures.h"
 
@@ -76,22 +76,6 @@ TEST(CommonPrefixLength, CountsWholeCharactersIgnoringAsciiCase) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(commonPrefixLength(c.a, c.b), c.expected) << c.a << " / " << c.b;
-}
-
-TEST(CompletionNames, ExecutableByExtensionOrSuffix) {
-  putText(suffixTable, String("py"), String("python3"));
-  struct Case {
-    const char* name;
-    int expected;
-  };
-  const Case cases[] = {
-      {"tool.exe", 1}, {"A.COM", 1},       {"go.Bat", 1},    {"run.cmd", 1},
-      {"s.py", 1},     {"S.PY", 1},        {"notes.txt", 0}, {"grep", 0},
-      {"trail.", 0},   {"a.exe.txt", 0},   {"a.txt.exe", 1}, {"", 0},
-      {"cmd", 0},      {"dir.exe\\x", 0},
-  };
-  for (const Case& c : cases) EXPECT_EQ(isExecutableName(c.name), c.expected) << c.name;
-  suffixTable.put(String("py"), nullptr);
 }
 
 TEST(CompletionNames, DirectoryWhenTheNameEndsWithASeparator) {

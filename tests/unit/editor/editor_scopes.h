@@ -2,7 +2,7 @@
 // an option, and the command of a key.
 #pragma once
 
-#include "base/name_tables.h"
+#include "shell/name_tables.h"
 #include "editor/keymap.h"
 
 // Sets an option (a switch when no value is given) until the scope ends.

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "base/name_tables.h"
+#include "shell/name_tables.h"
 #include "editor/history.h"
 #include "tests/unit/editor/screen_editor.h"
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "base/name_tables.h"
+#include "shell/name_tables.h"
 #include "base/paths.h"
 #include "editor/console_editor.h"
 #include "platform/host.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "base/name_tables.h"
+#include "shell/name_tables.h"
 #include "editor/history.h"
 #include "shell/read/shells.h"
 #include "shell/run/builtins.h"

@@ -4,13 +4,14 @@
 
 namespace {
 
-// Sorted by name.
-const BuiltinCommand probes[] = {
+constexpr BuiltinCommand probes[] = {
     {"testprobe", testProbe},
     {"teststatus", testStatus},
     {"teststop", testStop},
     {"testwrite", testWrite},
 };
+
+static_assert(inNameOrder(probes), "the probes sorted by name, in lower case");
 
 const bool provided = (provideBuiltinCommands(probes, sizeof probes / sizeof probes[0]), true);
 

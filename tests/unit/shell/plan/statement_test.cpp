@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "shell/name_tables.h"
+#include "shell/expand/arguments.h"
+#include "shell/run/subs.h"
 #include "tests/unit/shell/shell_fixtures.h"
 #include "tests/common/statements.h"
 
@@ -228,6 +231,129 @@ TEST_F(StatementTest, NothingRunsForEmptyDriveAndLabelLines) {
     EXPECT_EQ(rewritten(shell, text), "<nothing>") << text;
   EXPECT_EQ(shell.labels, std::vector<std::string>{"loop top"});
   EXPECT_EQ(rewritten(shell, "1:"), "1: ");
+}
+
+
+// A statement that is a program line and nothing more goes to its start
+// without a plan; the stage it gets must be the one the planner's road
+// builds, and a line that the planner's road would treat otherwise must
+// not be taken.
+class PlainProgramLineTest : public StatementTest {
+ protected:
+  void SetUp() override {
+    StatementTest::SetUp();
+    setenv("HOME", "C:\\home\\u", 1);
+    folderTable.put("src", new String("C:\\work\\src"));
+    setOption("tilde", "");
+    setOption("dots", "");
+  }
+  void TearDown() override {
+    folderTable.put("src", nullptr);
+    for (const char* option : {"tilde", "dots", "backquote"}) optionTable.put(option, nullptr);
+    subTable.put("s", nullptr);
+  }
+  // The first stage the planner's road gives a one-segment program line.
+  std::string planned(const char* text) {
+    PipelinePlan plan;
+    planPipeline(String(text), plan);
+    if (plan.kind != PipelinePlan::Kind::Command || plan.command.pipeline.segments.size() != 1)
+      return "<not one segment>";
+    const CommandWord* known = plan.command.word ? &*plan.command.word : nullptr;
+    ExpandedSegment head(shell, plan.command.pipeline.segments[0], known ? &known->cut : nullptr);
+    CommandWord found;
+    if (known == nullptr) {
+      resolveCommandWord(head.command.word, found);
+      known = &found;
+    }
+    if (known->meaning != Meaning::Program) return "<not a program>";
+    Stage stage;
+    if (buildStage(shell, head, stage) != 0 || !stage.redirections.empty()) return "<redirected>";
+    return stage.command.text();
+  }
+  SavedVariables saved{{"HOME"}};
+};
+
+TEST_F(PlainProgramLineTest, GetsTheStageThePlannerBuilds) {
+  ScopedEntry alias(aliasTable, "ll", "list -l");
+  ScopedEntry suffix(suffixTable, "txt", "edit");
+  const char* lines[] = {
+      "/bin/true 0",
+      "prog",
+      "  prog  a\tb  ",
+      "PROG X",
+      "a/b/c x/y a\\b",
+      "./prog a.txt",
+      "..\\prog",
+      "notes.doc x",
+      "ll2 x",
+      "prog ~ ~/x a~b ~src/a ~nosuch",
+      "~/bin/prog ~src",
+      "...\\prog ... a...b ....",
+      "prog {a} } { *.c ?",
+      "1: x",
+      "prog !x ^ (a) =b",
+      "\x81\x5c\x81\x2f x",
+      "prog e\xcc\x81 \\\xcc\x81",
+  };
+  for (const char* line : lines) {
+    Stage stage;
+    ASSERT_TRUE(plainProgramLine(String(line), stage)) << line;
+    EXPECT_EQ(stage.command.text(), planned(line)) << line;
+    EXPECT_TRUE(stage.redirections.empty()) << line;
+  }
+}
+
+TEST_F(PlainProgramLineTest, LeavesEveryOtherLineToThePlanner) {
+  ScopedEntry alias(aliasTable, "ll", "list -l");
+  ScopedEntry suffix(suffixTable, "txt", "edit");
+  LinesShell definer({"sub s", "endsub"});
+  ASSERT_EQ(runShell(definer), 0);
+  ScopedEntry backquote(optionTable, "backquote", "(set)");
+  const char* lines[] = {
+      "", "   ", "c:", ":label", ": x",
+      "ll x", "LL", "readme.txt", "a\\b.TXT x",
+      "print x", "PRINT", "__print__ x", "s a", "S",
+      "x{", "x{ y",
+      "prog > f", "prog 2>&1", "prog < f", "prog <<END",
+      "a | b", "a |& b", "a && b", "a || b", "prog &", "a ; b",
+      "prog %PATH%", "prog $1", "%P% x", "prog \"a b\"", "prog 'a'", "prog `x`",
+  };
+  for (const char* line : lines) {
+    Stage stage;
+    EXPECT_FALSE(plainProgramLine(String(line), stage)) << line;
+  }
+}
+
+// A sub's call on a line of its own is made without a plan: the sub gets
+// the $0 and arguments the planner's road gives it, for every form of
+// word and argument the plain road takes.
+TEST_F(PlainProgramLineTest, CallsASubWithWhatThePlannerGives) {
+  LinesShell definer({"sub s", "testprobe [$0] [$1] [$2] [$*]", "endsub", "sub a.b", "testprobe dotted [$0] $*",
+                      "endsub"});
+  ASSERT_EQ(runShell(definer), 0);
+  const char* lines[] = {
+      "s",
+      "s a",
+      "  S  a\tb  ",
+      "s ~ ~/x a~b ~src/a ~nosuch",
+      "s ... a...b ....\\x",
+      "s {a} } { *.c ?",
+      "s !x ^ (a) =b",
+      "s \x81\x5c x",
+      "s e\xcc\x81 \\\xcc\x81",
+      "a.b 1",
+      "A.B",
+  };
+  for (const char* line : lines) {
+    clearProbeLog();
+    EXPECT_EQ(executeStatement(shell, String(line)), 0) << line;
+    std::vector<std::string> direct = log();
+    clearProbeLog();
+    EXPECT_EQ(dispatchPipeline(shell, String(line)), 0) << line;
+    ASSERT_EQ(direct.size(), 1u) << line;
+    EXPECT_EQ(direct, log()) << line;
+  }
+  subTable.put("a.b", nullptr);
 }
 
 }  // namespace

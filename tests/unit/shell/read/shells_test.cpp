@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "base/name_tables.h"
+#include "shell/name_tables.h"
 #include "shell/plan/statement.h"
 #include "tests/unit/platform/fixtures.h"
 #include "tests/unit/shell/shell_fixtures.h"

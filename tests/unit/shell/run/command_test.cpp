@@ -187,28 +187,39 @@ TEST_F(DispatchTest, BuiltinsAnswerToEveryCaseAndTheUnderscoredName) {
   EXPECT_EQ(probeLog(), (std::vector<std::string>{"a", "b"}));
 }
 
-// The list is searched by halves: it must be sorted, in lower case, and
-// every name found under itself and between underscores, nothing else.
+// The table is searched by halves among the names of a first byte: every
+// name is found under itself and between underscores, from the first and
+// last of the table to names that share a first byte or begin another
+// (the lists handed in check their order at compile time); nothing else is.
 TEST_F(DispatchTest, EveryBuiltinIsFoundByItsNameAndTheUnderscoredName) {
-  ASSERT_GT(builtinCount(), 0);
-  for (int i = 0; i < builtinCount(); ++i) {
-    const BuiltinCommand& command = builtinAt(i);
-    std::string name = command.name;
-    if (i > 0) {
-      EXPECT_LT(std::string(builtinAt(i - 1).name), name);
-    }
-    for (char c : name) {
-      EXPECT_FALSE(c >= 'A' && c <= 'Z') << name;
-    }
-    EXPECT_EQ(findBuiltin(name.c_str()), &command) << name;
-    EXPECT_EQ(findBuiltin(("__" + name + "__").c_str()), &command) << name;
+  for (const char* name : {"alias", "bg", "bindkey", "cd", "dirs", "else", "endif", "eval", "exit", "if",
+                           "list", "ls", "popd", "print", "printerr", "pushd", "pwd", "set", "shift",
+                           "source", "sub", "suffix", "unalias", "unoption", "unsuffix", "xptest",
+                           "testprobe", "teststop"}) {
+    const BuiltinCommand* command = findBuiltin(name);
+    ASSERT_NE(command, nullptr) << name;
+    EXPECT_STREQ(command->name, name);
+    EXPECT_EQ(findBuiltin((std::string("__") + name + "__").c_str()), command) << name;
   }
   for (const char* key : {"", "__", "____", "prin", "printe", "printerrx", "__print", "print__",
-                          "___print___", "_print_", "zzz", "a"})
+                          "___print___", "_print_", "zzz", "a", "Print", "\xff"})
     EXPECT_EQ(findBuiltin(key), nullptr) << key;
-  EXPECT_NE(findBuiltin("testprobe"), nullptr);
-  EXPECT_NE(findBuiltin("__testprobe__"), nullptr);
 }
+
+// What a list handed in must be: lower case, each name after the one
+// before it, byte by byte, a name before the longer names it begins.
+namespace order {
+constexpr BuiltinCommand sorted[] = {{"print", nullptr}, {"printerr", nullptr}, {"pwd", nullptr}};
+constexpr BuiltinCommand prefixAfter[] = {{"printerr", nullptr}, {"print", nullptr}};
+constexpr BuiltinCommand twice[] = {{"cd", nullptr}, {"cd", nullptr}};
+constexpr BuiltinCommand upper[] = {{"alias", nullptr}, {"Bg", nullptr}};
+constexpr BuiltinCommand highByte[] = {{"z", nullptr}, {"\xe9", nullptr}};
+static_assert(inNameOrder(sorted), "sorted");
+static_assert(!inNameOrder(prefixAfter), "a name after a longer one it begins");
+static_assert(!inNameOrder(twice), "a name twice");
+static_assert(!inNameOrder(upper), "an upper-case letter");
+static_assert(inNameOrder(highByte), "bytes compare unsigned, as the search does");
+}  // namespace order
 
 // A command word as written is found before the pipeline runs, and only the
 // text after it is expanded; a word that comes from a variable is cut after
@@ -243,6 +254,46 @@ TEST_F(DispatchTest, ExternalProgramSetsExitStatus) {
   EXPECT_EQ(shell.exitStatus, 3);
   run("true");
   EXPECT_EQ(shell.exitStatus, 0);
+}
+
+struct RefusalCase {
+  const char* line;
+  int status;  // the exit status after it: 5 is the one before
+};
+
+// "1>" on a command that writes into a pipe: the message, nothing of the
+// pipeline runs, and the status is a program line's failure (a built-in
+// leaves it). ">" there and "1>" on the last stage are no question.
+TEST_F(DispatchTest, OneRedirectionBesideAPipeRefusesTheWholePipeline) {
+  unsetenv("COMSPEC");
+  const RefusalCase refused[] = {
+      {"testprobe a 1>x.txt | cat > ran.txt", 5},
+      {"testprobe a 1>&2 | cat > ran.txt", 5},
+      {"echo a 1>x.txt | cat > ran.txt", 1},
+      {"echo a 1>>x.txt | cat > ran.txt", 1},
+      {"echo a 1>&2 | cat > ran.txt", 1},
+      {"echo abc1>x.txt | cat > ran.txt", 1},
+      {"testprobe a | cat 1>x.txt | cat > ran.txt", 1},
+      {"echo a | cat | cat 1>x.txt | cat > ran.txt", 1},
+  };
+  for (const RefusalCase& c : refused) {
+    shell.exitStatus = 5;
+    clearProbeLog();
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(run(c.line), 0) << c.line;
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "ambigous redirect.\n") << c.line;
+    EXPECT_TRUE(probeLog().empty()) << c.line;
+    EXPECT_EQ(shell.exitStatus, c.status) << c.line;
+    EXPECT_EQ(access("x.txt", F_OK), -1) << c.line;
+    EXPECT_EQ(access("ran.txt", F_OK), -1) << c.line;
+  }
+  for (const char* line : {"echo a > x.txt | cat > ran.txt", "testprobe a > x.txt | cat > ran.txt"}) {
+    EXPECT_EQ(run(line), 0) << line;
+    EXPECT_EQ(work.read("ran.txt"), "") << line;
+    EXPECT_EQ(access("x.txt", F_OK), 0) << line;
+  }
+  run("echo a | cat 1>x.txt");
+  EXPECT_EQ(work.read("x.txt"), "a\n");
 }
 
 }  // namespace

@@ -1,4 +1,7 @@
-#include "base/name_tables.h"
+#include "shell/name_tables.h"
+
+#include "base/lasting.h"
+#include "editor/settings.h"
 
 namespace {
 
@@ -35,6 +38,8 @@ void setOption(const char* name, const char* value) {
   putText(optionTable, String(name), String(value));
 }
 
+bool suffixAssociated(const char* extension) { return suffixTable.get(extension) != nullptr; }
+
 namespace detail {
 
 Switches switches;
@@ -48,3 +53,25 @@ void readSwitches() {
 }
 
 }  // namespace detail
+
+namespace {
+
+// What the editor reads of the tables, handed to it at start.
+class TableSettings final : public EditorSettings {
+ public:
+  constexpr TableSettings() = default;
+  const char* option(const char* name) const override { return optionText(name); }
+  const char* trimmedOption(const char* name) const override {
+    String* text = optionTable.getString(name);
+    return text != nullptr ? text->trim().text() : nullptr;
+  }
+  bool backquotes() const override { return switchSet(Switch::Backquote); }
+  const Dictionary* folders() const override { return &folderTable; }
+  const Dictionary* aliases() const override { return &aliasTable; }
+  bool associates(const char* extension) const override { return suffixAssociated(extension); }
+};
+
+constexpr TableSettings tableSettings;
+[[maybe_unused]] const bool handedIn = (useSettings(tableSettings), true);
+
+}  // namespace

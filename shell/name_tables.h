@@ -18,6 +18,8 @@ const char* optionText(const char* name);
 // Stores a copy of `value` under `key` (not folded), replacing the old one.
 void putText(Dictionary& table, const String& key, const String& value);
 void setOption(const char* name, const char* value);
+// The suffix table has the extension (without its dot) as it is written.
+bool suffixAssociated(const char* extension);
 
 // The options read as switches while every line is read and run.
 enum class Switch { Backquote, Bracexp, History, Multilinequote, Tilde, Dots, Standalone };
@@ -41,15 +43,3 @@ inline bool switchSet(Switch which) {
     detail::readSwitches();
   return detail::switches.flags[static_cast<int>(which)];
 }
-
-// A global object that is never destroyed: built by constant
-// initialisation, before any code runs, and left alone at the program's
-// end, so the end costs nothing and nothing can use it after its
-// destruction.
-template <typename T>
-union Lasting {
-  template <typename... Args>
-  constexpr explicit Lasting(Args... args) : value(args...) {}
-  ~Lasting() {}
-  T value;
-};
