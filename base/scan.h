@@ -25,7 +25,8 @@
 //
 // A word ends at white space outside quotes and backquoted commands
 // (wordEnd): the one word boundary of the command word's cut, the word
-// splitters of String and Vector and the prompt's command-word colour.
+// splitters of String and Vector, the tilde and dots words and the
+// prompt's command-word colour.
 #pragma once
 
 #include "base/chars.h"

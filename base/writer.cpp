@@ -235,7 +235,7 @@ PipeWriter* runningFeed = nullptr;
 }  // namespace
 
 PipeWriter::PipeWriter(int writeHandle)
-    : StdioWriter(host::streamOnHandle(writeHandle, "w")), outer(runningFeed) {
+    : StdioWriter(host::streamOnPipe(writeHandle)), pipeHandle(writeHandle), outer(runningFeed) {
   if (stream == nullptr) host::closeHandle(writeHandle);
   // Standard output may point at the same pipe.
   tracked = true;
@@ -265,7 +265,7 @@ Writer& PipeWriter::put(char c) {
 // not take is lost to nobody.
 void PipeWriter::noteFailure() { broken = true; }
 
-int PipeWriter::handle() const { return stream != nullptr ? host::streamHandle(stream) : -1; }
+int PipeWriter::handle() const { return stream != nullptr ? pipeHandle : -1; }
 
 void PipeWriter::close() {
   if (stream == nullptr) return;
@@ -276,7 +276,7 @@ void PipeWriter::close() {
 }
 
 bool PipeWriter::readerGone() {
-  if (!broken && stream != nullptr && host::pipeReaderGone(host::streamHandle(stream))) broken = true;
+  if (!broken && stream != nullptr && host::pipeReaderGone(pipeHandle)) broken = true;
   return broken;
 }
 
@@ -285,6 +285,20 @@ bool PipeWriter::takeBrokenStandardOutput() {
   runningFeed->broken = true;
   clearerr(stdout);
   return true;
+}
+
+OutputState outputState() {
+  OutputState state;
+  state.pendingStream = pendingStream;
+  state.pendingWriter = pendingWriter;
+  state.feed = runningFeed;
+  return state;
+}
+
+void setOutputState(const OutputState& state) {
+  pendingStream = state.pendingStream;
+  pendingWriter = state.pendingWriter;
+  runningFeed = state.feed;
 }
 
 bool pipeFeedEnded() {

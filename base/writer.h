@@ -149,9 +149,24 @@ class PipeWriter : public StdioWriter {
  private:
   void noteFailure();
   host::QuietBrokenPipes quiet;
+  // The pipe's handle: the stream may be one of the host's own, which
+  // has none to tell.
+  int pipeHandle;
   bool broken = false;
   PipeWriter* outer;  // the feed that was running when this one started
 };
+
+// What of the output belongs to the work that runs now: the destination
+// that may hold pending output and the innermost feed. Work that the
+// host sets aside (a built-in whose pipe's programs stopped, see
+// host::runAside) takes its own with it, and gets it back when it goes on.
+struct OutputState {
+  FILE* pendingStream = nullptr;
+  HandleWriter* pendingWriter = nullptr;
+  PipeWriter* feed = nullptr;
+};
+OutputState outputState();
+void setOutputState(const OutputState& state);
 
 // True when the reader of a pipe that a running built-in feeds has gone,
 // that pipe's or one that a built-in around it feeds: the work of that

@@ -5,13 +5,10 @@
 
 namespace {
 
-// Where the command word ends: white space, or a pipe, a statement's end or
-// a redirection, outside quotes.
-bool endsCommandWord(const EditBuffer& buffer, int i, bool quoted) {
-  if (quoted || buffer.unitSize(i) != 1) return false;
-  const char c = buffer.chars[i];
-  return isWhiteSpace(static_cast<unsigned char>(c)) || c == '|' || c == '&' || c == '<' || c == '>';
-}
+// A pipe, a statement's end or a redirection: the runner cuts the segment
+// there before it cuts the word (`c` is the scanner's syntax(): 0 for a
+// character that is quoted or of several bytes).
+bool cutsSegment(char c) { return c == '|' || c == '&' || c == '<' || c == '>'; }
 
 }  // namespace
 
@@ -27,11 +24,15 @@ void CommandWordColor::update(const EditBuffer& buffer, CommandKindHook ask, Lin
   while (i < buffer.length && buffer.unitSize(i) == 1 && isWhiteSpace(static_cast<unsigned char>(buffer.chars[i])))
     ++i;
   from = i;
-  // Quoted as the runner reads the word.
+  // Quoted and cut as the runner reads the word: up to the word boundary
+  // (white space ends it even where a mark joins it into one unit on the
+  // screen), or to an operator before that. The buffer ends in a NUL.
+  const char* text = buffer.chars + from;
   QuoteState quotes;
-  for (; i < buffer.length && !endsCommandWord(buffer, i, !quotes.outside()); i += buffer.unitSize(i))
-    quotes.pass(buffer.chars + i);
-  to = i;
+  const char* end = wordEnd(text, quotes);
+  Scanner scan(text, false);
+  while (scan.position() < end && !cutsSegment(scan.syntax())) scan.next();
+  to = static_cast<int>(scan.position() - buffer.chars);
   String word;
   buffer.copyOut(from, to - from, word);
   if (known && word == asked) return;

@@ -412,6 +412,10 @@ class WordDelimiters {
 
 }  // namespace
 
+// Steps over the buffer's units, not the scanner's word boundary: the start
+// it gives is a position completion replaces from, which must be a unit's
+// start (a blank that a mark joins is one unit here), and the characters
+// of "uncompletechar" end a word too, which the boundary does not know.
 void LineEditor::wordBeforeCursor(String& out, int& start, int& count) {
   WordDelimiters delimiters;
   QuoteState quotes;

@@ -397,6 +397,46 @@ int startShellCopy(bool& inCopy);
 // flushed; nothing else of the shell's end runs there.
 [[noreturn]] void endShellCopy(int status);
 
+// Work of the shell's own that feeds a job: a built-in writing into the
+// pipe of the programs on its right. Run by runAside on an execution
+// context of its own, it can be set aside where it stands when those
+// programs stop, and be taken up again later inside this shell, so that
+// what it changes (directories, options, tables) stays the shell's.
+class AsideWork {
+ public:
+  virtual ~AsideWork() = default;
+  // The work itself; its result comes back from runAside or from the
+  // continueInForeground that saw it end. Nothing may be thrown out of it.
+  virtual int run() = 0;
+  // Around every stretch the work runs: before it starts or goes on, the
+  // shell's state of the moment is to be kept and the work's own put in
+  // place; after it was set aside or ended, the other way round.
+  virtual void comingIn() = 0;
+  virtual void goingOut() = 0;
+};
+
+// True when work can be run aside now: under job control, and not inside
+// such work already. Always false on Windows.
+bool canRunAside();
+// Runs the work (owned by the caller, which must keep it while it is a
+// job). The first programs started inside it as Grouping::Shell (those on
+// the right of the built-in's pipe) are its job: a process group of
+// their own, which gets the terminal once the work writes into their pipe
+// or waits; every program it starts later joins that group. When the
+// stop keys stop the group, the work is set aside in the write or the
+// wait it stands in: the result is then StoppedStatus and `job` the
+// job's number, which continueInForeground takes up again (the programs
+// continued, the work going on), and continueInBackground refuses. When
+// it ended, `job` is 0 and the result is run's.
+int runAside(AsideWork& work, int& job);
+// True for a job whose work runs in the shell itself (runAside).
+bool jobRunsInShell(int job);
+// A C stream over the write end of a pipe, which it takes over (as
+// streamOnHandle); null on failure. A write from work run aside never
+// waits for ever on a full pipe whose programs the stop keys stopped: it
+// sets the work aside instead.
+FILE* streamOnPipe(int writeHandle);
+
 // ---- Console --------------------------------------------------------------
 
 // Columns of the terminal on standard output, 80 when it cannot be told.

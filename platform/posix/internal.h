@@ -135,5 +135,17 @@ class ProgramSignals {
   bool outerPasses_;
 };
 
+// The programs the shell's signals are passed on to now (see
+// ProgramSignals), as kill takes them, and whether interrupts are too.
+// Work set aside (aside.cpp) takes them with it: the shell's prompt passes
+// nothing to a stopped job.
+struct PassedSignals {
+  pid_t target = 0;
+  bool interrupts = false;
+};
+// The setting of now; from then on nothing is passed on.
+PassedSignals takePassedSignals();
+void putPassedSignals(const PassedSignals& passed);
+
 }  // namespace detail
 }  // namespace host

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "platform/posix/program_run.h"
 
@@ -25,7 +26,18 @@ bool jobControlOn = false;
 pid_t groupFound = 0;
 
 std::map<int, std::unique_ptr<detail::ProgramRun>> jobTable;
+// Work set aside with its job (runAside), by the same numbers, and work
+// whose job was hung up, which is never taken up again: its context
+// stays as it stood until the shell ends (never destroyed, so that what
+// it holds is still held then).
+std::map<int, detail::Aside*>& asideTable = *new std::map<int, detail::Aside*>;
+std::vector<detail::Aside*>& hungUpAsides = *new std::vector<detail::Aside*>;
 int lastJob = 0;
+
+detail::Aside* findAside(int job) {
+  auto found = asideTable.find(job);
+  return found != asideTable.end() ? found->second : nullptr;
+}
 
 detail::ProgramRun* findJob(int job) {
   auto found = jobTable.find(job);
@@ -79,6 +91,7 @@ void becomeCopy() {
   groupFound = 0;
   for (auto& entry : jobTable) entry.second.release();
   jobTable.clear();
+  asideTable.clear();
 }
 
 pid_t forkCopy() {
@@ -142,9 +155,25 @@ int adoptJob(std::unique_ptr<ProgramRun> run) {
   return lastJob;
 }
 
+int adoptAside(Aside* aside) {
+  asideTable[++lastJob] = aside;
+  return lastJob;
+}
+
 }  // namespace detail
 
 int continueInForeground(int job) {
+  if (detail::Aside* aside = findAside(job)) {
+    // Gone from the table while it runs: a fg inside it finds no such job.
+    asideTable.erase(job);
+    int result = 0;
+    if (!detail::resumeAside(*aside, result)) {
+      asideTable[job] = aside;
+      return StoppedStatus;
+    }
+    detail::deleteAside(aside);
+    return result;
+  }
   detail::ProgramRun* run = findJob(job);
   if (run == nullptr) return -1;
   int result = run->continueInForeground();
@@ -159,7 +188,11 @@ int continueInBackground(int job) {
   return 0;
 }
 
+bool jobRunsInShell(int job) { return findAside(job) != nullptr; }
+
+// Work set aside is a job only while it stands stopped.
 JobState jobState(int job, std::string& ended) {
+  if (findAside(job) != nullptr) return JobState::Stopped;
   detail::ProgramRun* run = findJob(job);
   if (run == nullptr) {
     ended = "Done";
@@ -172,11 +205,17 @@ JobState jobState(int job, std::string& ended) {
 }
 
 int jobProcess(int job) {
+  if (detail::Aside* aside = findAside(job)) return detail::asideLeader(*aside);
   detail::ProgramRun* run = findJob(job);
   return run != nullptr ? run->leader() : 0;
 }
 
 void hangUpJobs(bool all) {
+  for (auto& entry : asideTable) {
+    detail::hangUpAside(*entry.second);
+    hungUpAsides.push_back(entry.second);
+  }
+  asideTable.clear();
   for (auto entry = jobTable.begin(); entry != jobTable.end();) {
     if (all || entry->second->stopped()) {
       entry->second->hangUp();

@@ -27,8 +27,9 @@ bool isJobStop(int stopSignal) {
 
 }  // namespace
 
-ProcessGroup::ProcessGroup(bool own, bool takesTerminal)
-    : own_(own), terminal_(own && takesTerminal ? heldTerminal() : -1) {}
+ProcessGroup::ProcessGroup(bool own, bool takesTerminal, pid_t join)
+    : own_(own || join > 0), joined_(join > 0), leader_(join),
+      terminal_(own && takesTerminal && join <= 0 ? heldTerminal() : -1) {}
 
 ProcessGroup::~ProcessGroup() { release(); }
 
@@ -51,7 +52,7 @@ void ProcessGroup::giveTerminal(pid_t group) const {
 }
 
 void ProcessGroup::holdAgain(const struct termios* mode) {
-  if (!own_ || leader_ <= 0 || terminal_ >= 0) return;
+  if (!own_ || joined_ || leader_ <= 0 || terminal_ >= 0) return;
   terminal_ = heldTerminal();
   if (terminal_ < 0) return;
   if (mode != nullptr) tcsetattr(terminal_, TCSADRAIN, mode);

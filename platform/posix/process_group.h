@@ -21,7 +21,10 @@ namespace detail {
 // started in the background never takes the terminal.
 class ProcessGroup {
  public:
-  explicit ProcessGroup(bool own, bool takesTerminal = true);
+  // With `join`, the programs join that group, which exists already (the
+  // job of work run aside): they never take the terminal, and each is
+  // waited for by itself, since the group holds others.
+  explicit ProcessGroup(bool own, bool takesTerminal = true, pid_t join = 0);
   // The terminal goes back to the shell's group (release).
   ~ProcessGroup();
   ProcessGroup(const ProcessGroup&) = delete;
@@ -36,7 +39,7 @@ class ProcessGroup {
   // True when waitpid is given the whole group (the leader's id, negated), so
   // that a program stopped while another runs is seen at once; otherwise
   // each child is waited for by itself (the shell's group holds others).
-  bool waitsForGroup() const { return own_ && leader_ > 0; }
+  bool waitsForGroup() const { return own_ && leader_ > 0 && !joined_; }
   // What kill is given to reach every program: the group, or the child.
   pid_t signalTarget(pid_t child) const;
   // A program stopped by `stopSignal` is continued with whatever the stop
@@ -62,6 +65,7 @@ class ProcessGroup {
   void giveTerminal(pid_t group) const;
 
   bool own_;
+  bool joined_;
   pid_t leader_ = 0;
   int terminal_ = -1;  // the shell's terminal when it held it, a private handle
 };

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include "platform/posix/command_line.h"
 #include "platform/posix/direct_start.h"
@@ -158,8 +159,37 @@ bool isJobStop(int stopSignal) {
 
 }  // namespace
 
+namespace {
+
+// The block of one object of type T, kept from its release for the next
+// allocation: a script's program lines start one run after another, and
+// each would cost an allocation and its release.
+template <typename T>
+class KeptBlock {
+ public:
+  static void* take(size_t size) {
+    if (size != sizeof(T) || kept_ == nullptr) return ::operator new(size);
+    return std::exchange(kept_, nullptr);
+  }
+  static void give(void* block, size_t size) {
+    if (size == sizeof(T) && kept_ == nullptr)
+      kept_ = block;
+    else
+      ::operator delete(block);
+  }
+
+ private:
+  static inline void* kept_ = nullptr;
+};
+
+}  // namespace
+
 // Standard output and error of the C library come out first.
 ProgramRun::Watch::Watch() : flushed(), normalMode(), signals() {}
+
+void* ProgramRun::Watch::operator new(size_t size) { return KeptBlock<Watch>::take(size); }
+
+void ProgramRun::Watch::operator delete(void* block, size_t size) { KeptBlock<Watch>::give(block, size); }
 
 ProgramRun::Watch::Flushed::Flushed() {
   std::fflush(stdout);
@@ -208,7 +238,8 @@ void watchShellGroup(bool on) {
   if (!on) detail::setSignalHandling(SIGALRM, alarmBefore);
 }
 
-bool ownGroup(Grouping grouping) {
+bool ownGroup(Grouping grouping, AsideRole role) {
+  if (role != AsideRole::None) return true;
   if (!ownGroupsAllowed()) return false;
   if (grouping == Grouping::Alone) return jobControl() && shellGroupRuns == 0;
   return grouping != Grouping::Shell;
@@ -216,12 +247,29 @@ bool ownGroup(Grouping grouping) {
 
 }  // namespace
 
+namespace {
+
+// The room of the last run's list of children, for the next run: a
+// script's program lines run one after another.
+template <typename List>
+List& spareList() {
+  static List spare;
+  return spare;
+}
+
+}  // namespace
+
+// The job of work run aside takes the terminal only once the work writes
+// or waits: until then the shell may read the lines of a loop's body.
 ProgramRun::ProgramRun(Grouping grouping)
-    : watch_(new Watch),
-      group_(ownGroup(grouping), grouping != Grouping::Background),
+    : aside_(asidePlaceOf(this, grouping)),
+      watch_(new Watch),
+      group_(ownGroup(grouping, aside_.role),
+             grouping != Grouping::Background && aside_.role == AsideRole::None, aside_.group),
       job_(jobControl() && shellGroupRuns == 0),
       inShellGroup_(!group_.own()),
       watched_(inShellGroup_ && grouping == Grouping::Shell) {
+  children_.swap(spareList<decltype(children_)>());
   if (inShellGroup_) ++shellGroupRuns;
   if (watched_ && ++watchedRuns == 1) watchShellGroup(true);
 }
@@ -229,6 +277,10 @@ ProgramRun::ProgramRun(Grouping grouping)
 ProgramRun::~ProgramRun() {
   waitAll();
   leaveShellGroup();
+  if (aside_.role == AsideRole::Job) asideJobEnded(this);
+  auto& spare = spareList<decltype(children_)>();
+  children_.clear();
+  if (spare.capacity() < children_.capacity()) spare.swap(children_);
 }
 
 // Only a shell blocked in a write into the pipe of a stopped program can
@@ -241,6 +293,7 @@ void ProgramRun::leaveShellGroup() {
 }
 
 int ProgramRun::start(const ChildStart& start) {
+  if (aside_.role == AsideRole::Joined) asideJobHoldsTerminal();
   pid_t child = 0;
   int error = startChild(start, group_, child);
   if (error != 0) return error;
@@ -254,6 +307,7 @@ int ProgramRun::start(const ChildStart& start) {
 int ProgramRun::waitAll() {
   if (children_.empty() || waited_) return result();
   waited_ = true;
+  if (aside_.role == AsideRole::Job) holdForAside();
   const bool held = group_.holdsTerminal();
   reap();
   finishWait(held);
@@ -309,6 +363,11 @@ void ProgramRun::reapOne(pid_t target) {
       if (errno == EINTR) continue;
       return;
     }
+    // Work run aside waits here again once it is taken up (the group
+    // continued).
+    if (WIFSTOPPED(status) && aside_.role != AsideRole::None && isJobStop(WSTOPSIG(status)) &&
+        setAside())
+      continue;
     if (WIFSTOPPED(status) && !ownGroupsAllowed() && isJobStop(WSTOPSIG(status))) {
       stopWithTheJob(target);
       continue;
@@ -430,7 +489,38 @@ std::string ProgramRun::endText() const {
 void ProgramRun::hangUp() {
   if (group_.leader() <= 0) return;
   killpg(group_.leader(), SIGHUP);
-  if (stopped_) killpg(group_.leader(), SIGCONT);
+  if (stopped_ || aside_.role == AsideRole::Job) killpg(group_.leader(), SIGCONT);
+}
+
+void ProgramRun::holdForAside() {
+  if (group_.holdsTerminal() || group_.leader() <= 0) return;
+  group_.holdAgain(nullptr);
+  siginfo_t info {};
+  if (waitid(P_PGID, group_.leader(), &info, WSTOPPED | WNOHANG | WNOWAIT) == 0 && info.si_pid != 0 &&
+      (info.si_status == SIGTTIN || info.si_status == SIGTTOU))
+    group_.continueAll();
+}
+
+bool ProgramRun::keysStopped() const {
+  if (group_.leader() <= 0) return false;
+  siginfo_t info {};
+  if (waitid(P_PGID, group_.leader(), &info, WSTOPPED | WNOHANG | WNOWAIT) != 0 || info.si_pid == 0)
+    return false;
+  return isJobStop(info.si_status);
+}
+
+void ProgramRun::stopForAside() {
+  if (group_.terminal() >= 0) jobModeKnown_ = tcgetattr(group_.terminal(), &jobMode_) == 0;
+  const bool held = group_.holdsTerminal();
+  group_.release();
+  if (watch_ == nullptr) return;
+  if (held) watch_->normalMode.programStopped();
+  watch_->signals.stopped(SIGTSTP);
+}
+
+void ProgramRun::continueForAside() {
+  group_.holdAgain(jobModeKnown_ ? &jobMode_ : nullptr);
+  group_.continueAll();
 }
 
 }  // namespace detail
@@ -449,6 +539,8 @@ int runDirect(const std::vector<std::string>& words) {
 
 struct ProgramGroup::Running : ProgramRun {
   explicit Running(Grouping grouping) : ProgramRun(grouping) {}
+  static void* operator new(size_t size) { return detail::KeptBlock<Running>::take(size); }
+  static void operator delete(void* block, size_t size) { detail::KeptBlock<Running>::give(block, size); }
 };
 
 ProgramGroup::ProgramGroup(Grouping grouping) : running_(new Running(grouping)) {}

@@ -25,6 +25,18 @@ struct ChildStart {
   char* const* environment;
 };
 
+// How a run stands to work run aside (aside.cpp): no part of it; the
+// work's job (the programs of its pipe: a group of their own, which gets
+// the terminal once the work writes into their pipe or waits); or joined
+// to that job's group (what the work starts later). A run of either kind
+// that the stop keys stop sets the work aside and waits on once it is
+// taken up again.
+enum class AsideRole { None, Job, Joined };
+struct AsidePlace {
+  AsideRole role = AsideRole::None;
+  pid_t group = 0;  // Joined: the job's group
+};
+
 // While the shell waits for the run (from its start, and again at each
 // continue in the foreground): the terminal in its normal mode and the
 // shell's signals watched. A start that fails may be followed by another
@@ -63,6 +75,18 @@ class ProgramRun {
   // SIGHUP, and SIGCONT when stopped, to every program of the run.
   void hangUp();
 
+  // The job of work run aside: it gets the terminal, when it has not got
+  // it, and its programs that stopped for want of it go on.
+  void holdForAside();
+  // True when the stop keys stopped a program of the group (the report
+  // stays for the wait).
+  bool keysStopped() const;
+  // The work is set aside: the job's mode is kept and the terminal is the
+  // shell's again, in its normal mode.
+  void stopForAside();
+  // fg: the job gets the terminal with its mode and goes on.
+  void continueForAside();
+
  private:
   struct Child {
     pid_t pid;
@@ -74,6 +98,9 @@ class ProgramRun {
   // What holds while the shell waits.
   struct Watch {
     Watch();
+    // The block of the last watch is kept for the next (processes.cpp).
+    static void* operator new(size_t size);
+    static void operator delete(void* block, size_t size);
     struct Flushed {
       Flushed();
     } flushed;
@@ -90,6 +117,7 @@ class ProgramRun {
   void leaveShellGroup();
   int result() const;
 
+  AsidePlace aside_;
   std::unique_ptr<Watch> watch_;
   // After the watch: the terminal is the shell's again before its mode is
   // put back (finishWait releases it first).
@@ -116,6 +144,31 @@ int adoptJob(std::unique_ptr<ProgramRun> run);
 // False in a copy of the shell that runs in the background: all that it
 // runs stays in its group, which is the job.
 bool ownGroupsAllowed();
+
+// ---- Work run aside (aside.cpp) ----
+
+// Where a run that starts now stands (see AsideRole): the first run of
+// the Shell grouping inside work run aside becomes its job.
+AsidePlace asidePlaceOf(ProgramRun* run, Grouping grouping);
+// The job's run ends: the work has no job any more.
+void asideJobEnded(const ProgramRun* run);
+// Before a program of the work starts: its job holds the terminal.
+void asideJobHoldsTerminal();
+// Inside work run aside: sets it aside; true once it is taken up again
+// (the job continued). False when no work runs aside.
+bool setAside();
+
+struct Aside;
+// The work goes on (fg): its job continued, it runs until it ends (true,
+// with its result in `result`) or is set aside again (false).
+bool resumeAside(Aside& aside, int& result);
+// The work's job gets SIGHUP and SIGCONT; the work is never taken up
+// again.
+void hangUpAside(Aside& aside);
+pid_t asideLeader(const Aside& aside);
+void deleteAside(Aside* aside);
+// The job table of the host (jobs.cpp) keeps work set aside as a job.
+int adoptAside(Aside* aside);
 
 }  // namespace detail
 }  // namespace host

@@ -284,6 +284,20 @@ std::string deathReport(int waitStatus) {
   return report + "\n";
 }
 
+PassedSignals takePassedSignals() {
+  PassedSignals passed;
+  passed.target = runningProgram;
+  passed.interrupts = passInterrupts != 0;
+  runningProgram = 0;
+  passInterrupts = 0;
+  return passed;
+}
+
+void putPassedSignals(const PassedSignals& passed) {
+  runningProgram = passed.target;
+  passInterrupts = passed.interrupts;
+}
+
 ProgramSignals::ProgramSignals()
     : interruptBefore_(interruptFlag != 0), outerProgram_(runningProgram), outerPasses_(passInterrupts != 0) {}
 

@@ -276,6 +276,21 @@ int jobProcess(int) { return 0; }
 
 void hangUpJobs(bool) {}
 
+// No job to set work aside for: it runs as any other.
+bool canRunAside() { return false; }
+
+int runAside(AsideWork& work, int& job) {
+  job = 0;
+  work.comingIn();
+  int result = work.run();
+  work.goingOut();
+  return result;
+}
+
+bool jobRunsInShell(int) { return false; }
+
+FILE* streamOnPipe(int writeHandle) { return streamOnHandle(writeHandle, "w"); }
+
 bool backgroundWithoutStart() { return false; }
 
 int startShellCopy(bool& inCopy) {

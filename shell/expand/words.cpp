@@ -361,26 +361,26 @@ bool endsInWhiteSpace(const String& text) {
 
 void appendSpecialWords(const char* text, QuoteState& quotes, String& out) {
   // Without a "~" or "." byte there is no special word, and without a
-  // double quote the quote state stays: the text goes out as it is.
+  // quote the quote state stays: the text goes out as it is.
   if (std::strpbrk(text, "~.\"'") == nullptr) {
     out.append(text);
     return;
   }
   const char* literal = text;
   const char* p = text;
-  while (*p) {
-    if ((*p == '~' || *p == '.') && quotes.outside()) {
-      bool atWordStart = p > text ? isBlankByte(p[-1]) : endsInWhiteSpace(out);
-      int length = specialWordLength(p, false, atWordStart);
-      if (length > 0) {
-        out.append(literal, static_cast<int>(p - literal));
-        expandSpecialWord(p, length, out);
-        literal = p;
-        continue;
-      }
+  // Word by word (the scanner's boundary, `quotes` carried through): a
+  // word starts where `out` ends in white space, and after white space.
+  bool wordStart = endsInWhiteSpace(out);
+  while (*p != '\0') {
+    const int length = wordStart && quotes.outside() ? specialWordLength(p, false, true) : 0;
+    if (length > 0) {
+      out.append(literal, static_cast<int>(p - literal));
+      expandSpecialWord(p, length, out);
+      literal = p;
     }
-    quotes.pass(p);
-    p += characterSize(p);
+    p = wordEnd(p, quotes);
+    while (isBlankByte(*p)) ++p;
+    wordStart = true;
   }
   out.append(literal, static_cast<int>(p - literal));
 }

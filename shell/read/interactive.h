@@ -23,6 +23,7 @@ class InteractiveShell : public Shell {
   // A line runs: the terminal is told (terminal_reports.h).
   void statementBegins(const String& statement) override;
   void statementEnded() override { running = false; }
+  bool ofThePrompt() const override { return true; }
 
   ConsoleLineEditor lineEditor;
   // Null while nobody reads the screen.

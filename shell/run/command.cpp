@@ -1,6 +1,7 @@
 #include "shell/run/command.h"
 
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "base/handles.h"
@@ -103,18 +104,11 @@ int stopped(Shell& shell, int failure) {
   return 0;
 }
 
+// The body with the streams its redirections and pipe set, the programs
+// on the right of the pipe reading it meanwhile.
 template <typename Body>
-int runInShell(Shell& shell, const Pipeline& pipeline, const ExpandedSegment& head,
-               const BuiltinCommand& command, Body body) {
-  const bool last = pipeline.segments.size() == 1;
-  // Without a redirection or a pipe the streams stay as they are.
-  if (last && !head.redirects()) {
-    String args;
-    int failed = argumentsOf(shell, head, last, command, args);
-    return failed != 0 ? stopped(shell, failed) : body(args);
-  }
-  std::vector<Stage> rightSide;
-  if (int failed = buildStages(shell, pipeline, 1, head, rightSide)) return stopped(shell, failed);
+int runWithStreams(Shell& shell, const ExpandedSegment& head, bool last, const BuiltinCommand& command,
+                   const std::vector<Stage>& rightSide, Body& body) {
   // The pipe is closed before the programs are waited for: they read its
   // end first.
   std::unique_ptr<PipelineRun> run;
@@ -139,6 +133,133 @@ int runInShell(Shell& shell, const Pipeline& pipeline, const ExpandedSegment& he
   if (pipe != nullptr) finishPipe(shell, *pipe, *run);
   return result;
 }
+
+// What of the shell belongs to the work that runs now: its streams, its
+// depth of nesting and its output's order and feeds.
+struct RunState {
+  Writer* out = nullptr;
+  Writer* err = nullptr;
+  int16_t depth = 0;
+  OutputState output;
+};
+
+RunState runState(const Shell& shell) {
+  RunState state;
+  state.out = shell.out;
+  state.err = shell.err;
+  state.depth = nestingDepth;
+  state.output = outputState();
+  return state;
+}
+
+void putRunState(Shell& shell, const RunState& state) {
+  shell.out = state.out;
+  shell.err = state.err;
+  nestingDepth = state.depth;
+  setOutputState(state.output);
+}
+
+// A built-in or sub at the prompt that feeds programs, run aside by the
+// host: when the stop keys stop its programs, it waits as a job, and fg
+// takes it up again where it stood, in this shell. The head and the
+// stages are read only before it can first be set aside; the body is its
+// own copy.
+template <typename Body>
+class FeedAside : public host::AsideWork {
+ public:
+  FeedAside(Shell& runner, const ExpandedSegment& written, const BuiltinCommand& builtin,
+            const std::vector<Stage>& right, const Body& run)
+      : shell(runner), head(&written), command(builtin), rightSide(&right), body(run) {}
+
+  // The exit status it left.
+  int run() override {
+    try {
+      result = runWithStreams(shell, *head, false, command, *rightSide, body);
+    } catch (const std::bad_alloc&) {
+      reportOutOfMemory();
+      shell.exitStatus = 1;
+    }
+    ended = true;
+    return shell.exitStatus;
+  }
+  void comingIn() override {
+    flushPendingOutput();
+    shellState = runState(shell);
+    if (started) putRunState(shell, workState);
+    started = true;
+  }
+  // Set aside, what it may hold pending stays with it: its pipe does not
+  // take it now.
+  void goingOut() override {
+    if (ended) flushPendingOutput();
+    workState = runState(shell);
+    putRunState(shell, shellState);
+  }
+
+  // The body's result once it ended.
+  int result = 0;
+
+ private:
+  Shell& shell;
+  const ExpandedSegment* head;
+  const BuiltinCommand& command;
+  const std::vector<Stage>* rightSide;
+  Body body;
+  RunState shellState;
+  RunState workState;
+  bool started = false;
+  bool ended = false;
+};
+
+// The statement goes on as after a failure when the work was set aside.
+template <typename Body>
+int feedAside(Shell& shell, const Pipeline& pipeline, const ExpandedSegment& head,
+              const BuiltinCommand& command, const std::vector<Stage>& rightSide, const Body& body) {
+  auto work = std::make_shared<FeedAside<Body>>(shell, head, command, rightSide, body);
+  int job = 0;
+  host::runAside(*work, job);
+  if (job == 0) return work->result;
+  shell.exitStatus = host::StoppedStatus;
+  shellJobs().addStopped(job, pipeline.text, conErr, work);
+  return 0;
+}
+
+template <typename Body>
+int runInShell(Shell& shell, const Pipeline& pipeline, const ExpandedSegment& head,
+               const BuiltinCommand& command, Body body) {
+  const bool last = pipeline.segments.size() == 1;
+  // Without a redirection or a pipe the streams stay as they are.
+  if (last && !head.redirects()) {
+    String args;
+    int failed = argumentsOf(shell, head, last, command, args);
+    return failed != 0 ? stopped(shell, failed) : body(args);
+  }
+  std::vector<Stage> rightSide;
+  if (int failed = buildStages(shell, pipeline, 1, head, rightSide)) return stopped(shell, failed);
+  // Work of the prompt's own shell can be taken up again; a nested
+  // shell's (a script's, a loop body's) ends with its statement.
+  if (!rightSide.empty() && shell.ofThePrompt() && host::canRunAside())
+    return feedAside(shell, pipeline, head, command, rightSide, body);
+  return runWithStreams(shell, head, last, command, rightSide, body);
+}
+
+// A sub's call as a body: it holds the sub (a backquoted command that the
+// call's arguments run may define the sub anew) and the command word
+// itself, so that it may outlive the statement (work set aside).
+class SubCallBody {
+ public:
+  SubCallBody(Shell& runner, SubBody& sub, const String& commandWord)
+      : shell(&runner), hold(std::make_shared<SubHold>(sub)), word(commandWord) {}
+  int operator()(const String& args) const {
+    hold->body().call(*shell, word, args);
+    return 0;
+  }
+
+ private:
+  Shell* shell;
+  std::shared_ptr<SubHold> hold;
+  String word;
+};
 
 // How a sub's call is prepared: as a built-in that runs commands.
 const BuiltinCommand SubCall = {"", nullptr};
@@ -183,21 +304,17 @@ int runCommand(Shell& shell, const Pipeline& pipeline, const CommandWord* known)
       return road.defineBraceSub(shell, word, rest);
     }
     case Meaning::Builtin: {
-      const BuiltinCommand& command = *known->builtin;
-      int result = runInShell(shell, pipeline, head, command,
-                              [&](const String& args) { return command.function(shell, args); });
+      // By value: the body may outlive the statement (work set aside).
+      const BuiltinCommand* command = known->builtin;
+      Shell* runner = &shell;
+      int result = runInShell(shell, pipeline, head, *command, [command, runner](const String& args) {
+        return command->function(*runner, args);
+      });
       return result != 0 ? -1 : 0;
     }
-    case Meaning::Sub: {
-      // Held: a backquoted command that the call's arguments run may
-      // define the sub anew.
-      SubHold hold(*known->sub);
-      runInShell(shell, pipeline, head, SubCall, [&](const String& args) {
-        hold.body().call(shell, word, args);
-        return 0;
-      });
+    case Meaning::Sub:
+      runInShell(shell, pipeline, head, SubCall, SubCallBody(shell, *known->sub, word));
       return 0;
-    }
     default:
       runExternal(shell, pipeline, head);
       return 0;
@@ -209,16 +326,24 @@ void runProgramStage(Shell& shell, const Stage& stage, const String& text) {
   runStages(shell, &stage, 1, text);
 }
 
+// A loop's body is read before the copy is made, from where the shell
+// reads (the terminal, say, which the copy does not hold): the copy runs
+// it all, and the shell goes on after the loop's end.
 int runInBackground(Shell& shell, const Pipeline& pipeline, const CommandWord* known) {
+  std::unique_ptr<Shell> ahead;
+  if (known != nullptr && known->meaning == Meaning::Builtin && road.readBlockAhead != nullptr)
+    ahead.reset(road.readBlockAhead(shell, *known->builtin));
   // What the shell wrote comes out once, before the copy is made.
   flushPendingOutput();
   bool inCopy = false;
   int job = host::startShellCopy(inCopy);
   if (inCopy) {
+    Shell& runner = ahead != nullptr ? *ahead : shell;
+    CallerStreams streams(runner, shell);
     // The job's status is that of what it ran: 0 for built-ins alone.
-    shell.exitStatus = 0;
-    int result = runCommand(shell, pipeline, known);
-    host::endShellCopy(result == -1 && shell.exitCode >= 0 ? shell.exitCode : shell.exitStatus);
+    runner.exitStatus = 0;
+    int result = runCommand(runner, pipeline, known);
+    host::endShellCopy(result == -1 && runner.exitCode >= 0 ? runner.exitCode : runner.exitStatus);
   }
   if (job < 0) {
     reportSystemError("&");

@@ -30,8 +30,11 @@ Job& JobTable::add(int hostJob, const String& line, host::JobState state) {
   return jobs.back();
 }
 
-void JobTable::addStopped(int hostJob, const String& line, Writer& err) {
-  writeLine(err, add(hostJob, line, host::JobState::Stopped), "Stopped");
+void JobTable::addStopped(int hostJob, const String& line, Writer& err,
+                          std::shared_ptr<host::AsideWork> work) {
+  Job& job = add(hostJob, line, host::JobState::Stopped);
+  job.work = std::move(work);
+  writeLine(err, job, "Stopped");
 }
 
 void JobTable::addRunning(int hostJob, const String& line, Writer& err) {

@@ -4,6 +4,7 @@
 // needs the terminal); the host keeps their programs.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "base/string.h"
@@ -15,13 +16,17 @@ struct Job {
   int hostJob = 0;
   String line;
   host::JobState state = host::JobState::Running;
+  // The work of the shell's own that feeds the job's programs (a built-in
+  // set aside with them), kept while it is a job.
+  std::shared_ptr<host::AsideWork> work;
 };
 
 class JobTable {
  public:
   // The programs of `line` stopped as the host's job `hostJob`: a new job,
   // reported as "[N]+ Stopped  LINE".
-  void addStopped(int hostJob, const String& line, Writer& err);
+  void addStopped(int hostJob, const String& line, Writer& err,
+                  std::shared_ptr<host::AsideWork> work = nullptr);
   // They run in the background: a new job, reported as "[N] PID".
   void addRunning(int hostJob, const String& line, Writer& err);
   // The job a name names: "" or "+" the current one (the newest stopped

@@ -228,6 +228,14 @@ TEST_F(CommandColors, DoubleByteAndUtf8WordsAreColouredWhole) {
   EXPECT_EQ(colorsAfter("\xe3\x81\x82 x", 4, 30, false), (Colors{"32", "32", "", ""}));
 }
 
+// White space ends the word as it ends the runner's command word, even a
+// blank that a combining mark joins into one unit on the screen.
+TEST_F(CommandColors, AMarkOnTheBlankDoesNotJoinTheWords) {
+  TextEncodingScope utf8(TextEncoding::Utf8);
+  EXPECT_EQ(colorsAfter("ex \xcc\x81x", 4, 30, false), (Colors{"32", "32", "", ""}));
+  EXPECT_EQ(asked, 2);  // "e" and "ex"
+}
+
 // A word cut by the window's left edge keeps its colour in the mark too.
 TEST_F(CommandColors, TheEdgeMarksOfTheWordShareItsColour) {
   kinds["\x82\xa0\x82\xa0\x82\xa0\x82\xa0"] = CommandKind::Sub;

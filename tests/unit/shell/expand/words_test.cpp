@@ -324,4 +324,32 @@ TEST_F(ExpandTest, ExpandsTildeAndDotsWords) {
   EXPECT_STREQ("\"C:\\my home\"", out.text());
 }
 
+// The pieces of a text go through one after another, the quote state
+// carried from each into the next: a word starts after white space or at
+// a piece that follows it, never inside quotes opened in a piece before.
+TEST_F(ExpandTest, SpecialWordsAcrossPieces) {
+  setEnv("HOME", "H");
+  option("tilde", "");
+  option("dots", "");
+  const struct {
+    std::vector<const char*> pieces;
+    const char* out;
+  } cases[] = {
+      {{"~ a~ ~/x"}, "H a~ H/x"},
+      {{"a ", "~"}, "a H"},
+      {{"a", "~"}, "a~"},
+      {{"\"a ", "~\" ~"}, "\"a ~\" H"},
+      {{"x\"", "\" ..."}, "x\"\" ..\\.."},
+      {{"\t~\t...x"}, "\tH\t..\\..x"},
+      {{"\"~ ~\"~ ~"}, "\"~ ~\"~ H"},
+      {{"a.b ...", " .."}, "a.b ..\\.. .."},
+  };
+  for (const auto& c : cases) {
+    QuoteState quotes;
+    String out;
+    for (const char* piece : c.pieces) appendSpecialWords(piece, quotes, out);
+    EXPECT_STREQ(out.text(), c.out) << c.pieces.front();
+  }
+}
+
 }  // namespace
