@@ -128,7 +128,7 @@ String writtenWord(const char* word, int length) {
     return written;
   }
   char written[WordRoom];
-  mapWord(word, length, written, slashToBackslash);
+  mapWord(word, length, written, [](int c) { return slashToBackslash(c); });
   return String(written, length);
 }
 
