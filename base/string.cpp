@@ -109,14 +109,66 @@ static size_t blockSize(int capacity) {
   return offsetof(StringRep, text) + static_cast<size_t>(capacity) + 2;
 }
 
-// A new private block holding `count` bytes of p, capacity count + 16.
+namespace {
+
+// Small blocks let go of, kept for the next small text: most texts a
+// statement makes are short and live as long as the statement, so a
+// script's every line would otherwise cost allocations and releases. A
+// sanitizer build keeps none, so that it sees every use of a released
+// block.
+class KeptBlocks {
+ public:
+  // A kept block with room for `capacity` bytes, or null.
+  StringRep* take(int capacity) {
+    for (int i = count_; i-- > 0;) {
+      StringRep* block = blocks_[i];
+      if (block->capacity < capacity) continue;
+      blocks_[i] = blocks_[--count_];
+      return block;
+    }
+    return nullptr;
+  }
+  // False when the block is not kept (it is to be released).
+  bool keep(StringRep* block) {
+    if (!Enabled || block->capacity > Largest || count_ == Room) return false;
+    blocks_[count_++] = block;
+    return true;
+  }
+  static bool small(int capacity) { return Enabled && capacity <= Largest; }
+
+ private:
+#if defined(__SANITIZE_ADDRESS__)
+  static constexpr bool Enabled = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  static constexpr bool Enabled = false;
+#else
+  static constexpr bool Enabled = true;
+#endif
+#else
+  static constexpr bool Enabled = true;
+#endif
+  static constexpr int Largest = 64;
+  static constexpr int Room = 8;
+  StringRep* blocks_[Room] = {};
+  int count_ = 0;
+};
+
+// Initialised as a constant, before any string is made.
+KeptBlocks keptBlocks;
+
+}  // namespace
+
+// A new private block holding `count` bytes of p, capacity count + 16 (a
+// kept block may be larger: its room past that goes unused).
 static StringRep* newBlock(const char* p, int count) {
   int capacity = count + 16;
-  auto* rep = static_cast<StringRep*>(std::malloc(blockSize(capacity)));
+  StringRep* rep = KeptBlocks::small(capacity) ? keptBlocks.take(capacity) : nullptr;
+  if (rep == nullptr) rep = static_cast<StringRep*>(std::malloc(blockSize(capacity)));
   if (!rep) return nullptr;
+  rep->capacity = capacity;
   rep->refs = 1;
   rep->length = count;
-  rep->capacity = capacity;
   if (count > 0) std::memcpy(rep->text, p, count);
   rep->text[count] = 0;
   return rep;
@@ -124,7 +176,9 @@ static StringRep* newBlock(const char* p, int count) {
 
 // ---- Construction and assignment ----------------------------------------
 
-void String::freeBlock(StringRep* block) { std::free(block); }
+void String::freeBlock(StringRep* block) {
+  if (!keptBlocks.keep(block)) std::free(block);
+}
 
 String::String(const char* s) : rep(&emptyRep) { assign(s); }
 

@@ -25,10 +25,13 @@ repeat() { # count text file
 repeat 2000 print "$WORK/prints.zyx"
 repeat 2000 echo "$WORK/prints.sh"
 repeat 300 /bin/true "$WORK/trues.zyx"
-# The shell's own cost of a program line: scripts of 100 and 200 of them.
+# The shell's own cost of a program line: scripts of 100 and 200 of them,
+# named by their path and found along PATH.
 for count in 100 200; do
   repeat "$count" /bin/true "$WORK/programs-$count.zyx"
   cp "$WORK/programs-$count.zyx" "$WORK/programs-$count.sh"
+  repeat "$count" "expr 1 +" "$WORK/searched-$count.zyx"
+  cp "$WORK/searched-$count.zyx" "$WORK/searched-$count.sh"
 done
 cp "$WORK/trues.zyx" "$WORK/trues.sh"
 # The same number of programs found along PATH.
@@ -136,30 +139,27 @@ script_instructions() { # file
     *) instructions dash "$1" ;;
   esac
 }
-per_iteration() { # script-prefix suffix
-  small=$(script_instructions "$WORK/$1-1000.$2")
-  large=$(script_instructions "$WORK/$1-2000.$2")
-  awk -v a="$small" -v b="$large" 'BEGIN { if (a > 0 && b > 0) printf "%d", (b - a) / 1000; else print "-" }'
+per_iteration() { # script-prefix suffix [small-count]
+  n=${3:-1000}
+  small=$(script_instructions "$WORK/$1-$n.$2")
+  large=$(script_instructions "$WORK/$1-$((2 * n)).$2")
+  awk -v a="$small" -v b="$large" -v n="$n" 'BEGIN { if (a > 0 && b > 0) printf "%d", (b - a) / n; else print "-" }'
 }
-instruction_row() { # name script-prefix
-  z=$(per_iteration "$2" zyx)
-  d=$(per_iteration "$2" sh)
+instruction_row() { # name script-prefix [small-count]
+  z=$(per_iteration "$2" zyx "${3:-1000}")
+  d=$(per_iteration "$2" sh "${3:-1000}")
   printf '%-22s %10s %10s %9s\n' "$1" "$z" "$d" "$(ratio "$z" "$d")"
 }
 if command -v valgrind >/dev/null 2>&1; then
-  echo "instructions (callgrind): per iteration, from 1,000 and 2,000; start-up whole"
+  echo "instructions (callgrind): per iteration, from 1,000 and 2,000 (programs: 100 and 200); start-up whole"
   printf '%-22s %10s %10s %9s\n' workload zyxsh dash /dash
   instruction_row "foreach iteration" loop
   instruction_row "foreach > NUL" null
   instruction_row "sub call" calls
-  # callgrind follows no child: what is counted is the shell's own.
-  small=$(script_instructions "$WORK/programs-100.zyx")
-  large=$(script_instructions "$WORK/programs-200.zyx")
-  z=$(awk -v a="$small" -v b="$large" 'BEGIN { printf "%d", (b - a) / 100 }')
-  small=$(script_instructions "$WORK/programs-100.sh")
-  large=$(script_instructions "$WORK/programs-200.sh")
-  d=$(awk -v a="$small" -v b="$large" 'BEGIN { printf "%d", (b - a) / 100 }')
-  printf '%-22s %10s %10s %9s\n' "program line" "$z" "$d" "$(ratio "$z" "$d")"
+  # callgrind follows no child: what is counted is the shell's own, for
+  # one more line of 100 and 200 program lines.
+  instruction_row "program line" programs 100
+  instruction_row "program along PATH" searched 100
   z=$(instructions "$ZYXSH" -e 'print hi')
   d=$(instructions dash -c 'echo hi')
   printf '%-22s %10s %10s %9s\n' "startup" "$z" "$d" "$(ratio "$z" "$d")"

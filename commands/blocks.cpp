@@ -7,6 +7,8 @@
 #include "commands/builtins.h"
 #include "shell/read/bodies.h"
 #include "shell/read/shells.h"
+#include "shell/road.h"
+#include "shell/run/builtins.h"
 
 // ---- Subs --------------------------------------------------------------------
 
@@ -142,3 +144,19 @@ int builtinForeach(Shell& shell, const String& args) {
   if (optionTable.put(name, saved) != 0) delete saved;
   return 0;
 }
+
+namespace {
+
+// The copy runs the whole loop, and the shell goes on after its end.
+Shell* loopBodyAhead(Shell& shell, const BuiltinCommand& command) {
+  if (command.function != builtinForeach) return nullptr;
+  auto* ahead = new BufferedShell;
+  collectBlock(shell, *ahead, "foreach>", "foreach", "end");
+  ahead->addStatement(String("end"));
+  ahead->replaceArguments(copyArguments(shell));
+  return ahead;
+}
+
+[[maybe_unused]] const bool registered = (road.readBlockAhead = loopBodyAhead, true);
+
+}  // namespace

@@ -61,7 +61,7 @@ int skipBlock(Shell& shell, const char* prompt, bool stopAtElse) {
   String statement;
   for (;;) {
     statement.release();
-    if (getStatement(shell, statement) < 0) {
+    if (getStatement(shell, statement) < 0 || !readDocuments(shell, statement, nullptr)) {
       shell.popPrompt();
       return -1;
     }

@@ -286,7 +286,9 @@ int runDirect(const std::vector<std::string>& words);
 // built-in it runs in feeds them), else the shell's group; Background, a
 // group of its own that never holds the terminal, for a job started in
 // the background. Only the programs of a run that began under job control
-// and outside such a pipe are a job that the stop key stops.
+// and outside such a pipe are a job that the stop key stops. Inside work
+// run aside (runAside) the first Shell run is that work's job, a group of
+// its own, and every later run joins it.
 enum class Grouping { Shell, Own, Alone, Background };
 
 // The programs of one pipeline, running together. Each start takes the

@@ -1,3 +1,3 @@
 #include "shell/road.h"
 
-Road road = {nullptr, nullptr};
+Road road = {nullptr, nullptr, nullptr};

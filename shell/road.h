@@ -8,6 +8,7 @@
 #include "base/string.h"
 
 class Shell;
+struct BuiltinCommand;
 
 struct Road {
   // Runs the statements of a line one after another, up to its end or a
@@ -16,6 +17,12 @@ struct Road {
   // Defines a sub from "name{" and the rest of its statement, reading the
   // block's lines from the shell (read/bodies.cpp). Returns 0.
   int (*defineBraceSub)(Shell& shell, const String& word, const String& rest);
+  // For a built-in sent to a copy of the shell (`&`) that reads a block
+  // of lines after its statement (a loop's body): the block read from
+  // the shell now, before the copy is made, as a shell that hands out its
+  // statements and then the block's end, with the shell's arguments; null
+  // for a built-in without a block (commands/blocks.cpp).
+  Shell* (*readBlockAhead)(Shell& shell, const BuiltinCommand& command);
 };
 
 // Constant-initialised, so that the registrations of the phases may run in

@@ -275,6 +275,8 @@ pid_t asideLeader(const Aside& aside) { return aside.job != nullptr ? aside.job-
 
 void deleteAside(Aside* aside) { delete aside; }
 
+void leaveAsideInCopy() { current = nullptr; }
+
 }  // namespace detail
 
 bool canRunAside() { return jobControl() && detail::current == nullptr && detail::ownGroupsAllowed(); }

@@ -209,8 +209,24 @@ bool readUnquotedWords(const char* dosLine, std::vector<std::string>& words) {
       continue;
     }
     if (driveBeforeSeparator(p)) p += 2;
-    words.emplace_back();
-    appendSpan(words.back(), p, true, [](const char* c, int) { return isBlank(*c); });
+    // The word is taken whole, then each backslash that starts a character
+    // in it becomes "/": where the walk found them, or, past the first
+    // few, in a walk of the word (a blank or the end bounds its last
+    // character alike).
+    const char* start = p;
+    const int Noted = 16;
+    int separators[Noted];
+    int found = 0;
+    for (; *p != '\0' && !isBlank(*p); p += characterSize(p))
+      if (*p == '\\' && found++ < Noted) separators[found - 1] = static_cast<int>(p - start);
+    words.emplace_back(start, static_cast<size_t>(p - start));
+    std::string& word = words.back();
+    if (found <= Noted) {
+      for (int i = 0; i < found; ++i) word[static_cast<size_t>(separators[i])] = '/';
+      continue;
+    }
+    for (size_t i = 0; i < word.size(); i += static_cast<size_t>(characterSize(&word[i])))
+      if (word[i] == '\\') word[i] = '/';
   }
   return true;
 }

@@ -3,11 +3,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <iterator>
+#include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "platform/posix/internal.h"
@@ -20,8 +21,7 @@ namespace detail {
 namespace {
 
 // Words the interpreter runs itself in command position: the keywords and
-// the built-ins of the common /bin/sh implementations, in byte order for
-// the binary search.
+// the built-ins of the common /bin/sh implementations, in byte order.
 constexpr const char* InterpreterWords[] = {
     "!", ".", ":", "[", "[[", "]]", "alias", "bg", "bind", "break", "builtin", "caller",
     "case", "cd", "chdir", "command", "compgen", "complete", "continue", "declare", "dirs",
@@ -34,29 +34,13 @@ constexpr const char* InterpreterWords[] = {
     "}",
 };
 
-// strcmp's order, for the check below.
-constexpr bool bytesBefore(const char* a, const char* b) {
-  while (*a != '\0' && *a == *b) {
-    ++a;
-    ++b;
-  }
-  return static_cast<unsigned char>(*a) < static_cast<unsigned char>(*b);
-}
-
-constexpr bool inByteOrder() {
-  for (size_t i = 1; i < std::size(InterpreterWords); ++i)
-    if (!bytesBefore(InterpreterWords[i - 1], InterpreterWords[i])) return false;
-  return true;
-}
-static_assert(inByteOrder(), "InterpreterWords must stay in byte order");
-
 bool isInterpreterWord(const std::string& word) {
-  // None of them names a path.
+  // None of them names a path; the others are looked up by hash, since a
+  // program line asks at every start.
   if (word.find('/') != std::string::npos) return false;
-  const auto end = std::end(InterpreterWords);
-  const auto at = std::lower_bound(std::begin(InterpreterWords), end, word.c_str(),
-                                   [](const char* a, const char* b) { return std::strcmp(a, b) < 0; });
-  return at != end && word == *at;
+  static const std::unordered_set<std::string_view> words(std::begin(InterpreterWords),
+                                                          std::end(InterpreterWords));
+  return words.count(word) != 0;
 }
 
 bool isExecutableFile(const std::string& path) {
@@ -97,10 +81,15 @@ class ProgramHits {
   // makes the shell look again, as after a new program was put on PATH)
   // and, when PATH holds a relative directory, in the current directory.
   void follow(const char* path) {
-    if (known_ && path_ == path && assignmentsSeen_ == pathAssignments &&
-        (!relative_ || directorySeen_ == directoryChanges))
+    // The same entry of the environment holds the same text: no entry is
+    // written over in place, so the text is compared only for another.
+    if (known_ && (path == pathSeen_ || path_ == path) && assignmentsSeen_ == pathAssignments &&
+        (!relative_ || directorySeen_ == directoryChanges)) {
+      pathSeen_ = path;
       return;
+    }
     known_ = true;
+    pathSeen_ = path;
     hits_.clear();
     path_ = path;
     relative_ = holdsRelativeDirectory(path);
@@ -128,6 +117,7 @@ class ProgramHits {
   }
 
   bool known_ = false;
+  const char* pathSeen_ = nullptr;
   std::string path_;
   bool relative_ = false;
   unsigned assignmentsSeen_ = 0;
@@ -260,7 +250,11 @@ bool findProgramOnPath(const std::string& name, std::string& found) {
 }
 
 bool findProgramAlong(const std::string& name, const char* path, std::string& found) {
-  if (name.find('/') != std::string::npos) return findProgram(name, nullptr, found);
+  // A name holding "/" is the file (findProgram).
+  if (name.find('/') != std::string::npos) {
+    found = name;
+    return true;
+  }
   if (path == nullptr) return false;
   ProgramHits& hits = programHits();
   hits.follow(path);

@@ -92,6 +92,7 @@ void becomeCopy() {
   for (auto& entry : jobTable) entry.second.release();
   jobTable.clear();
   asideTable.clear();
+  detail::leaveAsideInCopy();
 }
 
 pid_t forkCopy() {

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include "platform/posix/command_line.h"
 #include "platform/posix/direct_start.h"
@@ -158,8 +159,37 @@ bool isJobStop(int stopSignal) {
 
 }  // namespace
 
+namespace {
+
+// The block of one object of type T, kept from its release for the next
+// allocation: a script's program lines start one run after another, and
+// each would cost an allocation and its release.
+template <typename T>
+class KeptBlock {
+ public:
+  static void* take(size_t size) {
+    if (size != sizeof(T) || kept_ == nullptr) return ::operator new(size);
+    return std::exchange(kept_, nullptr);
+  }
+  static void give(void* block, size_t size) {
+    if (size == sizeof(T) && kept_ == nullptr)
+      kept_ = block;
+    else
+      ::operator delete(block);
+  }
+
+ private:
+  static inline void* kept_ = nullptr;
+};
+
+}  // namespace
+
 // Standard output and error of the C library come out first.
 ProgramRun::Watch::Watch() : flushed(), normalMode(), signals() {}
+
+void* ProgramRun::Watch::operator new(size_t size) { return KeptBlock<Watch>::take(size); }
+
+void ProgramRun::Watch::operator delete(void* block, size_t size) { KeptBlock<Watch>::give(block, size); }
 
 ProgramRun::Watch::Flushed::Flushed() {
   std::fflush(stdout);
@@ -217,6 +247,18 @@ bool ownGroup(Grouping grouping, AsideRole role) {
 
 }  // namespace
 
+namespace {
+
+// The room of the last run's list of children, for the next run: a
+// script's program lines run one after another.
+template <typename List>
+List& spareList() {
+  static List spare;
+  return spare;
+}
+
+}  // namespace
+
 // The job of work run aside takes the terminal only once the work writes
 // or waits: until then the shell may read the lines of a loop's body.
 ProgramRun::ProgramRun(Grouping grouping)
@@ -227,6 +269,7 @@ ProgramRun::ProgramRun(Grouping grouping)
       job_(jobControl() && shellGroupRuns == 0),
       inShellGroup_(!group_.own()),
       watched_(inShellGroup_ && grouping == Grouping::Shell) {
+  children_.swap(spareList<decltype(children_)>());
   if (inShellGroup_) ++shellGroupRuns;
   if (watched_ && ++watchedRuns == 1) watchShellGroup(true);
 }
@@ -235,6 +278,9 @@ ProgramRun::~ProgramRun() {
   waitAll();
   leaveShellGroup();
   if (aside_.role == AsideRole::Job) asideJobEnded(this);
+  auto& spare = spareList<decltype(children_)>();
+  children_.clear();
+  if (spare.capacity() < children_.capacity()) spare.swap(children_);
 }
 
 // Only a shell blocked in a write into the pipe of a stopped program can
@@ -493,6 +539,8 @@ int runDirect(const std::vector<std::string>& words) {
 
 struct ProgramGroup::Running : ProgramRun {
   explicit Running(Grouping grouping) : ProgramRun(grouping) {}
+  static void* operator new(size_t size) { return detail::KeptBlock<Running>::take(size); }
+  static void operator delete(void* block, size_t size) { detail::KeptBlock<Running>::give(block, size); }
 };
 
 ProgramGroup::ProgramGroup(Grouping grouping) : running_(new Running(grouping)) {}

@@ -98,6 +98,9 @@ class ProgramRun {
   // What holds while the shell waits.
   struct Watch {
     Watch();
+    // The block of the last watch is kept for the next (processes.cpp).
+    static void* operator new(size_t size);
+    static void operator delete(void* block, size_t size);
     struct Flushed {
       Flushed();
     } flushed;
@@ -164,6 +167,9 @@ bool resumeAside(Aside& aside, int& result);
 void hangUpAside(Aside& aside);
 pid_t asideLeader(const Aside& aside);
 void deleteAside(Aside* aside);
+// In a copy of the shell made inside such work: the copy runs on the
+// work's stack as its own program, and nothing of it is set aside.
+void leaveAsideInCopy();
 // The job table of the host (jobs.cpp) keeps work set aside as a job.
 int adoptAside(Aside* aside);
 

@@ -88,26 +88,48 @@ WordSpan spanOf(const String& text) {
   return span;
 }
 
-// True when the alias step leaves the word as it is: it names no alias,
-// and without a "." it has no suffix. Short words are looked at in place.
-bool plainWord(const char* word, int length) {
-  const int Room = 64;
-  if (length >= Room || std::memchr(word, '.', static_cast<size_t>(length)) != nullptr) return false;
-  if (aliasTable.size() == 0) return true;
-  // The key as rewriteSegment makes it: characters of one byte mapped, the
-  // others as they are.
-  char key[Room];
+// Words up to this length are mapped in place, on the stack.
+const int WordRoom = 64;
+
+// The word of `length` bytes at `word` into `out` (room for length + 1) as
+// the alias step maps it: characters of one byte by `map`, the others as
+// they are.
+template <typename Map>
+void mapWord(const char* word, int length, char* out, Map map) {
   for (int i = 0; i < length;) {
     int size = characterSize(word + i);
     if (size > length - i) size = length - i;
     if (size == 1)
-      key[i] = static_cast<char>(toLowerAscii(slashToBackslash(static_cast<unsigned char>(word[i]))));
+      out[i] = static_cast<char>(map(static_cast<unsigned char>(word[i])));
     else
-      std::memcpy(key + i, word + i, static_cast<size_t>(size));
+      std::memcpy(out + i, word + i, static_cast<size_t>(size));
     i += size;
   }
-  key[length] = '\0';
+  out[length] = '\0';
+}
+
+// True when the alias step leaves the word as it is: it names no alias,
+// and without a "." it has no suffix. Short words are looked at in place.
+bool plainWord(const char* word, int length) {
+  if (length >= WordRoom || std::memchr(word, '.', static_cast<size_t>(length)) != nullptr)
+    return false;
+  if (aliasTable.size() == 0) return true;
+  // The key as rewriteSegment makes it.
+  char key[WordRoom];
+  mapWord(word, length, key, [](int c) { return toLowerAscii(slashToBackslash(c)); });
   return aliasTable.get(key) == nullptr;
+}
+
+// The command word as the alias step writes it: every "/" a backslash.
+String writtenWord(const char* word, int length) {
+  if (length >= WordRoom) {
+    String written(word, length);
+    written.mapChars(slashToBackslash);
+    return written;
+  }
+  char written[WordRoom];
+  mapWord(word, length, written, [](int c) { return slashToBackslash(c); });
+  return String(written, length);
 }
 
 // True when the text already is what the alias step writes for a word that
@@ -137,9 +159,8 @@ SegmentRewrite rewriteCut(const PipeCut& cut, String& segment) {
     segment = text;  // shared, not copied
     return SegmentRewrite::Written;
   }
-  String word(t + span.wordStart, span.wordEnd - span.wordStart);
+  String word = writtenWord(t + span.wordStart, span.wordEnd - span.wordStart);
   String args(t + span.restStart, span.restEnd - span.restStart);
-  word.mapChars(slashToBackslash);
   // A plain word names no alias and, without a ".", has no suffix: what
   // rewriteSegment writes for it is the word, a blank and the rest.
   SegmentRewrite rewrite = SegmentRewrite::Written;
@@ -302,9 +323,7 @@ bool readPlainLine(const String& text, PlainLine& line) {
   if (length == 0 || t[span.wordStart] == ':' ||
       (length == 2 && t[span.wordStart + 1] == ':' && span.restStart == span.restEnd))
     return false;
-  line.word.assign(t + span.wordStart, length);
-  if (std::memchr(t + span.wordStart, '/', static_cast<size_t>(length)) != nullptr)
-    line.word.mapChars(slashToBackslash);
+  line.word = writtenWord(t + span.wordStart, length);
   const bool plain = plainWord(t + span.wordStart, length);
   if (plain) {
     resolveCommandWord(line.word, line.meaning);

@@ -134,27 +134,13 @@ bool firstWordIs(const String& statement, const char* word) {
   return blankOrEnd(*t);
 }
 
-// The lines of the statement's here-documents, as the command will read
-// them when it runs: from the source, one document after the other, each
-// up to its end word (the prompt is the end word and ">" meanwhile). False
-// when the input ended first.
+// The lines of the statement's here-documents, kept in the body as
+// document lines. False when the input ended first.
 bool collectDocuments(Shell& source, BufferedShell& body, const String& statement) {
-  std::vector<String> endWords;
-  documentEndWords(statement, endWords);
-  for (const String& endWord : endWords) {
-    String prompt(endWord);
-    prompt.append(">");
-    source.pushPrompt(prompt.text());
-    String line;
-    int result;
-    while ((result = source.readLine(line)) >= 0) {
-      body.addDocumentLine(line);
-      if (line == endWord) break;
-    }
-    source.popPrompt();
-    if (result < 0) return false;
-  }
-  return true;
+  std::vector<String> lines;
+  const bool whole = readDocuments(source, statement, &lines);
+  for (const String& line : lines) body.addDocumentLine(line);
+  return whole;
 }
 
 }  // namespace

@@ -122,6 +122,7 @@ int ScriptShell::gotoLabel(const String& name) {
   String statement;
   while (getStatement(*this, statement) >= 0) {
     String label = labelOf(statement);
+    if (label.empty() && !readDocuments(*this, statement, nullptr)) break;
     statement.release();
     if (label.empty()) continue;
     setLabel(label);
@@ -367,4 +368,23 @@ int getStatement(Shell& shell, String& statement) {
   }
   splitPending(shell, statement);
   return 0;
+}
+
+bool readDocuments(Shell& shell, const String& statement, std::vector<String>* lines) {
+  std::vector<String> endWords;
+  documentEndWords(statement, endWords);
+  for (const String& endWord : endWords) {
+    String prompt(endWord);
+    prompt.append(">");
+    shell.pushPrompt(prompt.text());
+    String line;
+    int result;
+    while ((result = shell.readLine(line)) >= 0) {
+      if (lines != nullptr) lines->push_back(line);
+      if (line == endWord) break;
+    }
+    shell.popPrompt();
+    if (result < 0) return false;
+  }
+  return true;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdio>
+#include <vector>
 
 #include "shell/shell.h"
 
@@ -50,6 +51,14 @@ class ScriptShell : public Shell {
 int runShell(Shell& shell);
 // 0 with the next statement (possibly empty); negative at the end of input.
 int getStatement(Shell& shell, String& statement);
+// Reads the lines of the statement's here-documents that follow it in the
+// shell's input, one document after the other, each up to its end word
+// (the prompt is the end word and ">" meanwhile), as the command reads
+// them when it runs. Each line goes to `lines`, or is dropped when that is
+// null: a statement that is read and not run (a block that is skipped, a
+// label searched for) takes its documents along, so that none of their
+// lines is taken for a statement. False when the input ended first.
+bool readDocuments(Shell& shell, const String& statement, std::vector<String>* lines);
 // Whether getStatement, reading a statement that was prepared when it was
 // read (a stored body line) as a line now, would make something else of
 // it, after a line before it set a switch: brace expansion changes it

@@ -326,16 +326,24 @@ void runProgramStage(Shell& shell, const Stage& stage, const String& text) {
   runStages(shell, &stage, 1, text);
 }
 
+// A loop's body is read before the copy is made, from where the shell
+// reads (the terminal, say, which the copy does not hold): the copy runs
+// it all, and the shell goes on after the loop's end.
 int runInBackground(Shell& shell, const Pipeline& pipeline, const CommandWord* known) {
+  std::unique_ptr<Shell> ahead;
+  if (known != nullptr && known->meaning == Meaning::Builtin && road.readBlockAhead != nullptr)
+    ahead.reset(road.readBlockAhead(shell, *known->builtin));
   // What the shell wrote comes out once, before the copy is made.
   flushPendingOutput();
   bool inCopy = false;
   int job = host::startShellCopy(inCopy);
   if (inCopy) {
+    Shell& runner = ahead != nullptr ? *ahead : shell;
+    CallerStreams streams(runner, shell);
     // The job's status is that of what it ran: 0 for built-ins alone.
-    shell.exitStatus = 0;
-    int result = runCommand(shell, pipeline, known);
-    host::endShellCopy(result == -1 && shell.exitCode >= 0 ? shell.exitCode : shell.exitStatus);
+    runner.exitStatus = 0;
+    int result = runCommand(runner, pipeline, known);
+    host::endShellCopy(result == -1 && runner.exitCode >= 0 ? runner.exitCode : runner.exitStatus);
   }
   if (job < 0) {
     reportSystemError("&");

@@ -185,6 +185,25 @@ TEST(StringGrowth, ALargeBlockAtLeastDoubles) {
   EXPECT_LE(moves, 8);
 }
 
+// A small block let go of is kept for a later small text, but only for
+// one that fits in it; whatever block a text gets, its room is its count
+// plus sixteen, and it grows from there as any other.
+TEST(StringGrowth, AReleasedSmallBlockServesOnlyATextThatFitsInIt) {
+  const StringRep* released;
+  {
+    String small(std::string(30, 'a').c_str());
+    released = representationOf(small);
+  }
+  String larger(std::string(40, 'b').c_str());
+  EXPECT_NE(released, representationOf(larger));
+  EXPECT_EQ(56, capacityOf(larger));
+  String fits("cd");
+  EXPECT_EQ(18, capacityOf(fits));
+  fits.append(std::string(60, 'e').c_str());
+  EXPECT_EQ("cd" + std::string(60, 'e'), bytes(fits));
+  EXPECT_EQ(std::string(40, 'b'), bytes(larger));
+}
+
 TEST(StringGrowth, EraseLastKeepsAnEmptyHeapBlockThatAppendsReuse) {
   String s("x");
   const StringRep* block = representationOf(s);
