@@ -113,23 +113,41 @@ namespace {
 // A history this short is walked whole: an index would gain nothing.
 constexpr int ShortHistory = 1024;
 
-// The first `length` bytes of `text` (1 to 3) below its length.
+// The first `length` bytes of `text` (1 to 3), its length above them.
 uint32_t prefixKey(const char* text, int length) {
-  uint32_t key = static_cast<uint32_t>(length);
-  for (int i = 0; i < length; ++i) key = key << 8 | static_cast<unsigned char>(text[i]);
-  return key;
+  uint32_t bytes = 0;
+  for (int i = 0; i < length; ++i) bytes = bytes << 8 | static_cast<unsigned char>(text[i]);
+  return static_cast<uint32_t>(length) << 24 | bytes;
 }
 
 }  // namespace
+
+std::vector<int>& History::PrefixIndex::runFor(uint32_t key, int length) {
+  if (lastRun[length - 1] == nullptr || lastKey[length - 1] != key) {
+    lastRun[length - 1] = &runs[key];
+    lastKey[length - 1] = key;
+  }
+  return *lastRun[length - 1];
+}
+
+void History::PrefixIndex::clear() {
+  std::unordered_map<uint32_t, std::vector<int>>().swap(runs);
+  indexed = 0;
+  for (auto*& run : lastRun) run = nullptr;
+}
 
 // Adds or removes the entry in its runs, keeping each ascending: an entry
 // newer than every other one in a run (the common case) goes to its end.
 void History::indexEntry(int slot, bool add) const {
   const String& entry = *stringAt(slot);
-  for (int k = 1; k <= 3 && k <= entry.length(); ++k) {
-    const uint32_t key = prefixKey(entry.text(), k);
+  const char* text = entry.text();
+  const int lengths = std::min(entry.length(), 3);
+  uint32_t bytes = 0;
+  for (int k = 1; k <= lengths; ++k) {
+    bytes = bytes << 8 | static_cast<unsigned char>(text[k - 1]);
+    const uint32_t key = static_cast<uint32_t>(k) << 24 | bytes;
     if (add) {
-      std::vector<int>& run = prefixes.runs[key];
+      std::vector<int>& run = prefixes.runFor(key, k);
       if (run.empty() || run.back() < slot) run.push_back(slot);
       else run.insert(std::lower_bound(run.begin(), run.end(), slot), slot);
       continue;
@@ -150,8 +168,7 @@ bool History::updatePrefixIndex() const {
     // In ascending order of index: each entry goes to the end of its runs.
     for (; prefixes.indexed < wanted; ++prefixes.indexed) indexEntry(prefixes.indexed, true);
   } catch (const std::bad_alloc&) {
-    std::unordered_map<uint32_t, std::vector<int>>().swap(prefixes.runs);
-    prefixes.indexed = 0;
+    prefixes.clear();
     return false;
   }
   return true;

@@ -61,6 +61,13 @@ class History : public Vector {
   struct PrefixIndex {
     std::unordered_map<uint32_t, std::vector<int>> runs;
     int indexed = 0;
+    // The run each length added to last, and its key: entries that follow
+    // one another often share their first bytes. A run, once made, stays
+    // where it is until the whole index goes.
+    uint32_t lastKey[3] = {};
+    std::vector<int>* lastRun[3] = {};
+    std::vector<int>& runFor(uint32_t key, int length);
+    void clear();
   };
   void indexEntry(int slot, bool add) const;
   bool updatePrefixIndex() const;
