@@ -139,6 +139,12 @@ class KeptBlocks {
  private:
 #if defined(__SANITIZE_ADDRESS__)
   static constexpr bool Enabled = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  static constexpr bool Enabled = false;
+#else
+  static constexpr bool Enabled = true;
+#endif
 #else
   static constexpr bool Enabled = true;
 #endif
