@@ -66,6 +66,52 @@ TEST(RunAside, WorkSetAsideAtAStopGoesOnWhereItStood) {
   EXPECT_EQ(host::continueInForeground(job), -1);
 }
 
+// Work whose job (a program reading the work's pipe) runs on while a
+// program the work starts later stops itself: that program joined the
+// job's group, the work is set aside in the wait for it alone, and taken
+// up again it waits on for it, then for the job.
+class JoiningWork : public host::AsideWork {
+ public:
+  explicit JoiningWork(const std::string& file) : groupFile(file) {}
+  int run() override {
+    int readEnd = -1, writeEnd = -1;
+    EXPECT_EQ(host::makePipe(readEnd, writeEnd), 0);
+    int savedIn = dup(0);
+    dup2(readEnd, 0);
+    close(readEnd);
+    host::ProgramGroup job(host::Grouping::Shell);
+    EXPECT_EQ(job.startDirect({"/bin/sh", "-c", "cat > /dev/null; exit 4"}), 0);
+    dup2(savedIn, 0);
+    close(savedIn);
+    host::ProgramGroup later(host::Grouping::Alone);
+    EXPECT_EQ(later.startDirect({"/bin/sh", "-c",
+                                 "cut -d' ' -f5 /proc/$$/stat > " + groupFile + "; kill -TSTP $$; exit 6"}),
+              0);
+    steps.push_back("later " + std::to_string(later.wait()));
+    close(writeEnd);
+    steps.push_back("job " + std::to_string(job.wait()));
+    return 0;
+  }
+  void comingIn() override {}
+  void goingOut() override {}
+
+  std::string groupFile;
+  std::vector<std::string> steps;
+};
+
+TEST(RunAside, ProgramsStartedLaterJoinTheJob) {
+  if (access("/proc/self/stat", R_OK) != 0) GTEST_SKIP() << "no /proc";
+  TempDir dir;
+  JoiningWork work(dir.file("group"));
+  int job = -1;
+  ASSERT_EQ(host::runAside(work, job), host::StoppedStatus);
+  ASSERT_GT(job, 0);
+  EXPECT_TRUE(work.steps.empty());
+  EXPECT_EQ(dir.read("group"), std::to_string(host::jobProcess(job)) + "\n");
+  EXPECT_EQ(host::continueInForeground(job), 0);
+  EXPECT_EQ(work.steps, (std::vector<std::string>{"later 6", "job 4"}));
+}
+
 // Work that nothing stops ends in the one run, as no job.
 TEST(RunAside, WorkThatEndsIsNoJob) {
   struct Ending : host::AsideWork {
