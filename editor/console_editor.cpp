@@ -6,7 +6,6 @@
 #include "base/colors.h"
 #include "base/writer.h"
 #include "editor/keymap.h"
-#include "editor/keys.h"
 #include "platform/host.h"
 
 ConsoleLineEditor::ConsoleLineEditor() : LineEditor(commandFor) {
@@ -17,7 +16,7 @@ ConsoleLineEditor::ConsoleLineEditor() : LineEditor(commandFor) {
 int ConsoleLineEditor::getKey() {
   for (;;) {
     fflush(stdout);
-    int key = readKey();
+    int key = host::readConsoleKey();
     if (key == host::ConsolePaste) return PastedKey;
     if (key != host::ConsoleChanged) return key;
     redrawAfter(host::takeConsoleChanges());
@@ -71,7 +70,7 @@ int ConsoleLineEditor::runProgram(const String& dosLine) {
   return status;
 }
 
-bool TerminalScreen::keyWaiting() const { return ::keyWaiting(); }
+bool TerminalScreen::keyWaiting() const { return host::consoleInputWaiting(); }
 
 void TerminalScreen::put(char c) { conOut.put(c); }
 

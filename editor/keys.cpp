@@ -1,7 +1,6 @@
 #include "editor/keys.h"
 
 #include "base/string.h"
-#include "platform/host.h"
 
 // Sorted by name; the codes are those the console reports for each key.
 const KeyName keyNameTable[KeyNameCount] = {
@@ -59,48 +58,6 @@ const KeyName keyNameTable[KeyNameCount] = {
     {"SHIFT_F7", 0x15A}, {"SHIFT_F8", 0x15B}, {"SHIFT_F9", 0x15C},
     {"SHIFT_INS", 0x104}, {"SPACE", 0x20}, {"TAB", 0x9}, {"UP", 0x148},
 };
-
-int readConsoleByte() { return host::readConsoleByte(); }
-
-namespace {
-
-// A byte read after a lead byte that could not be its trail (or a change
-// of the terminal that came instead); it is the next key, so nothing typed
-// is lost.
-const int NoHeldByte = -1;
-int heldByte = NoHeldByte;
-
-int nextByte() {
-  if (heldByte == NoHeldByte) return readConsoleByte();
-  int b = heldByte;
-  heldByte = NoHeldByte;
-  return b;
-}
-
-// Trail bytes of a double-byte character: 40h-7Eh and 80h-FCh.
-bool isTrailByte(int b) { return b >= 0x40 && b <= 0xFC && b != 0x7F; }
-
-}  // namespace
-
-int readKey() {
-  int b = nextByte();
-  if (b < 0) return b;  // the end, or host::ConsoleChanged
-  if (b == 0) {
-    int scan = nextByte();
-    return scan < 0 ? -1 : 0x100 + scan;
-  }
-  // In UTF-8 every byte is a key of its own (the editor puts the bytes of
-  // a character together), in a single-byte code page a character.
-  if (!startsDoubleByte(b)) return b;
-  int trail = nextByte();
-  if (trail == host::ConsoleChanged || trail == host::ConsolePaste) heldByte = trail;
-  if (trail < 0) return b;
-  if (isTrailByte(trail)) return b * 256 + trail;
-  heldByte = trail;
-  return b;
-}
-
-bool keyWaiting() { return heldByte != NoHeldByte || host::consoleInputWaiting(); }
 
 int lookupKeyName(const char* name) {
   if (name == nullptr) return -1;

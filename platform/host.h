@@ -456,32 +456,38 @@ bool screenIsTerminal();
 // The terminal's bracketed paste mode is on exactly while raw mode is.
 void beginLineInput();
 void endLineInput();
-// One byte of the DOS key stream: an ordinary byte, or 0 followed by a scan
-// code for an extended key decoded from the terminal's sequences. -1 when
-// the input has ended (end of a pipe or file, a terminal that hung up, the
-// shell asked to end: see watchEndSignals). From a pipe or a file, CR LF
-// is one Enter and a last line without a line end gets one.
-// ConsoleChanged instead of a byte when the terminal changed while a line
+// The next key code of the console, a 16-bit number: 1-255 a byte as
+// typed, 0x100 + the BIOS scan code for an extended key decoded from the
+// terminal's sequences (or the console's key records), lead * 256 + trail
+// for a double-byte character in the Shift-JIS walk (a lead byte whose next
+// byte is no trail byte is a key alone, and that byte the next key; in
+// UTF-8 and in a single-byte code page every byte is a key of its own).
+// Never 0. -1 when the input has ended (end of a pipe or file, a terminal
+// that hung up, the shell asked to end: see watchEndSignals). From a pipe
+// or a file, CR LF is one Enter and a last line without a line end gets
+// one.
+// ConsoleChanged instead of a key when the terminal changed while a line
 // was edited and the call waited for a key (takeConsoleChanges tells how).
 // An Enter typed as the byte LF (every Enter typed ahead while the
 // terminal was in its normal mode) is Enter too; enterWasLineFeed tells it.
-// ConsolePaste instead of a byte when a paste the terminal marked came:
+// ConsolePaste instead of a key when a paste the terminal marked came:
 // takePastedText gives its text.
-int readConsoleByte();
+int readConsoleKey();
 const int ConsoleChanged = -2;
 const int ConsolePaste = -4;
-// The text of the paste readConsoleByte reported last: text, never keys,
+// The text of the paste readConsoleKey reported last: text, never keys,
 // each line ended by LF (CR, LF and CR LF alike), a Tab kept, every other
 // control byte and escape sequence left out.
 std::string takePastedText();
-// The Enter readConsoleByte gave last came as the byte LF (`quote` then
+// The Enter readConsoleKey gave last came as the byte LF (`quote` then
 // inserts LF).
 bool enterWasLineFeed();
-// True when a key of the stream is already there and readConsoleByte will
+// True when a key of the stream is already there and readConsoleKey will
 // not wait for it: decoded and not yet delivered, or made of bytes the
 // input holds (a paste, keys typed ahead). Bytes that make no key (a
-// sequence the decoder swallows) do not count, so that the editor, which
-// draws nothing while keys wait, draws what came before them.
+// sequence the decoder swallows, a lead byte whose trail byte has not
+// come yet) do not count, so that the editor, which draws nothing while
+// keys wait, draws what came before them.
 bool consoleInputWaiting();
 
 // The column (from 0) where the terminal's cursor stands, as the terminal
@@ -492,7 +498,7 @@ int askCursorColumn();
 // How the terminal changed, as bits: its size (the window was resized), or
 // the shell was stopped and continued (a stop from outside, then "fg" in
 // the parent shell), which may have left the terminal in another mode:
-// raw mode is set again before readConsoleByte reports it, and the editor
+// raw mode is set again before readConsoleKey reports it, and the editor
 // draws the line again.
 enum : int { ConsoleResized = 1, ConsoleContinued = 2 };
 // The changes since the last call (0 when none), cleared. A line that

@@ -1,6 +1,7 @@
 // Turns the bytes a terminal sends into DOS key codes: the byte itself for
-// an ordinary key, 0x100 + the BIOS scan code for an extended key. It knows
-// nothing of the terminal device, so every sequence can be tested as bytes.
+// an ordinary key, 0x100 + the BIOS scan code for an extended key (the key
+// stream pairs the bytes of a double-byte character). It knows nothing of
+// the terminal device, so every sequence can be tested as bytes.
 // Both hosts use it: the POSIX host for the terminal's bytes, the Windows
 // host for the sequences a console with virtual terminal input sends.
 #pragma once

@@ -1,30 +1,52 @@
 #include "platform/key_stream.h"
 
+#include "platform/bios_keys.h"
 #include "platform/host.h"
+#include "platform/text.h"
 
 namespace host {
 namespace detail {
 
+namespace {
+
+// A code that starts a double-byte character in the walk in force (an
+// extended key never does, whatever its low byte).
+bool startsCharacter(int code) { return code > 0 && code < 0x100 && startsDoubleByte(code); }
+
+}  // namespace
+
 void KeyStream::queue(int code) {
-  if (code == EnterFromLineFeed) {
-    bytes_.push_back(LineFeedMark);
+  const bool afterLead = leadWaits_;
+  leadWaits_ = false;
+  if (afterLead && isTrailByte(code)) {
+    codes_.back() = codes_.back() * 256 + code;
     return;
   }
-  if (code >= 0x100) bytes_.push_back(0);
-  bytes_.push_back(static_cast<unsigned char>(code));
+  if (code == EnterFromLineFeed) {
+    codes_.push_back(LineFeedMark);
+    return;
+  }
+  codes_.push_back(code);
+  leadWaits_ = startsCharacter(code);
 }
 
 void KeyStream::queuePaste(std::string text) {
+  leadWaits_ = false;
   pastes_.push_back(std::move(text));
-  bytes_.push_back(PasteMark);
+  codes_.push_back(PasteMark);
+}
+
+int KeyStream::endOfInput() {
+  leadWaits_ = false;
+  return empty() ? -1 : next();
 }
 
 int KeyStream::next() {
-  int byte = bytes_.front();
-  bytes_.pop_front();
-  lineFeed_ = byte == LineFeedMark;
+  int code = codes_.front();
+  codes_.pop_front();
+  lineFeed_ = code == LineFeedMark;
   if (lineFeed_) return '\r';
-  return byte == PasteMark ? ConsolePaste : byte;
+  return code == PasteMark ? ConsolePaste : code;
 }
 
 std::string KeyStream::takePaste() {
@@ -47,7 +69,7 @@ void KeyStream::takeLineFeedAfterReturn(PlainInput& input) {
   if (!input.unreadByte()) keptByte_ = next;
 }
 
-int KeyStream::plainKey(PlainInput& input) {
+int KeyStream::plainByteKey(PlainInput& input) {
   int byte = readPlain(input);
   if (byte < 0) {
     if (!lineOpen_ || endRequested()) return -1;
@@ -60,8 +82,16 @@ int KeyStream::plainKey(PlainInput& input) {
     return '\r';
   }
   lineOpen_ = true;
-  if (byte == 0) bytes_.push_back(3);
-  return byte;
+  return byte == 0 ? CtrlAt : byte;
+}
+
+int KeyStream::plainKey(PlainInput& input) {
+  const int key = plainByteKey(input);
+  if (!startsCharacter(key)) return key;
+  const int after = plainByteKey(input);
+  if (isTrailByte(after)) return key * 256 + after;
+  if (after >= 0) codes_.push_back(after);
+  return key;
 }
 
 }  // namespace detail

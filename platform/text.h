@@ -44,6 +44,10 @@ inline bool isLeadByte(int c) {
   return static_cast<unsigned char>((c ^ 0x20) + 0x5F) < 0x3C;
 }
 
+// A Shift-JIS trail byte (0x40-0x7E, 0x80-0xFC): after a lead byte it
+// completes the character.
+inline bool isTrailByte(int c) { return c >= 0x40 && c <= 0xFC && c != 0x7F; }
+
 // A lead byte of the walk in force: of Shift-JIS in Shift-JIS, none in a
 // single-byte code page or in UTF-8.
 inline bool startsDoubleByte(int c) { return !detail::utf8Text && detail::doubleByteText && isLeadByte(c); }

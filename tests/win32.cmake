@@ -38,7 +38,8 @@ set(UNIT_SOURCES
   unit/editor/completion_editing_test.cpp unit/editor/edit_buffer_test.cpp
   unit/editor/history_commands_test.cpp unit/editor/keymap_test.cpp
   unit/editor/line_editor_test.cpp unit/editor/utf8_editing_test.cpp
-  unit/editor/window_test.cpp unit/platform/file_url_test.cpp unit/platform/text_test.cpp
+  unit/editor/window_test.cpp unit/platform/file_url_test.cpp unit/platform/key_stream_test.cpp
+  unit/platform/text_test.cpp
   unit/shell/tables_test.cpp)
 file(GLOB WIN32_UNIT_SOURCES CONFIGURE_DEPENDS unit/platform/win32/*.cpp)
 add_executable(unit_tests ${UNIT_SOURCES} ${WIN32_UNIT_SOURCES})

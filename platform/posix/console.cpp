@@ -1,5 +1,5 @@
 // The terminal: its size, raw mode while a line is edited (restored on
-// every way out), and the key stream the DOS console would deliver.
+// every way out), and the key codes of the terminal's bytes.
 #include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -58,7 +58,7 @@ volatile sig_atomic_t consoleWake = 0;
 volatile sig_atomic_t pasteMarksOn = 0;
 
 detail::KeyDecoder decoder;
-// The DOS key stream decoded but not yet delivered.
+// Key codes decoded but not yet delivered.
 detail::KeyStream decodedKeys;
 
 // Bytes of standard input that are known to be there, so that reading
@@ -201,7 +201,7 @@ const int NoByteInTime = -3;
 
 // One byte of standard input, -1 at its end, on an error (a terminal that
 // hung up) or when the shell is asked to end; ConsoleChanged as
-// readConsoleByte; NoByteInTime after `milliseconds` (-1: no limit). A
+// readConsoleKey; NoByteInTime after `milliseconds` (-1: no limit). A
 // program may leave the handle non-blocking; the shell still waits for the
 // key.
 int readByte(int milliseconds = -1) {
@@ -263,7 +263,8 @@ void queueDecoded(std::vector<int>& keys) {
 }
 
 // Bytes of the terminal until they make at least one key; -1 at the end,
-// ConsoleChanged as readConsoleByte (the open sequence is kept).
+// ConsoleChanged as readConsoleKey (the open sequence, and a lead byte
+// that waits for its trail, are kept).
 int readTerminalKey() {
   std::vector<int> keys;
   while (decodedKeys.empty()) {
@@ -277,8 +278,7 @@ int readTerminalKey() {
     if (byte < 0) {
       decoder.expire(keys);
       queueDecoded(keys);
-      if (decodedKeys.empty() || endRequested()) return -1;
-      break;
+      return endRequested() ? -1 : decodedKeys.endOfInput();
     }
     decoder.feed(byte, keys);
     queueDecoded(keys);
@@ -388,7 +388,7 @@ void endLineInput() {
   restoreNormalMode();
 }
 
-int readConsoleByte() {
+int readConsoleKey() {
   if (!decodedKeys.empty()) return decodedKeys.next();
   if (!rawModeOn && !keyboardIsTerminal()) return readPlainKey();
   return readTerminalKey();

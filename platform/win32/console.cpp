@@ -1,6 +1,6 @@
 // The console: its width, the editor's input mode while a line is edited
 // (restored on every way out), output with virtual terminal processing,
-// and the key stream the DOS console would deliver.
+// and the key codes of the console's key events.
 #include <io.h>
 #include <stdlib.h>
 
@@ -61,7 +61,7 @@ void setEditing(bool on) {
 bool consoleResized = false;
 
 detail::KeyRecordDecoder decoder;
-// The DOS key stream decoded but not yet delivered.
+// Key codes decoded but not yet delivered.
 detail::KeyStream decodedKeys;
 
 // Standard input as a pipe or a file, through the C library's handle (in
@@ -95,8 +95,9 @@ void queueDecoded(std::vector<int>& codes) {
 
 // Console events until they make at least one key; -1 when the input has
 // ended (the console is gone, or the shell was asked to end), ConsoleChanged
-// when the window's size changed while a line is edited.
-int readConsoleKey() {
+// when the window's size changed while a line is edited (a lead byte that
+// waits for its trail is kept).
+int readKeyEvents() {
   HANDLE input = inputHandle();
   std::vector<HANDLE> waits = {input};
   for (HANDLE event : {detail::endRequestEvent(), ctrlCKeyEvent})
@@ -113,12 +114,16 @@ int readConsoleKey() {
       queueDecoded(codes);
       continue;
     }
-    if (endRequested() || which >= WAIT_OBJECT_0 + waits.size()) return -1;
-    if (waits[which - WAIT_OBJECT_0] == ctrlCKeyEvent) return CtrlCKey;
-    if (which != WAIT_OBJECT_0) return -1;
+    if (endRequested()) return -1;
+    if (which >= WAIT_OBJECT_0 + waits.size()) return decodedKeys.endOfInput();
+    if (waits[which - WAIT_OBJECT_0] == ctrlCKeyEvent) {
+      decodedKeys.queue(CtrlCKey);
+      continue;
+    }
+    if (which != WAIT_OBJECT_0) return decodedKeys.endOfInput();
     INPUT_RECORD record;
     DWORD count = 0;
-    if (!ReadConsoleInputW(input, &record, 1, &count)) return -1;
+    if (!ReadConsoleInputW(input, &record, 1, &count)) return decodedKeys.endOfInput();
     if (count != 1) continue;
     if (record.EventType == KEY_EVENT) {
       decoder.decode(record.Event.KeyEvent, codes);
@@ -189,11 +194,11 @@ void endLineInput() {
   if (ctrlCKeyEvent != nullptr) ResetEvent(ctrlCKeyEvent);
 }
 
-int readConsoleByte() {
+int readConsoleKey() {
   detail::flushConsoleOutput();
   if (!decodedKeys.empty()) return decodedKeys.next();
   if (!editing && !keyboardIsTerminal()) return readPlainKey();
-  return readConsoleKey();
+  return readKeyEvents();
 }
 
 // Keys decoded and not delivered, or a key press among the console events

@@ -1,6 +1,7 @@
 // Turns the key events of the Windows console into DOS key codes: the
 // byte itself for an ordinary key (the bytes of a character in the text
-// code page), 0x100 + the BIOS scan code for an extended key. It knows
+// code page, which the key stream pairs where they make a double-byte
+// character), 0x100 + the BIOS scan code for an extended key. It knows
 // nothing of the console device, so every record can be tested as data.
 #pragma once
 

@@ -1,18 +1,14 @@
 #include "editor/keys.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <climits>
 #include <cstring>
 #include <map>
 #include <sstream>
 #include <string>
-#include <vector>
 
 #include "base/string.h"
-#include "tests/common/text_encoding.h"
 
 namespace {
 
@@ -120,53 +116,6 @@ TEST(KeyNames, NumbersAndNamesThatAreNot) {
   };
   for (const auto& c : cases) EXPECT_EQ(lookupKeyName(c.text.c_str()), c.code) << c.text;
   EXPECT_EQ(lookupKeyName(nullptr), -1);
-}
-
-// Standard input replaced by a pipe holding `bytes` for as long as this lives.
-class PipedInput {
- public:
-  explicit PipedInput(const std::string& bytes) {
-    int ends[2];
-    if (pipe(ends) != 0) return;
-    if (write(ends[1], bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) return;
-    close(ends[1]);
-    saved_ = dup(0);
-    dup2(ends[0], 0);
-    close(ends[0]);
-  }
-  ~PipedInput() {
-    if (saved_ >= 0) dup2(saved_, 0), close(saved_);
-  }
-  bool ready() const { return saved_ >= 0; }
-
- private:
-  int saved_ = -1;
-};
-
-// A double-byte character is one key; a lead byte without a trail byte
-// stays a key of its own and loses nothing after it. The last line ends
-// with an Enter even without its line end.
-TEST(ReadKey, MakesOneKeyOfEachCharacter) {
-  const std::string bytes = std::string("a\x82\xa0\xb1\x82\nq\x82", 8) + std::string(1, '\0') +
-                            "z\xe0\x40\x9f";
-  PipedInput input(bytes);
-  ASSERT_TRUE(input.ready());
-  const std::vector<int> expected = {'a', 0x82A0, 0xB1, 0x82, 0x0D, 'q', 0x82, 0x103, 'z',
-                                     0xE040, 0x9F, 0x0D, -1, -1};
-  std::vector<int> keys;
-  for (size_t i = 0; i < expected.size(); ++i) keys.push_back(readKey());
-  EXPECT_EQ(keys, expected);
-}
-
-// In a single-byte code page a byte Shift-JIS would pair is a key alone.
-TEST(ReadKey, SingleBytePagesMakeOneKeyOfEachByte) {
-  TextEncodingScope singleByte(TextEncoding::SingleByte);
-  PipedInput input("\xe9\\\x82\xa0\n");
-  ASSERT_TRUE(input.ready());
-  const std::vector<int> expected = {0xE9, '\\', 0x82, 0xA0, 0x0D, -1};
-  std::vector<int> keys;
-  for (size_t i = 0; i < expected.size(); ++i) keys.push_back(readKey());
-  EXPECT_EQ(keys, expected);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "platform/host.h"
 #include "platform/posix/internal.h"
 #include "platform/key_decoder.h"
+#include "tests/common/text_encoding.h"
 #include "tests/unit/platform/fixtures.h"
 
 namespace {
@@ -127,10 +128,10 @@ bool sameMode(const struct termios& a, const struct termios& b) {
          a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
 }
 
-std::vector<int> readBytes(int count) {
-  std::vector<int> bytes;
-  for (int i = 0; i < count; ++i) bytes.push_back(host::readConsoleByte());
-  return bytes;
+std::vector<int> readKeys(int count) {
+  std::vector<int> keys;
+  for (int i = 0; i < count; ++i) keys.push_back(host::readConsoleKey());
+  return keys;
 }
 
 TEST(Console, RawModeWhileALineIsEditedThenTheModeBefore) {
@@ -165,17 +166,18 @@ TEST(Console, PastesAreMarkedWhileALineIsEdited) {
   EXPECT_EQ(ended, "\x1b[?2004l");
 }
 
-// Keys as the DOS console gives them: 0 and a scan code for an extended
-// key, the erase key as Backspace, a lone Esc after the short wait.
+// Keys as the DOS console gives them: 0x100 and a scan code for an
+// extended key, the erase key as Backspace, a lone Esc after the short
+// wait.
 TEST(Console, TerminalSequencesArriveAsDosKeys) {
   TerminalOnStdin terminal;
   ASSERT_TRUE(terminal.ready());
   host::beginLineInput();
   terminal.type("\x1b[A\x1b[3~\x7f\r\x1b[1;5D" "a");
-  EXPECT_EQ(readBytes(8), (std::vector<int>{0, 0x48, 0, 0x53, 0x08, 0x0D, 0, 0x73}));
-  EXPECT_EQ(host::readConsoleByte(), 'a');
+  EXPECT_EQ(readKeys(5), (std::vector<int>{0x148, 0x153, 0x08, 0x0D, 0x173}));
+  EXPECT_EQ(host::readConsoleKey(), 'a');
   terminal.type("\x1b");
-  EXPECT_EQ(host::readConsoleByte(), 0x1B);
+  EXPECT_EQ(host::readConsoleKey(), 0x1B);
   // Cut short, then a pause: the part is dropped and the key after it
   // arrives by itself.
   terminal.type("\x1b[1;5");
@@ -189,9 +191,34 @@ TEST(Console, TerminalSequencesArriveAsDosKeys) {
     for (int i = 0; i < 300 && !arrived; ++i) usleep(10000);
     if (!arrived) terminal.type("\r");
   });
-  EXPECT_EQ(host::readConsoleByte(), 'x');
+  EXPECT_EQ(host::readConsoleKey(), 'x');
   arrived = true;
   later.join();
+}
+
+// A lead byte that ends one read waits for its trail byte in the next:
+// no key waits meanwhile (so what came before it is drawn), a resize
+// meanwhile is reported without cutting the character in two, and the two
+// bytes are one key, a trail byte equal to "\" too.
+TEST(Console, ALeadByteWaitsForItsTrailInTheNextRead) {
+  TerminalOnStdin terminal;
+  ASSERT_TRUE(terminal.ready());
+  host::beginLineInput();
+  terminal.type("a\x95");
+  struct pollfd typed = {terminal.slave(), POLLIN, 0};
+  ASSERT_EQ(poll(&typed, 1, 3000), 1);
+  EXPECT_EQ(host::readConsoleKey(), 'a');
+  EXPECT_FALSE(host::consoleInputWaiting());
+  pthread_t reader = pthread_self();
+  std::thread other([reader] {
+    usleep(20000);
+    pthread_kill(reader, SIGWINCH);
+  });
+  EXPECT_EQ(host::readConsoleKey(), host::ConsoleChanged);
+  other.join();
+  EXPECT_EQ(host::takeConsoleChanges(), host::ConsoleResized);
+  terminal.type("\\");
+  EXPECT_EQ(host::readConsoleKey(), 0x955C);
 }
 
 // A paste is there at once: keys wait until the last byte of it is read,
@@ -205,11 +232,11 @@ TEST(Console, KeysAlreadyThereAreToldUntilTheLastIsRead) {
   struct pollfd keys = {terminal.slave(), POLLIN, 0};
   ASSERT_EQ(poll(&keys, 1, 3000), 1);
   std::vector<bool> waiting;
-  for (int i = 0; i < 4; ++i) {
-    host::readConsoleByte();
+  for (int i = 0; i < 3; ++i) {
+    host::readConsoleKey();
     waiting.push_back(host::consoleInputWaiting());
   }
-  EXPECT_EQ(waiting, (std::vector<bool>{true, true, true, false}));
+  EXPECT_EQ(waiting, (std::vector<bool>{true, true, false}));
 }
 
 // Every LF from the terminal is Enter: the Enters typed ahead in the
@@ -227,15 +254,15 @@ TEST(Console, KeysTypedAheadKeepTheirEnter) {
   terminal.type("d");
   usleep(20000);
   host::beginLineInput();
-  EXPECT_EQ(readBytes(2), (std::vector<int>{'a', 0x0D}));
+  EXPECT_EQ(readKeys(2), (std::vector<int>{'a', 0x0D}));
   EXPECT_TRUE(host::enterWasLineFeed());
   host::endLineInput();
   host::beginLineInput();
-  EXPECT_EQ(readBytes(5), (std::vector<int>{'b', 0x0D, 'c', 0x0D, 'd'}));
+  EXPECT_EQ(readKeys(5), (std::vector<int>{'b', 0x0D, 'c', 0x0D, 'd'}));
   terminal.type("\r\n");
-  EXPECT_EQ(host::readConsoleByte(), 0x0D);
+  EXPECT_EQ(host::readConsoleKey(), 0x0D);
   EXPECT_FALSE(host::enterWasLineFeed());
-  EXPECT_EQ(host::readConsoleByte(), 0x0D);
+  EXPECT_EQ(host::readConsoleKey(), 0x0D);
   EXPECT_TRUE(host::enterWasLineFeed());
 }
 
@@ -248,14 +275,14 @@ TEST(Console, SwallowedSequencesAreNoKeysAndPastesComeWhole) {
   terminal.type("ab\x1b[201~");
   struct pollfd keys = {terminal.slave(), POLLIN, 0};
   ASSERT_EQ(poll(&keys, 1, 3000), 1);
-  EXPECT_EQ(host::readConsoleByte(), 'a');
+  EXPECT_EQ(host::readConsoleKey(), 'a');
   EXPECT_TRUE(host::consoleInputWaiting());
-  EXPECT_EQ(host::readConsoleByte(), 'b');
+  EXPECT_EQ(host::readConsoleKey(), 'b');
   EXPECT_FALSE(host::consoleInputWaiting());
   terminal.type("\x1b[200~x\ty\r\n\x1b[A\x1b[201~z");
-  EXPECT_EQ(host::readConsoleByte(), host::ConsolePaste);
+  EXPECT_EQ(host::readConsoleKey(), host::ConsolePaste);
   EXPECT_EQ(host::takePastedText(), "x\ty\n");
-  EXPECT_EQ(host::readConsoleByte(), 'z');
+  EXPECT_EQ(host::readConsoleKey(), 'z');
 }
 
 TEST(Console, AHungUpTerminalEndsTheInput) {
@@ -271,16 +298,16 @@ TEST(Console, AHungUpTerminalEndsTheInput) {
   ASSERT_EQ(write(master, "\x1b[", 2), 2);
   usleep(20000);
   close(master);
-  std::vector<int> bytes;
-  for (int i = 0; i < 3 && (bytes.empty() || bytes.back() != -1); ++i)
-    bytes.push_back(host::readConsoleByte());
+  std::vector<int> keys;
+  for (int i = 0; i < 3 && (keys.empty() || keys.back() != -1); ++i)
+    keys.push_back(host::readConsoleKey());
   host::endLineInput();
   dup2(saved, 0);
   close(saved);
   close(slave);
   // The cut sequence is dropped or taken as Alt+[, never as letters.
-  if (bytes.size() == 1) EXPECT_EQ(bytes, std::vector<int>{-1});
-  else EXPECT_EQ(bytes, (std::vector<int>{0, 0x1A, -1}));
+  if (keys.size() == 1) EXPECT_EQ(keys, std::vector<int>{-1});
+  else EXPECT_EQ(keys, (std::vector<int>{0x11A, -1}));
 }
 
 // A program started while a line is in raw mode finds the normal mode, and
@@ -345,9 +372,9 @@ TEST(Console, AResizeAndAContinueAreReportedWhileALineWaits) {
       tcsetattr(terminal.slave(), TCSANOW, &cooked);
       pthread_kill(reader, c.signalNumber);
     });
-    int byte = host::readConsoleByte();
+    int key = host::readConsoleKey();
     other.join();
-    EXPECT_EQ(byte, host::ConsoleChanged);
+    EXPECT_EQ(key, host::ConsoleChanged);
     EXPECT_EQ(host::takeConsoleChanges(), c.change);
     EXPECT_EQ(host::takeConsoleChanges(), 0);
     if (c.signalNumber == SIGCONT) {
@@ -359,7 +386,7 @@ TEST(Console, AResizeAndAContinueAreReportedWhileALineWaits) {
     host::beginLineInput();
   }
   terminal.type("k");
-  EXPECT_EQ(host::readConsoleByte(), 'k');
+  EXPECT_EQ(host::readConsoleKey(), 'k');
 }
 
 // Killed while a line is in raw mode: the terminal gets its mode back.
@@ -395,14 +422,14 @@ TEST(Console, PipedInputIsReadNoFurtherThanTheLine) {
   close(ends[0]);
   EXPECT_FALSE(host::keyboardIsTerminal());
   host::beginLineInput();
-  std::vector<int> keys = readBytes(7);
+  std::vector<int> keys = readKeys(6);
   char rest[32] = {};
   ssize_t n = read(0, rest, sizeof rest);
-  int end = host::readConsoleByte();
+  int end = host::readConsoleKey();
   host::endLineInput();
   dup2(saved, 0);
   close(saved);
-  EXPECT_EQ(keys, (std::vector<int>{'a', 0x1B, '[', 'A', 0, 3, 0x0D}));
+  EXPECT_EQ(keys, (std::vector<int>{'a', 0x1B, '[', 'A', 0x103, 0x0D}));
   EXPECT_EQ(std::string(rest, n > 0 ? n : 0), "next line\n");
   EXPECT_EQ(end, -1);
 }
@@ -418,16 +445,59 @@ TEST(Console, PipedLineEnds) {
   int saved = dup(0);
   dup2(file, 0);
   close(file);
-  std::vector<int> first = readBytes(4);
+  std::vector<int> first = readKeys(4);
   char rest[8] = {};
   ssize_t n = read(0, rest, sizeof rest);
   lseek(0, 5, SEEK_SET);
-  std::vector<int> last = readBytes(3);
+  std::vector<int> last = readKeys(3);
   dup2(saved, 0);
   close(saved);
   EXPECT_EQ(first, (std::vector<int>{'a', 0x0D, 'b', 0x0D}));
   EXPECT_EQ(std::string(rest, n > 0 ? n : 0), "c");
   EXPECT_EQ(last, (std::vector<int>{'c', 0x0D, -1}));
+}
+
+// Standard input replaced by a pipe holding `bytes` for as long as this lives.
+class PipedStdin {
+ public:
+  explicit PipedStdin(const std::string& bytes) {
+    int ends[2];
+    if (pipe(ends) != 0) return;
+    if (write(ends[1], bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) return;
+    close(ends[1]);
+    saved_ = dup(0);
+    dup2(ends[0], 0);
+    close(ends[0]);
+  }
+  ~PipedStdin() {
+    if (saved_ >= 0) dup2(saved_, 0), close(saved_);
+  }
+  bool ready() const { return saved_ >= 0; }
+
+ private:
+  int saved_ = -1;
+};
+
+// A double-byte character is one key, one whose trail byte is "\" too; a
+// lead byte without a trail byte stays a key of its own and loses nothing
+// after it. The last line ends with an Enter even without its line end.
+TEST(Console, PipedBytesMakeOneKeyOfEachCharacter) {
+  const std::string bytes = std::string("a\x82\xa0\xb1\x82\nq\x82", 8) + std::string(1, '\0') +
+                            "z\x95\\\xe0\x40\x9f";
+  PipedStdin input(bytes);
+  ASSERT_TRUE(input.ready());
+  const std::vector<int> expected = {'a', 0x82A0, 0xB1, 0x82, 0x0D, 'q', 0x82, 0x103, 'z',
+                                     0x955C, 0xE040, 0x9F, 0x0D, -1, -1};
+  EXPECT_EQ(readKeys(static_cast<int>(expected.size())), expected);
+}
+
+// In a single-byte code page a byte Shift-JIS would pair is a key alone.
+TEST(Console, PipedBytesOfASingleBytePageAreKeysAlone) {
+  TextEncodingScope singleByte(TextEncoding::SingleByte);
+  PipedStdin input("\xe9\\\x82\xa0\n");
+  ASSERT_TRUE(input.ready());
+  const std::vector<int> expected = {0xE9, '\\', 0x82, 0xA0, 0x0D, -1};
+  EXPECT_EQ(readKeys(static_cast<int>(expected.size())), expected);
 }
 
 }  // namespace

@@ -118,7 +118,7 @@ TEST(Signals, AnEndSignalEndsTheWaitForAKey) {
     host::watchEndSignals();
     ssize_t sent = write(ready[1], "r", 1);
     (void)sent;
-    _exit(host::readConsoleByte() == -1 && host::endRequested() ? 0 : 1);
+    _exit(host::readConsoleKey() == -1 && host::endRequested() ? 0 : 1);
   }
   char byte = 0;
   ASSERT_EQ(read(ready[0], &byte, 1), 1);
