@@ -186,8 +186,14 @@ bool resolvePath(const char* dosPath, std::string& hostOut) {
   return true;
 }
 
+// The link itself first: a name that is not there (the common answer along
+// PATH, asked at every key that changes the command word) or is no link is
+// answered by one call.
 bool statFollowing(const std::string& hostPath, struct stat& st) {
-  return stat(hostPath.c_str(), &st) == 0 || lstat(hostPath.c_str(), &st) == 0;
+  if (lstat(hostPath.c_str(), &st) != 0) return false;
+  struct stat target;
+  if (S_ISLNK(st.st_mode) && stat(hostPath.c_str(), &target) == 0) st = target;
+  return true;
 }
 
 int attributesOf(const std::string& name, const struct stat& st) {
