@@ -113,57 +113,50 @@ namespace {
 // A history this short is walked whole: an index would gain nothing.
 constexpr int ShortHistory = 1024;
 
-uint64_t prefixKey(const String& text, int length) {
-  uint64_t key = 0;
-  for (int i = 0; i < length; ++i) key = key << 8 | static_cast<unsigned char>(text[i]);
-  return key << 32;
-}
-
-// Sorts by the key above the index bits, a byte at a time from the last
-// (each pass keeps the order of the one before, and the entries come in
-// ascending order of index).
-void sortByKey(std::vector<uint64_t>& keys, int bytes) {
-  std::vector<uint64_t> sorted(keys.size());
-  for (int b = 0; b < bytes; ++b) {
-    const int shift = 32 + 8 * b;
-    size_t counts[257] = {};
-    for (uint64_t k : keys) ++counts[((k >> shift) & 0xFF) + 1];
-    for (int c = 1; c <= 256; ++c) counts[c] += counts[c - 1];
-    for (uint64_t k : keys) sorted[counts[(k >> shift) & 0xFF]++] = k;
-    keys.swap(sorted);
-  }
+// The first `length` bytes of `text` (1 to 3), its length above them.
+uint32_t prefixKey(const char* text, int length) {
+  uint32_t bytes = 0;
+  for (int i = 0; i < length; ++i) bytes = bytes << 8 | static_cast<unsigned char>(text[i]);
+  return static_cast<uint32_t>(length) << 24 | bytes;
 }
 
 }  // namespace
 
-// One walk over the entries (each text is read once: reading them is the
-// cost), then the sorts, over keys alone.
-void History::buildPrefixIndex() const {
-  const int indexed = count() - 1;
-  for (auto& keys : prefixes.byLength) {
-    keys.clear();
-    keys.reserve(static_cast<size_t>(indexed));
+std::vector<int>& History::PrefixIndex::runFor(uint32_t key, int length) {
+  if (lastRun[length - 1] == nullptr || lastKey[length - 1] != key) {
+    lastRun[length - 1] = &runs[key];
+    lastKey[length - 1] = key;
   }
-  for (int slot = 0; slot < indexed; ++slot) {
-    const String& entry = *stringAt(slot);
-    for (int k = 1; k <= 3 && k <= entry.length(); ++k)
-      prefixes.byLength[k - 1].push_back(prefixKey(entry, k) | static_cast<uint32_t>(slot));
-  }
-  for (int k = 1; k <= 3; ++k) sortByKey(prefixes.byLength[k - 1], k);
-  prefixes.indexed = indexed;
+  return *lastRun[length - 1];
 }
 
-// Adds or removes the keys of one entry, keeping each array sorted.
+void History::PrefixIndex::clear() {
+  std::unordered_map<uint32_t, std::vector<int>>().swap(runs);
+  indexed = 0;
+  for (auto*& run : lastRun) run = nullptr;
+}
+
+// Adds or removes the entry in its runs, keeping each ascending: an entry
+// newer than every other one in a run (the common case) goes to its end.
 void History::indexEntry(int slot, bool add) const {
   const String& entry = *stringAt(slot);
-  for (int k = 1; k <= 3 && k <= entry.length(); ++k) {
-    std::vector<uint64_t>& keys = prefixes.byLength[k - 1];
-    const uint64_t key = prefixKey(entry, k) | static_cast<uint32_t>(slot);
-    auto at = std::lower_bound(keys.begin(), keys.end(), key);
-    if (add)
-      keys.insert(at, key);
-    else if (at != keys.end() && *at == key)
-      keys.erase(at);
+  const char* text = entry.text();
+  const int lengths = std::min(entry.length(), 3);
+  uint32_t bytes = 0;
+  for (int k = 1; k <= lengths; ++k) {
+    bytes = bytes << 8 | static_cast<unsigned char>(text[k - 1]);
+    const uint32_t key = static_cast<uint32_t>(k) << 24 | bytes;
+    if (add) {
+      std::vector<int>& run = prefixes.runFor(key, k);
+      if (run.empty() || run.back() < slot) run.push_back(slot);
+      else run.insert(std::lower_bound(run.begin(), run.end(), slot), slot);
+      continue;
+    }
+    auto found = prefixes.runs.find(key);
+    if (found == prefixes.runs.end()) continue;
+    std::vector<int>& run = found->second;
+    auto at = std::lower_bound(run.begin(), run.end(), slot);
+    if (at != run.end() && *at == slot) run.erase(at);
   }
 }
 
@@ -172,11 +165,10 @@ bool History::updatePrefixIndex() const {
   const int wanted = count() - 1;
   try {
     if (prefixes.indexed == 0 && wanted < ShortHistory) return false;
-    if (prefixes.indexed == 0) buildPrefixIndex();
+    // In ascending order of index: each entry goes to the end of its runs.
     for (; prefixes.indexed < wanted; ++prefixes.indexed) indexEntry(prefixes.indexed, true);
   } catch (const std::bad_alloc&) {
-    for (auto& keys : prefixes.byLength) std::vector<uint64_t>().swap(keys);
-    prefixes.indexed = 0;
+    prefixes.clear();
     return false;
   }
   return true;
@@ -186,24 +178,18 @@ void History::prepareSearches() const { updatePrefixIndex(); }
 
 // findPrefix over the indexed entries alone (`from` below `indexed`).
 int History::findIndexedPrefix(const String& text, int from, int direction) const {
-  const int k = text.length() < 3 ? text.length() : 3;
-  const std::vector<uint64_t>& keys = prefixes.byLength[k - 1];
-  const uint64_t key = prefixKey(text, k);
-  auto first = std::lower_bound(keys.begin(), keys.end(), key);
-  auto last = std::lower_bound(first, keys.end(), key + (uint64_t{1} << 32));
-  auto at = std::lower_bound(first, last, key | static_cast<uint32_t>(from));
+  auto found = prefixes.runs.find(prefixKey(text.text(), text.length() < 3 ? text.length() : 3));
+  if (found == prefixes.runs.end()) return -1;
+  const std::vector<int>& run = found->second;
+  auto at = std::lower_bound(run.begin(), run.end(), from);
   if (direction < 0) {
-    if (at != last && static_cast<int>(*at & 0xFFFFFFFFu) == from) ++at;
-    while (at != first) {
-      const int slot = static_cast<int>(*--at & 0xFFFFFFFFu);
-      if (stringAt(slot)->startsWith(text)) return slot;
-    }
+    if (at != run.end() && *at == from) ++at;
+    while (at != run.begin())
+      if (stringAt(*--at)->startsWith(text)) return *at;
     return -1;
   }
-  for (; at != last; ++at) {
-    const int slot = static_cast<int>(*at & 0xFFFFFFFFu);
-    if (stringAt(slot)->startsWith(text)) return slot;
-  }
+  for (; at != run.end(); ++at)
+    if (stringAt(*at)->startsWith(text)) return *at;
   return -1;
 }
 

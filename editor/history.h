@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "base/reader.h"
@@ -42,25 +43,32 @@ class History : public Vector {
   // begins; `offset` receives where. An empty text is in every entry.
   int findText(const String& text, int from, int direction, int& offset) const;
 
- // Brings the index of prefixes (below) up to date, so that the first
+  // Brings the index of prefixes (below) up to date, so that the first
   // search of a line costs no more than the others; the editor calls it
   // when a line begins and searches by prefix are on.
   void prepareSearches() const;
 
  private:
-  // The entries by their first one, two and three bytes: for each length
-  // k, (the first k bytes << 32 | the entry's index) of every entry of at
-  // least k bytes, sorted, so that the entries sharing a prefix's first
-  // bytes are one run, in ascending order of index. A prefix search walks
-  // that run alone, so a key at the prompt costs about the same with 100
-  // or 100,000 lines. It covers the entries below `indexed`: never the
-  // newest, which stands for the line being edited and changes at every
-  // recall, and none at all in a short history, which is walked whole.
+  // The entries by their first one, two and three bytes: for each such
+  // prefix (prefixKey: its length above its bytes), the indexes of the
+  // entries that begin with it, ascending. A prefix search walks the run of
+  // its first bytes alone, so a key at the prompt costs about the same with
+  // 100 or 100,000 lines; an entry appended goes to the end of its runs, so
+  // the line entered last joins the index at the same cost at any size. It
+  // covers the entries below `indexed`: never the newest, which stands for
+  // the line being edited and changes at every recall, and none at all in a
+  // short history, which is walked whole.
   struct PrefixIndex {
-    std::vector<uint64_t> byLength[3];
+    std::unordered_map<uint32_t, std::vector<int>> runs;
     int indexed = 0;
+    // The run each length added to last, and its key: entries that follow
+    // one another often share their first bytes. A run, once made, stays
+    // where it is until the whole index goes.
+    uint32_t lastKey[3] = {};
+    std::vector<int>* lastRun[3] = {};
+    std::vector<int>& runFor(uint32_t key, int length);
+    void clear();
   };
-  void buildPrefixIndex() const;
   void indexEntry(int slot, bool add) const;
   bool updatePrefixIndex() const;
   int findIndexedPrefix(const String& text, int from, int direction) const;

@@ -86,12 +86,20 @@ bool hostCurrentDirectory(std::string& path) {
   return true;
 }
 
+// A "\" is a separator in DOS form, and unquoting drops a double quote:
+// either makes the DOS form of the name another name.
+bool dosFormCarries(const std::string& path) {
+  for (const char* p = path.c_str(); *p != '\0'; p += characterSize(p))
+    if (characterSize(p) == 1 && (*p == '\\' || *p == '"')) return false;
+  return true;
+}
+
 }  // namespace
 
 int currentDirectory(std::string& dosOut) {
   dosOut.clear();
   std::string path;
-  if (!hostCurrentDirectory(path)) return -1;
+  if (!hostCurrentDirectory(path) || !dosFormCarries(path)) return -1;
   dosOut = toDosPath(path.c_str());
   return 0;
 }
@@ -186,8 +194,14 @@ bool resolvePath(const char* dosPath, std::string& hostOut) {
   return true;
 }
 
+// The link itself first: a name that is not there (the common answer along
+// PATH, asked at every key that changes the command word) or is no link is
+// answered by one call.
 bool statFollowing(const std::string& hostPath, struct stat& st) {
-  return stat(hostPath.c_str(), &st) == 0 || lstat(hostPath.c_str(), &st) == 0;
+  if (lstat(hostPath.c_str(), &st) != 0) return false;
+  struct stat target;
+  if (S_ISLNK(st.st_mode) && stat(hostPath.c_str(), &target) == 0) st = target;
+  return true;
 }
 
 int attributesOf(const std::string& name, const struct stat& st) {

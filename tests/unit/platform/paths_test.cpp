@@ -140,10 +140,16 @@ TEST(HostStat, LinksReportTheirTargetAndDanglingOnesThemselves) {
   dir.write("target", "123");
   ASSERT_EQ(symlink(dir.file("target").c_str(), dir.file("link").c_str()), 0);
   ASSERT_EQ(symlink(dir.file("gone").c_str(), dir.file("dangling").c_str()), 0);
+  ASSERT_EQ(symlink(dir.path().c_str(), dir.file("up").c_str()), 0);
+  ASSERT_EQ(symlink(dir.file("link").c_str(), dir.file("chain").c_str()), 0);
   host::FileInfo info;
-  ASSERT_EQ(host::statPath(dir.file("link").c_str(), info), 0);
-  EXPECT_EQ(info.size, 3u);
-  EXPECT_EQ(info.attributes, host::AttrArchive);
+  for (const char* name : {"link", "chain"}) {
+    ASSERT_EQ(host::statPath(dir.file(name).c_str(), info), 0) << name;
+    EXPECT_EQ(info.size, 3u) << name;
+    EXPECT_EQ(info.attributes, host::AttrArchive) << name;
+  }
+  ASSERT_EQ(host::statPath(dir.file("up").c_str(), info), 0);
+  EXPECT_EQ(info.attributes, host::AttrDirectory);
   ASSERT_EQ(host::statPath(dir.file("dangling").c_str(), info), 0);
   EXPECT_EQ(info.attributes & (host::AttrArchive | host::AttrDirectory), 0);
 }

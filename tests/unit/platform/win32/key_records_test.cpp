@@ -5,6 +5,9 @@
 
 #include <vector>
 
+#include "platform/key_stream.h"
+#include "tests/common/text_encoding.h"
+
 namespace {
 
 using host::detail::KeyRecordDecoder;
@@ -122,6 +125,33 @@ TEST(KeyRecordDecoder, GivesTheBytesOfACharacterInTheTextCodePage) {
   for (const auto& c : cases) {
     host::detail::setTextCodePage(c.codePage);
     EXPECT_EQ(decode(keyDown(0, 0, c.character)), c.bytes) << c.codePage << " " << c.character;
+  }
+  host::detail::setTextCodePage(1252);
+}
+
+// The key stream after the decoder makes one key of a double-byte
+// character of the 932 page (one whose trail byte is a backslash too), as
+// the page the console uses says; the bytes of a UTF-8 character stay
+// keys of their own.
+TEST(KeyRecordDecoder, ADoubleByteCharacterIsOneKeyOfTheStream) {
+  struct {
+    unsigned codePage;
+    wchar_t character;
+    std::vector<int> keys;
+  } const cases[] = {
+      {932, 0x8868, {0x955C}},
+      {932, 0x3042, {0x82A0}},
+      {CP_UTF8, 0x3042, {0xE3, 0x81, 0x82}},
+  };
+  TextEncodingScope encodingBefore(textEncoding());
+  for (const auto& c : cases) {
+    host::detail::useTextCodePage(c.codePage);
+    std::vector<int> codes = decode(keyDown(0, 0, c.character));
+    host::detail::KeyStream stream;
+    for (int code : codes) stream.queue(code);
+    std::vector<int> keys;
+    while (!stream.empty()) keys.push_back(stream.next());
+    EXPECT_EQ(keys, c.keys) << c.codePage << " " << c.character;
   }
   host::detail::setTextCodePage(1252);
 }
