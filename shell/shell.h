@@ -64,10 +64,6 @@ class Shell : public Object {
   // before it runs and after it has ended.
   virtual void statementBegins(const String&) {}
   virtual void statementEnded() {}
-  // True for the shell of the prompt, which lives as long as the program:
-  // work it runs can be set aside and taken up again later (a built-in
-  // whose pipe's programs stopped becomes a job).
-  virtual bool ofThePrompt() const { return false; }
 
   // Replace out or err, deleting what they held.
   void replaceOut(Writer* w);
