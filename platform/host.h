@@ -78,7 +78,10 @@ bool isNetworkPath(const char* dosPath);
 char currentDriveLetter();        // always 'C'
 void selectDrive(int letter);     // changes nothing: there is one drive
 
-// The current directory in DOS form; 0, or -1 when it cannot be read.
+// The current directory in DOS form; 0, or -1 when it cannot be read or
+// its DOS form would name another place (a host name holding a "\" or a
+// double quote: see the wildcards that leave such names out), so that no
+// command returns to it by a name that leads elsewhere.
 int currentDirectory(std::string& dosOut);
 // 0 on success, -1 on failure (always for a network path).
 int changeDirectory(const char* dosPath);

@@ -86,12 +86,20 @@ bool hostCurrentDirectory(std::string& path) {
   return true;
 }
 
+// A "\" is a separator in DOS form, and unquoting drops a double quote:
+// either makes the DOS form of the name another name.
+bool dosFormCarries(const std::string& path) {
+  for (const char* p = path.c_str(); *p != '\0'; p += characterSize(p))
+    if (characterSize(p) == 1 && (*p == '\\' || *p == '"')) return false;
+  return true;
+}
+
 }  // namespace
 
 int currentDirectory(std::string& dosOut) {
   dosOut.clear();
   std::string path;
-  if (!hostCurrentDirectory(path)) return -1;
+  if (!hostCurrentDirectory(path) || !dosFormCarries(path)) return -1;
   dosOut = toDosPath(path.c_str());
   return 0;
 }

@@ -1,6 +1,7 @@
 // Child programs are started with vfork and exec, one or the stages of a
 // pipeline together, and waited for to the end.
 #include <signal.h>
+#include <stdio_ext.h>
 #include <string.h>
 #include <sys/time.h>
 #include <sys/wait.h>
@@ -192,8 +193,9 @@ void* ProgramRun::Watch::operator new(size_t size) { return KeptBlock<Watch>::ta
 void ProgramRun::Watch::operator delete(void* block, size_t size) { KeptBlock<Watch>::give(block, size); }
 
 ProgramRun::Watch::Flushed::Flushed() {
-  std::fflush(stdout);
-  std::fflush(stderr);
+  // A stream with nothing waiting in it is left alone.
+  if (__fpending(stdout) > 0) std::fflush(stdout);
+  if (__fpending(stderr) > 0) std::fflush(stderr);
 }
 
 namespace {
