@@ -168,7 +168,7 @@ TEST(WinPaths, AProgramIsWhatAStartFindsByTheName) {
   for (const char* name : {"tool.exe", "run.cmd", "notes.txt", "data"}) dir.write(name, "");
   dir.makeDirectory("sub.exe");
   const struct {
-    const char* pathext;
+    const wchar_t* pathext;
     const char* name;
     bool program;
   } cases[] = {
