@@ -427,6 +427,16 @@ static bool mayHoldDocument(const char* text) {
   return false;
 }
 
+// Only a program reads the here-documents of its segment: a built-in, a
+// sub or a brace definition as the first command leaves the lines after
+// the statement to be read as statements. A word that expansion may
+// change counts as a program's.
+static bool readsDocuments(const Pipeline& pipeline, size_t segment) {
+  if (segment != 0) return true;
+  CommandWord word;
+  return !findKnownWord(pipeline, word) || word.meaning == Meaning::Program;
+}
+
 void documentEndWords(const String& statement, std::vector<String>& endWords) {
   if (!mayHoldDocument(statement.text())) return;
   StatementPlan plan;
@@ -436,9 +446,11 @@ void documentEndWords(const String& statement, std::vector<String>& endWords) {
     if (text.trim()[0] == ':') continue;  // a label line reads nothing
     Pipeline pipeline;
     cutPipeline(text, pipeline);
-    for (const auto& segment : pipeline.segments)
-      for (const SegmentPiece& piece : segment)
+    for (size_t i = 0; i < pipeline.segments.size(); ++i) {
+      if (!readsDocuments(pipeline, i)) continue;
+      for (const SegmentPiece& piece : pipeline.segments[i])
         if (piece.kind == PieceKind::HereDocument) endWords.push_back(piece.endWord);
+    }
   }
 }
 
