@@ -19,8 +19,12 @@ The keys:
   - "prog2345-tool x": while the first word grows it is looked for along
     PATH after every key, and no history line begins with it;
   - Ctrl-X again (zyxsh: the whole run of typing goes);
-  - once the line is empty again, "echo x" and Enter, which runs it, puts it
-    into the history and begins the next line.
+  - once the line is empty again, "print line 0": every history line but
+    the oldest begins with "print line ", none with the whole text, so a
+    search that walked the lines sharing the first bytes would pass them
+    all at the last key; Ctrl-U;
+  - "echo x" and Enter, which runs it, puts it into the history and begins
+    the next line.
 Prints the mean and the slowest key in the layout of run.sh; the target is
 under 5 ms a key. Beside the wall times, two figures that the machine's
 load does not move: the CPU time each shell spends on a key (user and
@@ -41,10 +45,11 @@ from completion import SETTLE, Terminal, environment, make_fixture
 from history import LINES, make_history
 
 KEYS = list("oldestc") + ["\x1b[A", "\x18", "\x15"] + list("prog2345-tool x") + ["\x18"]
-# After KEYS, once each shell's line is empty again (CLEARS), a line of a
-# built-in and its Enter, which runs it, enters it into the history and
-# begins the next line.
-ENTER_KEYS = list("echo x") + ["\r"]
+# After KEYS, once each shell's line is empty again (CLEARS): a text that
+# shares its first eleven bytes with every history line but the oldest and
+# begins none, Ctrl-U, then a line of a built-in and its Enter, which runs
+# it, enters it into the history and begins the next line.
+ENTER_KEYS = list("print line 0") + ["\x15"] + list("echo x") + ["\r"]
 CLEARS = {"zyxsh": "\x15", "bash": "\x07\x15"}
 # Seconds a key may take under callgrind before its first count comes, and
 # the quiet after the last that ends it.

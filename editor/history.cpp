@@ -1,6 +1,7 @@
 #include "editor/history.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <new>
 
@@ -59,10 +60,8 @@ int History::copyEntry(int i, String& out) const {
 int History::setEntry(int i, const String& s) {
   int slot = slotOf(i);
   if (slot < 0) return -1;
-  const bool indexed = slot < prefixes.indexed;
-  if (indexed) indexEntry(slot, false);
+  if (slot < order.ordered) order.stale = true;
   *stringAt(slot) = s;
-  if (indexed) indexEntry(slot, true);
   if (slot < static_cast<int>(byteMasks.size())) byteMasks[static_cast<size_t>(slot)] = byteMask(s.text());
   return 0;
 }
@@ -73,10 +72,7 @@ void History::dropDuplicate() {
 
 void History::dropNewest() {
   if (count() == 0) return;
-  if (count() - 1 < prefixes.indexed) {
-    indexEntry(count() - 1, false);
-    prefixes.indexed = count() - 1;
-  }
+  if (count() - 1 < order.ordered) order.stale = true;
   if (static_cast<int>(byteMasks.size()) > count() - 1) byteMasks.resize(static_cast<size_t>(count() - 1));
   delete removeAt(count() - 1);
 }
@@ -113,95 +109,160 @@ namespace {
 // A history this short is walked whole: an index would gain nothing.
 constexpr int ShortHistory = 1024;
 
-// The first `length` bytes of `text` (1 to 3), its length above them.
-uint32_t prefixKey(const char* text, int length) {
-  uint32_t bytes = 0;
-  for (int i = 0; i < length; ++i) bytes = bytes << 8 | static_cast<unsigned char>(text[i]);
-  return static_cast<uint32_t>(length) << 24 | bytes;
+// Entries appended since the order was made that are walked one by one
+// before they are merged into it.
+constexpr int TailLimit = 2048;
+
+// Byte-wise order of C texts (strcmp compares bytes as unsigned).
+bool textBefore(const char* a, const char* b, int slotA, int slotB) {
+  const int c = std::strcmp(a, b);
+  return c < 0 || (c == 0 && slotA < slotB);
+}
+
+struct Keyed {
+  const char* text;
+  int slot;
+};
+
+unsigned char byteAt(const Keyed& k, int depth) { return static_cast<unsigned char>(k.text[depth]); }
+
+// Sorts entries whose texts agree in their first `depth` bytes by the rest,
+// a byte at a time (a three-way partition by the byte at `depth`, the equal
+// part going on to the next byte): each byte of the prefixes that tell
+// entries apart is read a few times, where comparing whole texts would
+// read the bytes they share again at every comparison.
+void sortFrom(Keyed* keys, int n, int depth) {
+  while (n > 1) {
+    if (n < 12) {
+      std::sort(keys, keys + n, [depth](const Keyed& a, const Keyed& b) {
+        return textBefore(a.text + depth, b.text + depth, a.slot, b.slot);
+      });
+      return;
+    }
+    const unsigned char pivot = byteAt(keys[n / 2], depth);
+    int below = 0, at = 0, above = n;
+    while (at < above) {
+      const unsigned char c = byteAt(keys[at], depth);
+      if (c < pivot) std::swap(keys[below++], keys[at++]);
+      else if (c > pivot) std::swap(keys[at], keys[--above]);
+      else ++at;
+    }
+    sortFrom(keys, below, depth);
+    sortFrom(keys + above, n - above, depth);
+    keys += below;
+    n = above - below;
+    if (pivot == 0) {  // the same text: by index
+      std::sort(keys, keys + n, [](const Keyed& a, const Keyed& b) { return a.slot < b.slot; });
+      return;
+    }
+    ++depth;
+  }
 }
 
 }  // namespace
 
-std::vector<int>& History::PrefixIndex::runFor(uint32_t key, int length) {
-  if (lastRun[length - 1] == nullptr || lastKey[length - 1] != key) {
-    lastRun[length - 1] = &runs[key];
-    lastKey[length - 1] = key;
-  }
-  return *lastRun[length - 1];
+void History::sortEntries(std::vector<int>::iterator from, std::vector<int>::iterator to) const {
+  std::vector<Keyed> keys;
+  keys.reserve(static_cast<size_t>(to - from));
+  for (auto i = from; i != to; ++i) keys.push_back({stringAt(*i)->text(), *i});
+  sortFrom(keys.data(), static_cast<int>(keys.size()), 0);
+  for (const Keyed& k : keys) *from++ = k.slot;
 }
 
-void History::PrefixIndex::clear() {
-  std::unordered_map<uint32_t, std::vector<int>>().swap(runs);
-  indexed = 0;
-  for (auto*& run : lastRun) run = nullptr;
-}
-
-// Adds or removes the entry in its runs, keeping each ascending: an entry
-// newer than every other one in a run (the common case) goes to its end.
-void History::indexEntry(int slot, bool add) const {
-  const String& entry = *stringAt(slot);
-  const char* text = entry.text();
-  const int lengths = std::min(entry.length(), 3);
-  uint32_t bytes = 0;
-  for (int k = 1; k <= lengths; ++k) {
-    bytes = bytes << 8 | static_cast<unsigned char>(text[k - 1]);
-    const uint32_t key = static_cast<uint32_t>(k) << 24 | bytes;
-    if (add) {
-      std::vector<int>& run = prefixes.runFor(key, k);
-      if (run.empty() || run.back() < slot) run.push_back(slot);
-      else run.insert(std::lower_bound(run.begin(), run.end(), slot), slot);
-      continue;
-    }
-    auto found = prefixes.runs.find(key);
-    if (found == prefixes.runs.end()) continue;
-    std::vector<int>& run = found->second;
-    auto at = std::lower_bound(run.begin(), run.end(), slot);
-    if (at != run.end() && *at == slot) run.erase(at);
+void History::buildTrees() const {
+  const int n = static_cast<int>(order.slots.size());
+  order.leaves = 1;
+  while (order.leaves < n) order.leaves *= 2;
+  order.newest.assign(static_cast<size_t>(2 * order.leaves), -1);
+  order.oldest.assign(static_cast<size_t>(2 * order.leaves), INT_MAX);
+  for (int i = 0; i < n; ++i)
+    order.newest[static_cast<size_t>(order.leaves + i)] = order.oldest[static_cast<size_t>(order.leaves + i)] =
+        order.slots[static_cast<size_t>(i)];
+  for (int node = order.leaves - 1; node >= 1; --node) {
+    const auto left = static_cast<size_t>(2 * node);
+    order.newest[static_cast<size_t>(node)] = std::max(order.newest[left], order.newest[left + 1]);
+    order.oldest[static_cast<size_t>(node)] = std::min(order.oldest[left], order.oldest[left + 1]);
   }
 }
 
-// False when there is no index to use (a short history, or no memory).
-bool History::updatePrefixIndex() const {
+// False when there is no order to use (a short history, or no memory).
+// Made whole the first time and after a change inside it; else the tail
+// is merged in once it grew past TailLimit.
+bool History::updateOrder() const {
   const int wanted = count() - 1;
+  if (order.ordered == 0 && wanted < ShortHistory) return false;
+  if (!order.stale && wanted - order.ordered <= TailLimit) return true;
   try {
-    if (prefixes.indexed == 0 && wanted < ShortHistory) return false;
-    // In ascending order of index: each entry goes to the end of its runs.
-    for (; prefixes.indexed < wanted; ++prefixes.indexed) indexEntry(prefixes.indexed, true);
+    if (order.stale) order.ordered = 0;
+    if (order.ordered == 0) order.slots.clear();
+    const auto before = static_cast<std::ptrdiff_t>(order.slots.size());
+    for (int slot = order.ordered; slot < wanted; ++slot) order.slots.push_back(slot);
+    sortEntries(order.slots.begin() + before, order.slots.end());
+    std::inplace_merge(order.slots.begin(), order.slots.begin() + before, order.slots.end(), [this](int a, int b) {
+      return textBefore(stringAt(a)->text(), stringAt(b)->text(), a, b);
+    });
+    buildTrees();
+    order.ordered = wanted;
+    order.stale = false;
   } catch (const std::bad_alloc&) {
-    prefixes.clear();
+    order = TextOrder();
     return false;
   }
   return true;
 }
 
-void History::prepareSearches() const { updatePrefixIndex(); }
+void History::prepareSearches() const { updateOrder(); }
 
-// findPrefix over the indexed entries alone (`from` below `indexed`).
-int History::findIndexedPrefix(const String& text, int from, int direction) const {
-  auto found = prefixes.runs.find(prefixKey(text.text(), text.length() < 3 ? text.length() : 3));
-  if (found == prefixes.runs.end()) return -1;
-  const std::vector<int>& run = found->second;
-  auto at = std::lower_bound(run.begin(), run.end(), from);
-  if (direction < 0) {
-    if (at != run.end() && *at == from) ++at;
-    while (at != run.begin())
-      if (stringAt(*--at)->startsWith(text)) return *at;
-    return -1;
-  }
-  for (; at != run.end(); ++at)
-    if (stringAt(*at)->startsWith(text)) return *at;
-  return -1;
+// The newest index up to `bound` at positions [from, to) of the order, in
+// the part of the tree at `node` (positions [nodeFrom, nodeTo)); -1 when
+// there is none. A part whose oldest index lies above the bound holds none,
+// and one whose newest lies at or below it gives its newest: only parts
+// holding indexes on both sides of the bound are looked into.
+int History::newestIn(int node, int nodeFrom, int nodeTo, int from, int to, int bound) const {
+  if (nodeTo <= from || to <= nodeFrom || order.oldest[static_cast<size_t>(node)] > bound) return -1;
+  if (from <= nodeFrom && nodeTo <= to && order.newest[static_cast<size_t>(node)] <= bound)
+    return order.newest[static_cast<size_t>(node)];
+  const int middle = (nodeFrom + nodeTo) / 2;
+  return std::max(newestIn(2 * node, nodeFrom, middle, from, to, bound),
+                  newestIn(2 * node + 1, middle, nodeTo, from, to, bound));
+}
+
+// The same for the oldest index from `bound` on; -1 when there is none.
+int History::oldestIn(int node, int nodeFrom, int nodeTo, int from, int to, int bound) const {
+  if (nodeTo <= from || to <= nodeFrom || order.newest[static_cast<size_t>(node)] < bound) return -1;
+  if (from <= nodeFrom && nodeTo <= to && order.oldest[static_cast<size_t>(node)] >= bound)
+    return order.oldest[static_cast<size_t>(node)];
+  const int middle = (nodeFrom + nodeTo) / 2;
+  const int left = oldestIn(2 * node, nodeFrom, middle, from, to, bound);
+  const int right = oldestIn(2 * node + 1, middle, nodeTo, from, to, bound);
+  return left < 0 ? right : right < 0 ? left : std::min(left, right);
+}
+
+// findPrefix over the ordered entries alone (`from` below `ordered`).
+int History::findOrderedPrefix(const String& text, int from, int direction) const {
+  const char* wanted = text.text();
+  const size_t length = std::strlen(wanted);
+  const auto first = std::lower_bound(order.slots.begin(), order.slots.end(), wanted, [this](int slot, const char* t) {
+    return std::strcmp(stringAt(slot)->text(), t) < 0;
+  });
+  const auto last = std::upper_bound(first, order.slots.end(), wanted, [this, length](const char* t, int slot) {
+    return std::strncmp(t, stringAt(slot)->text(), length) < 0;
+  });
+  if (first == last) return -1;
+  const int begin = static_cast<int>(first - order.slots.begin());
+  const int end = static_cast<int>(last - order.slots.begin());
+  return direction < 0 ? newestIn(1, 0, order.leaves, begin, end, from) : oldestIn(1, 0, order.leaves, begin, end, from);
 }
 
 int History::findPrefix(const String& text, int from, int direction) const {
   if (from < 0 || from >= count()) return -1;
-  const int indexed = !text.empty() && updatePrefixIndex() ? prefixes.indexed : 0;
+  const int indexed = !text.empty() && updateOrder() ? order.ordered : 0;
   // The entries after the index, walked one by one.
   for (int i = from; i >= indexed && i < count(); i += direction)
     if (stringAt(i)->startsWith(text)) return i;
-  if (direction < 0) return indexed > 0 ? findIndexedPrefix(text, from < indexed ? from : indexed - 1, -1) : -1;
+  if (direction < 0) return indexed > 0 ? findOrderedPrefix(text, from < indexed ? from : indexed - 1, -1) : -1;
   if (from >= indexed) return -1;
-  const int found = findIndexedPrefix(text, from, 1);
+  const int found = findOrderedPrefix(text, from, 1);
   if (found >= 0) return found;
   for (int i = indexed; i < count(); ++i)
     if (stringAt(i)->startsWith(text)) return i;

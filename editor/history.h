@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 #include "base/reader.h"
@@ -43,36 +42,42 @@ class History : public Vector {
   // begins; `offset` receives where. An empty text is in every entry.
   int findText(const String& text, int from, int direction, int& offset) const;
 
-  // Brings the index of prefixes (below) up to date, so that the first
+  // Brings the order of the entries (below) up to date, so that the first
   // search of a line costs no more than the others; the editor calls it
   // when a line begins and searches by prefix are on.
   void prepareSearches() const;
 
  private:
-  // The entries by their first one, two and three bytes: for each such
-  // prefix (prefixKey: its length above its bytes), the indexes of the
-  // entries that begin with it, ascending. A prefix search walks the run of
-  // its first bytes alone, so a key at the prompt costs about the same with
-  // 100 or 100,000 lines; an entry appended goes to the end of its runs, so
-  // the line entered last joins the index at the same cost at any size. It
-  // covers the entries below `indexed`: never the newest, which stands for
-  // the line being edited and changes at every recall, and none at all in a
-  // short history, which is walked whole.
-  struct PrefixIndex {
-    std::unordered_map<uint32_t, std::vector<int>> runs;
-    int indexed = 0;
-    // The run each length added to last, and its key: entries that follow
-    // one another often share their first bytes. A run, once made, stays
-    // where it is until the whole index goes.
-    uint32_t lastKey[3] = {};
-    std::vector<int>* lastRun[3] = {};
-    std::vector<int>& runFor(uint32_t key, int length);
-    void clear();
+  // The entries below `ordered` sorted by their text, byte-wise (entries of
+  // the same text by index): the entries that begin with a text are one
+  // span of it, found by two binary searches. Over that order two trees
+  // give the newest and the oldest index in each part, so the newest entry
+  // of a span up to an index is found without walking the entries that
+  // begin with the same bytes and go on otherwise (the trees are looked
+  // into only where the span holds entries on both sides of the index: as
+  // many as the matches a recall has stepped past). A search then costs
+  // about the same with 100 or 100,000 lines, however long the text and
+  // however many entries share its first bytes. The entries appended since
+  // (never the newest, which stands for the line being edited and changes
+  // at every recall) are walked one by one, up to TailLimit of them; then
+  // they are sorted and merged in, in one pass over the order. A short
+  // history is walked whole.
+  struct TextOrder {
+    std::vector<int> slots;
+    // Node 1 is the root; the leaf of position i is node leaves + i.
+    std::vector<int> newest, oldest;
+    int leaves = 0;
+    int ordered = 0;
+    // An entry in the order changed or went: it is sorted again whole.
+    bool stale = false;
   };
-  void indexEntry(int slot, bool add) const;
-  bool updatePrefixIndex() const;
-  int findIndexedPrefix(const String& text, int from, int direction) const;
-  mutable PrefixIndex prefixes;
+  bool updateOrder() const;
+  void sortEntries(std::vector<int>::iterator from, std::vector<int>::iterator to) const;
+  void buildTrees() const;
+  int newestIn(int node, int nodeFrom, int nodeTo, int from, int to, int bound) const;
+  int oldestIn(int node, int nodeFrom, int nodeTo, int from, int to, int bound) const;
+  int findOrderedPrefix(const String& text, int from, int direction) const;
+  mutable TextOrder order;
 
   // For each entry below its size, one bit for each byte value (modulo 64)
   // the entry holds: an entry that lacks a bit of a text cannot hold the

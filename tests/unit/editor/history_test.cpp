@@ -159,10 +159,11 @@ TEST(History, LoadsManyLinesAndAVeryLongOne) {
 
 }  // namespace
 
-// The prefix index against a plain walk: with more entries than are ever
-// walked without it, and after appends, changes and drops in any order,
-// every prefix (of one to five bytes, and none) finds the same entry from
-// starts all over the history in both directions.
+// The order of the entries against a plain walk: with more entries than
+// are ever walked without it, and after appends, changes and drops in any
+// order, every prefix (none, a few bytes, most of a line shared by many
+// entries) finds the same entry from starts all over the history in both
+// directions.
 TEST(HistoryPrefixIndex, FindsWhatAWalkOverEveryEntryFinds) {
   History history;
   auto walk = [&history](const String& text, int from, int direction) {
@@ -175,8 +176,9 @@ TEST(HistoryPrefixIndex, FindsWhatAWalkOverEveryEntryFinds) {
   int step = 0;
   auto checkAll = [&]() {
     const int n = history.entryCount();
-    for (const char* prefix : {"", "m", "ma", "mak", "make", "make ", "p", "pri", "x", "\xe6", "\xe6\x97\xa5"})
-      for (int from : {-1, 0, 1, 2, 3, 17, 4095, 4096, 4097, 8999, n - 3, n - 2, n - 1, n})
+    for (const char* prefix : {"", "m", "ma", "mak", "make", "make ", "make all", "make all -j", "make all -jx", "p",
+                               "pri", "x", "\xe6", "\xe6\x97\xa5", "\xe6\x97\xa5\xe6\x9c\xac"})
+      for (int from : {-1, 0, 1, 2, 3, 17, 4095, 4096, 4097, 8999, 11000, 12500, n - 3, n - 2, n - 1, n})
         for (int direction : {-1, 1})
           ASSERT_EQ(history.findPrefix(prefix, from, direction), walk(prefix, from, direction))
               << "step " << step << " prefix '" << prefix << "' from " << from << " direction " << direction;
@@ -192,8 +194,13 @@ TEST(HistoryPrefixIndex, FindsWhatAWalkOverEveryEntryFinds) {
     }
     checkAll();
   }
-  // Many entries after the index: it is built again, and still agrees.
-  for (int i = 0; i < 5000; ++i) history.appendCopy(lines[i % 10]);
+  // Many entries after the index, taken into it in steps, and changes then.
+  for (int i = 0; i < 5000; ++i) {
+    history.appendCopy(lines[i % 10]);
+    if (i % 997 == 0) checkAll();
+  }
+  checkAll();
+  history.setEntry(12000, "make all -jx");
   checkAll();
 }
 
