@@ -38,11 +38,9 @@ int takeEntryName(String& path) {
 }
 
 bool isProgram(const String& path) {
-  FileStatus* status = fileStatus(path);
-  const bool program =
-      status != nullptr && status->executable && !(status->attributes & host::AttrDirectory);
-  delete status;
-  return program;
+  String expanded;
+  expandPath(expanded, path.text());
+  return host::startsAsProgram(expanded.text());
 }
 
 ProgramNames::ProgramNames(bool (*association)(const char*)) : associated(association) {

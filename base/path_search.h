@@ -29,7 +29,8 @@ void eachPathDirectory(const char* list, Take take) {
   });
 }
 
-// A file the host would start: an executable that is not a directory.
+// A file a program start would run, by the host's rule (on POSIX an
+// executable regular file; on Windows one the name or PATHEXT marks).
 bool isProgram(const String& path);
 
 // The one rule of which files run as programs, for the marks and colours

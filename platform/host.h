@@ -123,6 +123,13 @@ struct FileInfo {
 // itself). 0 on success, -1 when it does not exist.
 int statPath(const char* dosPath, FileInfo& out);
 
+// True when a program start would run the file `dosPath` names. POSIX: an
+// executable regular file for the user running the shell. Windows, where
+// the mark is the name: a regular file of that name when it names an
+// extension, else of that name with one of the extensions of PATHEXT
+// (".com;.exe;.bat;.cmd" while it is unset), as a start looks for it.
+bool startsAsProgram(const char* dosPath);
+
 // ---- Directory search -----------------------------------------------------
 
 // DOS long-name wildcard rules: "*" any run, "?" one character, ASCII case

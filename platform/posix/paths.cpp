@@ -143,6 +143,12 @@ int statPath(const char* dosPath, FileInfo& out) {
   return 0;
 }
 
+bool startsAsProgram(const char* dosPath) {
+  FileInfo info;
+  // executable is set for regular files alone.
+  return statPath(dosPath, info) == 0 && info.executable;
+}
+
 namespace detail {
 
 namespace {

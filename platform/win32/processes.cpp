@@ -305,4 +305,10 @@ void endShellCopy(int status) {
 
 bool currentDirectoryProgramsRunByName() { return true; }
 
+bool startsAsProgram(const char* dosPath) {
+  // Without a directory part findProgram looks in the current directory
+  // alone: no PATH is handed to it.
+  return !detail::findProgram(toHostPath(dosPath), nullptr, getEnv("PATHEXT")).empty();
+}
+
 }  // namespace host

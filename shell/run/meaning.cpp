@@ -10,6 +10,7 @@
 #include "shell/run/subs.h"
 #include "shell/tables.h"
 #include "editor/line_colors.h"
+#include "platform/host.h"
 
 namespace {
 
@@ -28,9 +29,11 @@ String keyOf(const String& word) {
 }
 
 // A word with a directory part names its program itself; a bare name is
-// looked for in the directories of PATH, as the host's interpreter does.
+// looked for in the directories of PATH, as the host's interpreter does,
+// after the current directory where the host looks there first.
 bool programFound(const String& name) {
   if (findFirstOf(name.text(), "/\\:") >= 0) return isProgram(name);
+  if (host::currentDirectoryProgramsRunByName() && isProgram(String(".\\").append(name))) return true;
   bool found = false;
   eachPathDirectory(getEnv("PATH"), [&](const String& directory) {
     found = isProgram(String(directory).append('\\').append(name));

@@ -154,4 +154,26 @@ TEST(HostStat, LinksReportTheirTargetAndDanglingOnesThemselves) {
   EXPECT_EQ(info.attributes & (host::AttrArchive | host::AttrDirectory), 0);
 }
 
+// What a start runs is the execute bit of a regular file: a directory with
+// its bits and a file without them are no program, whatever its name.
+TEST(HostStat, AProgramIsAnExecutableRegularFile) {
+  TempDir dir;
+  const struct {
+    const char* name;
+    mode_t mode;
+    bool program;
+  } cases[] = {
+      {"tool", 0755, true}, {"tool.exe", 0644, false}, {"notes", 0644, false}, {"own", 0700, true},
+  };
+  for (const auto& c : cases) {
+    dir.write(c.name, "");
+    ASSERT_EQ(chmod(dir.file(c.name).c_str(), c.mode), 0);
+    EXPECT_EQ(host::startsAsProgram(dir.file(c.name).c_str()), c.program) << c.name;
+  }
+  ASSERT_EQ(symlink(dir.file("tool").c_str(), dir.file("link").c_str()), 0);
+  EXPECT_TRUE(host::startsAsProgram(dir.file("link").c_str()));
+  EXPECT_FALSE(host::startsAsProgram(dir.path().c_str()));
+  EXPECT_FALSE(host::startsAsProgram(dir.file("missing").c_str()));
+}
+
 }  // namespace

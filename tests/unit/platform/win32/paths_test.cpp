@@ -160,4 +160,28 @@ TEST(WinPaths, TheSameDirectoryHasTheSameIdentityByEveryName) {
   EXPECT_NE(direct.inode, other.inode);
 }
 
+// The host marks no file executable: a start runs a name that carries an
+// extension as it is, and a bare name with an extension of PATHEXT.
+TEST(WinPaths, AProgramIsWhatAStartFindsByTheName) {
+  WinTempDir dir;
+  SavedVariable pathext(L"PATHEXT");
+  for (const char* name : {"tool.exe", "run.cmd", "notes.txt", "data"}) dir.write(name, "");
+  dir.makeDirectory("sub.exe");
+  const struct {
+    const wchar_t* pathext;
+    const char* name;
+    bool program;
+  } cases[] = {
+      {nullptr, "tool", true},      {nullptr, "tool.exe", true},   {nullptr, "run", true},
+      {nullptr, "notes.txt", true}, {nullptr, "data", false},      {nullptr, "missing", false},
+      {nullptr, "sub", false},      {nullptr, "sub.exe", false},   {L".EXE", "run", false},
+      {L".EXE", "tool", true},      {L".COM;.CMD", "run", true},   {L".COM;.CMD", "tool", false},
+  };
+  for (const auto& c : cases) {
+    SetEnvironmentVariableW(L"PATHEXT", c.pathext);
+    EXPECT_EQ(host::startsAsProgram(dir.file(c.name).c_str()), c.program)
+        << c.name << (c.pathext != nullptr ? " with PATHEXT set" : "");
+  }
+}
+
 }  // namespace
