@@ -34,7 +34,7 @@ int builtinFg(Shell& shell, const String& args) {
   Job* job = namedJob(shell, "fg", args);
   if (job == nullptr) return 0;
   // Inside such work the terminal is another job's.
-  if (host::jobRunsInShell(job->hostJob) && !host::canRunAside()) {
+  if (host::jobRunsInShell(job->hostJob) && !host::canTakeUpAside()) {
     shell.err->write("fg: job ").write(std::to_string(job->number).c_str());
     shell.err->write(" is fed by the shell itself, which cannot take it up from here.\n");
     return 0;

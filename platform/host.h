@@ -443,6 +443,25 @@ bool canRunAside();
 int runAside(AsideWork& work, int& job);
 // True for a job whose work runs in the shell itself (runAside).
 bool jobRunsInShell(int job);
+// True when such a job can be taken up (continueInForeground) now: under
+// job control, outside work run aside or inside work that has no job of
+// its own at the moment (a statement typed at the prompt, fg say).
+bool canTakeUpAside();
+// While it lives, the work run aside that runs now is none: what starts
+// meanwhile is no part of its job, and nothing sets it aside. The shell
+// of the prompt holds it while the work reads a line there (a loop's
+// body), so that the line editor's programs run as at the prompt and the
+// editor is never left in the middle of a line.
+class AsideHeld {
+ public:
+  AsideHeld();
+  ~AsideHeld();
+  AsideHeld(const AsideHeld&) = delete;
+  AsideHeld& operator=(const AsideHeld&) = delete;
+
+ private:
+  void* held;
+};
 // A C stream over the write end of a pipe, which it takes over (as
 // streamOnHandle); null on failure. A write from work run aside never
 // waits for ever on a full pipe whose programs the stop keys stopped: it

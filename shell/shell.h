@@ -35,8 +35,11 @@ class Shell : public Object {
   // its continuation lines when it was stored); 0 when the next input is
   // a raw line for readLine. The shells that read lines say 0.
   virtual int readPrepared(String&) { return 0; }
-  // Reads and runs the next statement (getStatement, executeStatement).
+  // Reads and runs the next statement (getStatement, runStatement).
   virtual StatementOutcome runNextStatement();
+  // Runs a statement that runNextStatement read (executeStatement): -1
+  // when it stops the shell.
+  virtual int runStatement(const String& statement);
   virtual History* history() { return nullptr; }
   virtual int atEnd() = 0;
   virtual Shell* usable() { return atEnd() ? nullptr : this; }
@@ -61,10 +64,6 @@ class Shell : public Object {
   // before it runs and after it has ended.
   virtual void statementBegins(const String&) {}
   virtual void statementEnded() {}
-  // True for the shell of the prompt, which lives as long as the program:
-  // work it runs can be set aside and taken up again later (a built-in
-  // whose pipe's programs stopped becomes a job).
-  virtual bool ofThePrompt() const { return false; }
 
   // Replace out or err, deleting what they held.
   void replaceOut(Writer* w);

@@ -83,13 +83,33 @@ Aside* current = nullptr;
 
 }  // namespace
 
+namespace {
+
+// The stack of the last work that ended, kept for the next: every
+// statement typed at the prompt may run aside, one after another.
+struct SpareStack {
+  void* mapping = nullptr;
+  void* stack = nullptr;
+  size_t size = 0;
+};
+SpareStack spare;
+
+}  // namespace
+
+// A work that ended leaves no frame on its stack: the next work may take
+// it (makeStack).
 Aside::~Aside() {
   if (mapping == nullptr) return;
 #ifdef ZYXSH_SWITCH_FIBERS
   __lsan_unregister_root_region(stack, stackSize);
-  // Memory mapped here later must not find the work's frames poisoned.
+  // Memory mapped here later, or the next work on the stack, must not find
+  // the work's frames poisoned.
   __asan_unpoison_memory_region(stack, stackSize);
 #endif
+  if (ended && spare.mapping == nullptr) {
+    spare = SpareStack{mapping, stack, stackSize};
+    return;
+  }
   munmap(mapping, stackSize + static_cast<size_t>(sysconf(_SC_PAGESIZE)));
 }
 
@@ -103,6 +123,16 @@ const size_t StackSize = 8u << 20;
 // The leak checker looks for pointers on the stack too: what only the
 // work set aside holds is not lost.
 bool makeStack(Aside& aside) {
+  if (spare.mapping != nullptr) {
+    aside.mapping = spare.mapping;
+    aside.stack = spare.stack;
+    aside.stackSize = spare.size;
+    spare = SpareStack();
+#ifdef ZYXSH_SWITCH_FIBERS
+    __lsan_register_root_region(aside.stack, aside.stackSize);
+#endif
+    return true;
+  }
   const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
   char* memory = static_cast<char*>(mmap(nullptr, StackSize + page, PROT_READ | PROT_WRITE,
                                          MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_STACK, -1, 0));
@@ -280,6 +310,15 @@ void leaveAsideInCopy() { current = nullptr; }
 }  // namespace detail
 
 bool canRunAside() { return jobControl() && detail::current == nullptr && detail::ownGroupsAllowed(); }
+
+// A work that has a job of its own would lose the terminal to the other.
+bool canTakeUpAside() {
+  return jobControl() && (detail::current == nullptr || detail::current->job == nullptr);
+}
+
+AsideHeld::AsideHeld() : held(detail::current) { detail::current = nullptr; }
+
+AsideHeld::~AsideHeld() { detail::current = static_cast<detail::Aside*>(held); }
 
 // Without the memory for a stack of its own the work runs as any other:
 // nothing of it can be set aside.

@@ -289,6 +289,12 @@ int runAside(AsideWork& work, int& job) {
 
 bool jobRunsInShell(int) { return false; }
 
+bool canTakeUpAside() { return false; }
+
+AsideHeld::AsideHeld() : held(nullptr) {}
+
+AsideHeld::~AsideHeld() {}
+
 FILE* streamOnPipe(int writeHandle) { return streamOnHandle(writeHandle, "w"); }
 
 bool backgroundWithoutStart() { return false; }

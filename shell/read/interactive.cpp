@@ -5,6 +5,7 @@
 #include "base/env.h"
 #include "shell/name_tables.h"
 #include "platform/host.h"
+#include "shell/plan/statement.h"
 #include "shell/read/history_file.h"
 #include "shell/read/shells.h"
 #include "shell/run/command_streams.h"
@@ -24,8 +25,10 @@ InteractiveShell::InteractiveShell() : Shell(nullptr) { lineEditor.commandKindOf
 
 int InteractiveShell::readLine(String& line) {
   // The prompt and the echo go to the terminal, also while a command that
-  // reads lines (a loop's body, say) has its output redirected.
+  // reads lines (a loop's body, say) has its output redirected; the line
+  // editor runs as at the prompt while work run aside reads a line.
   ConsoleHandles console(session());
+  host::AsideHeld atThePrompt;
   // Before the prompt of the next command: what became of the jobs.
   if (!running && topPrompt() == nullptr) shellJobs().reportChanges(conErr);
   // The prompt for the next command, not one of a continuation or of the
@@ -41,6 +44,17 @@ int InteractiveShell::readLine(String& line) {
   // An interrupt sent while the line was typed stops nothing of it.
   host::clearInterrupt();
   return result;
+}
+
+// A program line goes straight to its start: it is a job of its own.
+int InteractiveShell::runStatement(const String& statement) {
+  if (!host::canRunAside()) return Shell::runStatement(statement);
+  Stage stage;
+  if (plainProgramLine(statement, stage)) {
+    runProgramStage(*this, stage, statement);
+    return 0;
+  }
+  return runAsJob(*this, statement, executeStatement);
 }
 
 // Only somebody at the keyboard can read the line; piped lines run. A

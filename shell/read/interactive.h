@@ -23,7 +23,10 @@ class InteractiveShell : public Shell {
   // A line runs: the terminal is told (terminal_reports.h).
   void statementBegins(const String& statement) override;
   void statementEnded() override { running = false; }
-  bool ofThePrompt() const override { return true; }
+  // Under job control a statement that may feed programs from a built-in
+  // (anything but a plain program line) runs as a job that Ctrl-Z can set
+  // aside whole (runAsJob).
+  int runStatement(const String& statement) override;
 
   ConsoleLineEditor lineEditor;
   // Null while nobody reads the screen.

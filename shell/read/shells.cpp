@@ -187,10 +187,12 @@ StatementOutcome Shell::runNextStatement() {
   String statement;
   if (getStatement(*this, statement) < 0) return StatementOutcome::Ended;
   statementBegins(statement);
-  const int result = executeStatement(*this, statement);
+  const int result = runStatement(statement);
   statementEnded();
   return result == -1 ? StatementOutcome::Stopped : StatementOutcome::Ran;
 }
+
+int Shell::runStatement(const String& statement) { return executeStatement(*this, statement); }
 
 namespace {
 

@@ -134,96 +134,6 @@ int runWithStreams(Shell& shell, const ExpandedSegment& head, bool last, const B
   return result;
 }
 
-// What of the shell belongs to the work that runs now: its streams, its
-// depth of nesting and its output's order and feeds.
-struct RunState {
-  Writer* out = nullptr;
-  Writer* err = nullptr;
-  int16_t depth = 0;
-  OutputState output;
-};
-
-RunState runState(const Shell& shell) {
-  RunState state;
-  state.out = shell.out;
-  state.err = shell.err;
-  state.depth = nestingDepth;
-  state.output = outputState();
-  return state;
-}
-
-void putRunState(Shell& shell, const RunState& state) {
-  shell.out = state.out;
-  shell.err = state.err;
-  nestingDepth = state.depth;
-  setOutputState(state.output);
-}
-
-// A built-in or sub at the prompt that feeds programs, run aside by the
-// host: when the stop keys stop its programs, it waits as a job, and fg
-// takes it up again where it stood, in this shell. The head and the
-// stages are read only before it can first be set aside; the body is its
-// own copy.
-template <typename Body>
-class FeedAside : public host::AsideWork {
- public:
-  FeedAside(Shell& runner, const ExpandedSegment& written, const BuiltinCommand& builtin,
-            const std::vector<Stage>& right, const Body& run)
-      : shell(runner), head(&written), command(builtin), rightSide(&right), body(run) {}
-
-  // The exit status it left.
-  int run() override {
-    try {
-      result = runWithStreams(shell, *head, false, command, *rightSide, body);
-    } catch (const std::bad_alloc&) {
-      reportOutOfMemory();
-      shell.exitStatus = 1;
-    }
-    ended = true;
-    return shell.exitStatus;
-  }
-  void comingIn() override {
-    flushPendingOutput();
-    shellState = runState(shell);
-    if (started) putRunState(shell, workState);
-    started = true;
-  }
-  // Set aside, what it may hold pending stays with it: its pipe does not
-  // take it now.
-  void goingOut() override {
-    if (ended) flushPendingOutput();
-    workState = runState(shell);
-    putRunState(shell, shellState);
-  }
-
-  // The body's result once it ended.
-  int result = 0;
-
- private:
-  Shell& shell;
-  const ExpandedSegment* head;
-  const BuiltinCommand& command;
-  const std::vector<Stage>* rightSide;
-  Body body;
-  RunState shellState;
-  RunState workState;
-  bool started = false;
-  bool ended = false;
-};
-
-// The statement goes on as after a failure when the work was set aside.
-template <typename Body>
-int feedAside(Shell& shell, const Pipeline& pipeline, const ExpandedSegment& head,
-              const BuiltinCommand& command, const std::vector<Stage>& rightSide, const Body& body) {
-  auto work = std::make_shared<FeedAside<Body>>(shell, head, command, rightSide, body);
-  int job = 0;
-  host::runAside(*work, job);
-  if (job == 0) return work->result;
-  shell.exitStatus = host::StoppedStatus;
-  shellJobs().addStopped(job, pipeline.text, conErr, work);
-  return 0;
-}
-
 template <typename Body>
 int runInShell(Shell& shell, const Pipeline& pipeline, const ExpandedSegment& head,
                const BuiltinCommand& command, Body body) {
@@ -236,16 +146,11 @@ int runInShell(Shell& shell, const Pipeline& pipeline, const ExpandedSegment& he
   }
   std::vector<Stage> rightSide;
   if (int failed = buildStages(shell, pipeline, 1, head, rightSide)) return stopped(shell, failed);
-  // Work of the prompt's own shell can be taken up again; a nested
-  // shell's (a script's, a loop body's) ends with its statement.
-  if (!rightSide.empty() && shell.ofThePrompt() && host::canRunAside())
-    return feedAside(shell, pipeline, head, command, rightSide, body);
   return runWithStreams(shell, head, last, command, rightSide, body);
 }
 
 // A sub's call as a body: it holds the sub (a backquoted command that the
-// call's arguments run may define the sub anew) and the command word
-// itself, so that it may outlive the statement (work set aside).
+// call's arguments run may define the sub anew) and the command word.
 class SubCallBody {
  public:
   SubCallBody(Shell& runner, SubBody& sub, const String& commandWord)
@@ -304,7 +209,6 @@ int runCommand(Shell& shell, const Pipeline& pipeline, const CommandWord* known)
       return road.defineBraceSub(shell, word, rest);
     }
     case Meaning::Builtin: {
-      // By value: the body may outlive the statement (work set aside).
       const BuiltinCommand* command = known->builtin;
       Shell* runner = &shell;
       int result = runInShell(shell, pipeline, head, *command, [command, runner](const String& args) {

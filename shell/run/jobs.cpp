@@ -1,6 +1,7 @@
 #include "shell/run/jobs.h"
 
 #include <algorithm>
+#include <new>
 #include <string>
 
 namespace {
@@ -14,6 +15,102 @@ const char* stateText(host::JobState state) {
 JobTable& shellJobs() {
   static JobTable table;
   return table;
+}
+
+namespace {
+
+// What of the shell belongs to the work that runs now: its streams, its
+// status, its depth of nesting and its output's order and feeds.
+struct RunState {
+  Writer* out = nullptr;
+  Writer* err = nullptr;
+  int16_t status = 0;
+  int16_t depth = 0;
+  OutputState output;
+};
+
+RunState runState(const Shell& shell) {
+  RunState state;
+  state.out = shell.out;
+  state.err = shell.err;
+  state.status = shell.exitStatus;
+  state.depth = nestingDepth;
+  state.output = outputState();
+  return state;
+}
+
+void putRunState(Shell& shell, const RunState& state) {
+  shell.out = state.out;
+  shell.err = state.err;
+  shell.exitStatus = state.status;
+  nestingDepth = state.depth;
+  setOutputState(state.output);
+}
+
+// A statement of the prompt run aside; its text is its own copy, as the
+// frames of what it runs live on its own stack.
+class StatementWork : public host::AsideWork {
+ public:
+  StatementWork(Shell& runner, const String& text, StatementRun how)
+      : shell(runner), statement(text), runIt(how) {}
+
+  // The status it left. Out of memory in its first stretch goes on to the
+  // caller of runAsJob, as for a statement run in place; taken up again,
+  // it ends the statement as a failure.
+  int run() override {
+    try {
+      result = runIt(shell, statement);
+    } catch (const std::bad_alloc&) {
+      if (setAside) reportOutOfMemory();
+      else outOfMemory = true;
+      shell.exitStatus = 1;
+    }
+    ended = true;
+    return shell.exitStatus;
+  }
+  void comingIn() override {
+    flushPendingOutput();
+    shellState = runState(shell);
+    if (started) putRunState(shell, workState);
+    started = true;
+  }
+  // Set aside, what it may hold pending stays with it: its pipe does not
+  // take it now.
+  void goingOut() override {
+    if (ended) flushPendingOutput();
+    else setAside = true;
+    workState = runState(shell);
+    putRunState(shell, shellState);
+  }
+
+  int result = 0;
+  bool outOfMemory = false;
+
+ private:
+  Shell& shell;
+  String statement;
+  StatementRun runIt;
+  RunState shellState;
+  RunState workState;
+  bool started = false;
+  bool ended = false;
+  bool setAside = false;
+};
+
+}  // namespace
+
+int runAsJob(Shell& shell, const String& statement, StatementRun run) {
+  auto work = std::make_shared<StatementWork>(shell, statement, run);
+  int job = 0;
+  const int status = host::runAside(*work, job);
+  if (job == 0) {
+    if (work->outOfMemory) throw std::bad_alloc();
+    shell.exitStatus = static_cast<int16_t>(status);
+    return work->result;
+  }
+  shell.exitStatus = host::StoppedStatus;
+  shellJobs().addStopped(job, statement, conErr, work);
+  return 0;
 }
 
 Job& JobTable::add(int hostJob, const String& line, host::JobState state) {

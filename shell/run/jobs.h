@@ -10,6 +10,7 @@
 #include "base/string.h"
 #include "base/writer.h"
 #include "platform/host.h"
+#include "shell/shell.h"
 
 struct Job {
   int number = 0;
@@ -63,3 +64,15 @@ class JobTable {
 
 // The table of the shell of the prompt.
 JobTable& shellJobs();
+
+// How a statement runs: -1 when it stops the shell (executeStatement).
+typedef int (*StatementRun)(Shell& shell, const String& statement);
+
+// Runs a statement typed at the prompt aside (host::runAside), so that
+// a built-in whose pipe's programs the stop keys stop, however deep in
+// the statement's loops, subs and scripts it stands, sets the whole
+// statement aside: it is then a job of `shell`'s table by its text,
+// the result is 0 and the status StoppedStatus, and fg takes it up
+// where it stood, in this shell. Otherwise as `run` itself; out of
+// memory is thrown on to the caller.
+int runAsJob(Shell& shell, const String& statement, StatementRun run);

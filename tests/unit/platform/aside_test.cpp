@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -112,16 +113,27 @@ TEST(RunAside, ProgramsStartedLaterJoinTheJob) {
   EXPECT_EQ(work.steps, (std::vector<std::string>{"later 6", "job 4"}));
 }
 
-// Work that nothing stops ends in the one run, as no job.
+// Work that nothing stops ends in the one run, as no job; the next work
+// runs on the same stack (every statement of the prompt runs aside), and
+// no work runs on the caller's.
 TEST(RunAside, WorkThatEndsIsNoJob) {
   struct Ending : host::AsideWork {
-    int run() override { return host::canRunAside() ? 1 : 2; }
+    int run() override {
+      where = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+      return host::canRunAside() ? 1 : 2;
+    }
     void comingIn() override {}
     void goingOut() override {}
-  } work;
+    uintptr_t where = 0;
+  } first, second;
   int job = -1;
-  EXPECT_EQ(host::runAside(work, job), 2);
+  EXPECT_EQ(host::runAside(first, job), 2);
   EXPECT_EQ(job, 0);
+  EXPECT_EQ(host::runAside(second, job), 2);
+  EXPECT_EQ(job, 0);
+  EXPECT_EQ(first.where, second.where);
+  const uintptr_t caller = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+  EXPECT_GT(first.where > caller ? first.where - caller : caller - first.where, uintptr_t(1) << 20);
 }
 
 }  // namespace
