@@ -113,11 +113,9 @@ constexpr int ShortHistory = 1024;
 // before they are merged into it.
 constexpr int TailLimit = 2048;
 
-// Byte-wise order of C texts (strcmp compares bytes as unsigned).
-bool textBefore(const char* a, const char* b, int slotA, int slotB) {
-  const int c = std::strcmp(a, b);
-  return c < 0 || (c == 0 && slotA < slotB);
-}
+// Byte-wise order of C texts (strcmp compares bytes as unsigned). Entries
+// of the same text may stand in any order: the trees tell their indexes.
+bool textBefore(const char* a, const char* b) { return std::strcmp(a, b) < 0; }
 
 struct Keyed {
   const char* text;
@@ -135,7 +133,7 @@ void sortFrom(Keyed* keys, int n, int depth) {
   while (n > 1) {
     if (n < 12) {
       std::sort(keys, keys + n, [depth](const Keyed& a, const Keyed& b) {
-        return textBefore(a.text + depth, b.text + depth, a.slot, b.slot);
+        return textBefore(a.text + depth, b.text + depth);
       });
       return;
     }
@@ -151,10 +149,7 @@ void sortFrom(Keyed* keys, int n, int depth) {
     sortFrom(keys + above, n - above, depth);
     keys += below;
     n = above - below;
-    if (pivot == 0) {  // the same text: by index
-      std::sort(keys, keys + n, [](const Keyed& a, const Keyed& b) { return a.slot < b.slot; });
-      return;
-    }
+    if (pivot == 0) return;  // the same text
     ++depth;
   }
 }
@@ -199,7 +194,7 @@ bool History::updateOrder() const {
     for (int slot = order.ordered; slot < wanted; ++slot) order.slots.push_back(slot);
     sortEntries(order.slots.begin() + before, order.slots.end());
     std::inplace_merge(order.slots.begin(), order.slots.begin() + before, order.slots.end(), [this](int a, int b) {
-      return textBefore(stringAt(a)->text(), stringAt(b)->text(), a, b);
+      return textBefore(stringAt(a)->text(), stringAt(b)->text());
     });
     buildTrees();
     order.ordered = wanted;

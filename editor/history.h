@@ -48,9 +48,9 @@ class History : public Vector {
   void prepareSearches() const;
 
  private:
-  // The entries below `ordered` sorted by their text, byte-wise (entries of
-  // the same text by index): the entries that begin with a text are one
-  // span of it, found by two binary searches. Over that order two trees
+  // The entries below `ordered` sorted by their text, byte-wise: the
+  // entries that begin with a text are one span of it, found by two binary
+  // searches. Over that order two trees
   // give the newest and the oldest index in each part, so the newest entry
   // of a span up to an index is found without walking the entries that
   // begin with the same bytes and go on otherwise (the trees are looked

@@ -204,6 +204,38 @@ TEST(HistoryPrefixIndex, FindsWhatAWalkOverEveryEntryFinds) {
   checkAll();
 }
 
+// Many different texts of a few bytes, most of them sharing their first
+// ones, some the start of others, with bytes above 7Fh (they sort after
+// the others): from every tenth start, in both directions, each prefix of
+// an entry finds what a plain walk finds.
+TEST(HistoryPrefixIndex, SortsManyDifferentTextsAsAWalkSeesThem) {
+  History history;
+  const char bytes[] = {'a', 'b', ' ', '\xe6', '\x97'};
+  uint32_t seed = 12345;
+  auto next = [&seed](uint32_t range) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) % range;
+  };
+  for (int i = 0; i < 3000; ++i) {
+    std::string text(next(4) == 0 ? "" : "ab ");
+    for (uint32_t k = next(9); k > 0; --k) text += bytes[next(5)];
+    history.appendCopy(String(text.c_str()));
+  }
+  auto walk = [&history](const String& text, int from, int direction) {
+    for (int i = from; i >= 0 && i < history.entryCount(); i += direction)
+      if (history.entryAt(i)->startsWith(text)) return i;
+    return -1;
+  };
+  for (int pick = 0; pick < 120; ++pick) {
+    const String& entry = *history.entryAt(static_cast<int>(next(3000)));
+    const String prefix(entry.text(), static_cast<int>(next(static_cast<uint32_t>(entry.length()) + 1)));
+    for (int from = pick % 10; from < history.entryCount(); from += 10)
+      for (int direction : {-1, 1})
+        ASSERT_EQ(history.findPrefix(prefix, from, direction), walk(prefix, from, direction))
+            << "prefix '" << prefix.text() << "' from " << from << " direction " << direction;
+  }
+}
+
 // The text search against a plain walk with strstr, after appends, changes
 // and drops: the byte masks that let it pass over entries never hide one.
 TEST(HistoryTextSearch, FindsWhatAWalkOverEveryEntryFinds) {
