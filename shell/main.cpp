@@ -146,12 +146,27 @@ int endWith(const Shell& shell, int otherwise) {
   return (shell.exitCode >= 0 ? shell.exitCode : otherwise) + EndSuccess;
 }
 
-int runOneLine(int argc, char** argv, int& index, const char* letter, StartRequest& start) {
-  if (!lineFollows(argc, index, letter)) return EndFailure;
-  OneLineShell shell(nullptr, String(argv[++index]));
+// Whether a -c or -e text holds several lines: it then runs as a script
+// of those lines (a client that runs a user's shell sends here-documents
+// and blocks so); a text of one line runs as one typed line.
+bool severalLines(const char* text) { return std::strchr(text, '\n') != nullptr; }
+
+void runGivenShell(Shell& shell, StartRequest& start) {
   shell.joinSession(start.session);
   host::endOneShotBySignals();
   runShell(shell);
+}
+
+int runOneLine(int argc, char** argv, int& index, const char* letter, StartRequest& start) {
+  if (!lineFollows(argc, index, letter)) return EndFailure;
+  const char* text = argv[++index];
+  if (severalLines(text)) {
+    TextScriptShell shell(String(text), false);
+    runGivenShell(shell, start);
+    return endWith(shell, 0);
+  }
+  OneLineShell shell(nullptr, String(text));
+  runGivenShell(shell, start);
   return endWith(shell, 0);
 }
 
@@ -171,16 +186,25 @@ class CommandShell : public OneLineShell {
   Vector arguments;
 };
 
+// A text of several lines with the same arguments.
+int runCommandLines(char** argv, int first, int argc, StartRequest& start) {
+  TextScriptShell shell(String(argv[first - 1]), true);
+  shell.addArgument(String(argv[0]));
+  for (int i = first; i < argc; ++i) shell.addArgument(String(argv[i]));
+  runGivenShell(shell, start);
+  return endWith(shell, exitCodeOf(shell.exitStatus));
+}
+
 // -c line [argument ...]: the arguments after the line are not options.
 int runCommandLine(int argc, char** argv, int& index, const char* letter, StartRequest& start) {
   if (!lineFollows(argc, index, letter)) return EndFailure;
-  CommandShell shell(argv[index + 1]);
-  shell.joinSession(start.session);
-  shell.arguments.append(new String(argv[0]));
-  for (int i = index + 2; i < argc; ++i) shell.arguments.append(new String(argv[i]));
+  const int first = index + 2;
   index = argc;
-  host::endOneShotBySignals();
-  runShell(shell);
+  if (severalLines(argv[first - 1])) return runCommandLines(argv, first, argc, start);
+  CommandShell shell(argv[first - 1]);
+  shell.arguments.append(new String(argv[0]));
+  for (int i = first; i < argc; ++i) shell.arguments.append(new String(argv[i]));
+  runGivenShell(shell, start);
   return endWith(shell, exitCodeOf(shell.exitStatus));
 }
 

@@ -1,5 +1,6 @@
 #include "shell/read/shells.h"
 
+#include <cstring>
 #include <new>
 
 #include "base/braces.h"
@@ -109,6 +110,23 @@ static void rewindTo(FILE* file, const fpos_t& position) {
   clearerr(file);
 }
 
+// Reads statements on from where the shell stands until one defines the
+// label `name`, filing each label passed on the way: true when found. A
+// statement's here-documents are read with it, so that no line of theirs
+// is taken for a label.
+static bool searchLabel(Shell& shell, const String& name) {
+  String statement;
+  while (getStatement(shell, statement) >= 0) {
+    String label = labelOf(statement);
+    if (label.empty() && !readDocuments(shell, statement, nullptr)) break;
+    statement.release();
+    if (label.empty()) continue;
+    shell.setLabel(label);
+    if (label == name) return true;
+  }
+  return false;
+}
+
 int ScriptShell::gotoLabel(const String& name) {
   FILE* file = source.file();
   if (file == nullptr) return 0;
@@ -119,16 +137,7 @@ int ScriptShell::gotoLabel(const String& name) {
   }
   fpos_t start;
   if (fgetpos(file, &start) != 0) return 0;
-  String statement;
-  while (getStatement(*this, statement) >= 0) {
-    String label = labelOf(statement);
-    if (label.empty() && !readDocuments(*this, statement, nullptr)) break;
-    statement.release();
-    if (label.empty()) continue;
-    setLabel(label);
-    if (label == name) return 0;
-  }
-  rewindTo(file, start);
+  if (!searchLabel(*this, name)) rewindTo(file, start);
   return 0;
 }
 
@@ -146,6 +155,53 @@ int ScriptShell::addArgument(const Object& value) {
     delete copy;
     return -1;
   }
+  return 0;
+}
+
+// ---- TextScriptShell -------------------------------------------------------
+
+namespace {
+
+// A label's place in a text: the offset of the line after it.
+class TextPosition : public Object {
+ public:
+  explicit TextPosition(int at) : offset(at) {}
+  int offset;
+};
+
+}  // namespace
+
+int TextScriptShell::readLine(String& line) {
+  line.release();
+  if (atEnd()) return -1;
+  const char* start = text.text() + next;
+  const char* end = std::strchr(start, '\n');
+  const int length = end != nullptr ? static_cast<int>(end - start) : text.length() - next;
+  next += length + (end != nullptr ? 1 : 0);
+  // The stretches between CRs, each appended whole.
+  const char* stop = start + length;
+  for (const char* run = start; run < stop;) {
+    const char* cr = static_cast<const char*>(std::memchr(run, '\r', static_cast<size_t>(stop - run)));
+    const char* runEnd = cr != nullptr ? cr : stop;
+    line.append(run, static_cast<int>(runEnd - run));
+    run = runEnd + 1;
+  }
+  return line.length();
+}
+
+int TextScriptShell::setLabel(const String& name) {
+  auto* label = new TextPosition(next);
+  if (labels.put(name, label) != 0) delete label;
+  return 0;
+}
+
+int TextScriptShell::gotoLabel(const String& name) {
+  if (auto* known = static_cast<TextPosition*>(labels.get(name.text()))) {
+    next = known->offset;
+    return 0;
+  }
+  const int start = next;
+  if (!searchLabel(*this, name)) next = start;
   return 0;
 }
 

@@ -46,6 +46,28 @@ class ScriptShell : public Shell {
   Vector args;
 };
 
+// A text of several lines (a -c or -e text) run as a script file of those
+// lines would run: each LF ends a line and every CR is dropped, as a
+// script's text mode drops them; its labels are offsets into the text.
+// Without `arguments` it has no positional arguments at all, as a typed
+// line has none: %1 stays as written.
+class TextScriptShell : public ScriptShell {
+ public:
+  TextScriptShell(const String& lines, bool arguments)
+      : ScriptShell(nullptr), text(lines), hasArguments(arguments) {}
+  int readLine(String& line) override;
+  const String* argv(int i) override { return hasArguments ? ScriptShell::argv(i) : nullptr; }
+  int atEnd() override { return next >= text.length(); }
+  int setLabel(const String& name) override;
+  int gotoLabel(const String& name) override;
+
+ private:
+  String text;
+  bool hasArguments;
+  // Where the next line starts.
+  int next = 0;
+};
+
 // 0 after the input ended or a command stopped the shell; -1 when the
 // nesting limit refused to run it.
 int runShell(Shell& shell);

@@ -23,6 +23,7 @@ struct Section {
   std::string content;  // flags already applied
   int line = 0;         // line of the header, for messages
   std::string host;     // the one host the section is for, or empty for every host
+  bool writtenOnOneLine = true;  // as written, before escapes: one line at most
 };
 
 inline std::string atLine(int line, const std::string& message) {
@@ -118,6 +119,8 @@ inline Section finishSection(const Header& header, std::string raw, int line) {
   section.host = header.host;
   section.line = line;
   section.content = header.escaped ? unescape(raw, line + 1) : raw;
+  const size_t feed = raw.find('\n');
+  section.writtenOnOneLine = feed == std::string::npos || feed + 1 == raw.size();
   return section;
 }
 
@@ -163,11 +166,13 @@ inline std::vector<Section> parseCaseFile(const std::string& path) {
   return parseText(readFile(path));
 }
 
-// The one-line content of a section such as "=== exit" or "=== size".
+// The one-line content of a section such as "=== exit" or "=== size",
+// without its line feed; the escapes of an escaped one (args) may put
+// line feeds in it.
 inline std::string singleLine(const Section& section) {
   std::string text = section.content;
   if (!text.empty() && text.back() == '\n') text.pop_back();
-  if (text.find('\n') != std::string::npos)
+  if (!section.writtenOnOneLine)
     throw CaseError(atLine(section.line, "'" + section.kind + "' takes one line"));
   return text;
 }

@@ -188,6 +188,63 @@ TEST_P(BackwardJumpTest, FindsALabelRunBefore) {
 
 INSTANTIATE_TEST_SUITE_P(LineEnds, BackwardJumpTest, ::testing::Values("\n", "\r\n"));
 
+// ---- TextScriptShell -------------------------------------------------------
+
+// Every raw line the shell reads until the end.
+Lines allLines(Shell& shell) {
+  Lines lines;
+  String line;
+  while (shell.readLine(line) >= 0) lines.push_back(line.text());
+  return lines;
+}
+
+TEST(TextScriptShell, SplitsAtLineFeedsAndDropsEveryCarriageReturn) {
+  const struct {
+    const char* text;
+    Lines lines;
+  } cases[] = {
+      {"one\ntwo", {"one", "two"}},
+      {"one\r\ntwo\r\n", {"one", "two"}},
+      {"a\rb\r\n\n\nc\r", {"ab", "", "", "c"}},
+      {"\n", {""}},
+      {"\r\n\r\n", {"", ""}},
+  };
+  for (const auto& c : cases) {
+    TextScriptShell shell(String(c.text), true);
+    EXPECT_EQ(shell.atEnd(), 0) << c.text;
+    EXPECT_EQ(allLines(shell), c.lines) << c.text;
+    EXPECT_NE(shell.atEnd(), 0) << c.text;
+  }
+}
+
+TEST(TextScriptShell, WithoutArgumentsKeepsReferencesAsWritten) {
+  TextScriptShell with(String("x\n"), true), without(String("x\n"), false);
+  with.addArgument(String("name"));
+  EXPECT_STREQ(with.argv(0)->text(), "name");
+  EXPECT_EQ(with.argv(1), &emptyArgument());
+  EXPECT_EQ(without.argv(0), nullptr);
+  EXPECT_EQ(without.argv(1), nullptr);
+}
+
+TEST(TextScriptShell, JumpsToLabelsForwardAndBack) {
+  TextScriptShell shell(String("one\n:Skipped\ntwo\n:Here ; after\nthree\n"), true);
+  String first;
+  ASSERT_EQ(getStatement(shell, first), 0);
+  EXPECT_EQ(shell.gotoLabel("Here"), 0);
+  EXPECT_EQ(allStatements(shell), (Lines{" after", "three"}));
+  // The search recorded the label it passed: a jump back finds it.
+  EXPECT_EQ(shell.gotoLabel("Skipped"), 0);
+  EXPECT_EQ(allStatements(shell), (Lines{"two", ":Here", " after", "three"}));
+}
+
+TEST(TextScriptShell, LabelNotFoundContinuesAfterTheJumpLine) {
+  TextScriptShell shell(String("one ; rest\ntwo\n:Other\nthree"), true);
+  String first;
+  ASSERT_EQ(getStatement(shell, first), 0);
+  EXPECT_EQ(shell.gotoLabel("nowhere"), 0);
+  EXPECT_EQ(allStatements(shell), (Lines{"two", ":Other", "three"}));
+}
+
 // ---- getStatement ----------------------------------------------------------
 
 struct StatementCase {
