@@ -191,9 +191,43 @@ std::string changeLetterCase(const char* text, int length, LetterCase to) {
   return asciiCase(text, length, to);
 }
 
+namespace {
+
+bool endsLine(const char* p) { return *p == '\0' || *p == '\n'; }
+
+// The next `quote` on the line after `p`, or null.
+const char* nextOnLine(const char* p, char quote) {
+  for (p += characterSize(p); !endsLine(p); p += characterSize(p))
+    if (*p == quote) return p;
+  return nullptr;
+}
+
+// Whether the rest of the line reads as a POSIX shell reads it when the
+// "'" at `at` opens a span that the next "'" closes: every double quote
+// after that has its partner, and a "'" without one is a character.
+bool pairsAsWritten(const char* at) {
+  const char* p = nextOnLine(at, '\'');
+  if (p == nullptr) return false;
+  for (p += characterSize(p); !endsLine(p); p += characterSize(p)) {
+    if (*p != '"' && *p != '\'') continue;
+    const char* partner = nextOnLine(p, *p);
+    if (partner != nullptr)
+      p = partner;
+    else if (*p == '"')
+      return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 bool singleQuoteCloses(const char* at) {
+  // '"' and 's/"//g' are spans, as written for any POSIX shell.
+  if (pairsAsWritten(at)) return true;
+  // Otherwise an apostrophe in a text ("don't say "it's"") pairs only
+  // with a "'" outside the double quotes after it.
   bool quoted = false;
-  for (const char* p = at + 1; *p != '\0' && *p != '\n'; p += characterSize(p)) {
+  for (const char* p = at + 1; !endsLine(p); p += characterSize(p)) {
     if (*p == '"')
       quoted = !quoted;
     else if (*p == '\'' && !quoted)

@@ -115,7 +115,9 @@ constexpr bool singleQuotesGroup() {
 #endif
 }
 
-// True when the "'" at `at` has a partner that closes its span: another
-// "'" later on the line (before a line feed) outside double quotes. The
-// shell's splitters and the host's command lines pair them alike.
+// True when the "'" at `at` has a partner that closes its span (before a
+// line feed): the next "'" when the rest of the line then pairs its double
+// quotes as a POSIX shell pairs them (so '"' is a span), else a "'" later
+// on the line outside double quotes. The shell's splitters and the host's
+// command lines pair them alike.
 bool singleQuoteCloses(const char* at);

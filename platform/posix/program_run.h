@@ -132,7 +132,6 @@ class ProgramRun {
   std::vector<Child> children_;
   bool waited_ = false;
   bool stopped_ = false;
-  bool background_ = false;
   // The job's terminal modes when it stopped, given back when it goes on.
   struct termios jobMode_ {};
   bool jobModeKnown_ = false;

@@ -74,8 +74,13 @@ const LayoutCase singleQuoteCases[] = {
     {TextEncoding::ShiftJis, "a 'b ; c' d", true, "ooossssssoo"},
     {TextEncoding::ShiftJis, "don't > x", true, "ooooooooo"},
     {TextEncoding::ShiftJis, "'a\"b\"`c' |", true, "osssssssoo"},
-    // So a span holds double quotes in pairs: an odd one leaves none.
-    {TextEncoding::ShiftJis, "'a\"b' |", false, "oooqqqq"},
+    // A span holds any double quote when the rest of the line pairs as a
+    // POSIX shell pairs it ('"' and 's/"//g' are spans) ...
+    {TextEncoding::ShiftJis, "'a\"b' |", false, "ossssoo"},
+    {TextEncoding::ShiftJis, "'\"' > \"x y\" '", false, "ossooooqqqqoo"},
+    // ... and otherwise pairs only with a "'" outside the double quotes
+    // after it: here none, so the double quotes pair and "|" acts.
+    {TextEncoding::ShiftJis, "'a\"b' \"|", false, "oooqqqqo"},
     // The partner inside double quotes does not count.
     {TextEncoding::ShiftJis, "it's \"'\" |", true, "ooooooqqoo"},
     {TextEncoding::ShiftJis, "\"'\" '|' \"'", true, "oqqoossooq"},
