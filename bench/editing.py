@@ -23,8 +23,9 @@ The keys:
     the oldest begins with "print line ", none with the whole text, so a
     search that walked the lines sharing the first bytes would pass them
     all at the last key; Ctrl-U;
-  - "echo x" and Enter, which runs it, puts it into the history and begins
-    the next line.
+  - a line that prints "x" by a built-in (zyxsh: "print x", bash: "echo
+    x") and Enter, which runs it, puts it into the history and begins the
+    next line.
 Prints the mean and the slowest key in the layout of run.sh; the target is
 under 5 ms a key. Beside the wall times, two figures that the machine's
 load does not move: the CPU time each shell spends on a key (user and
@@ -47,14 +48,23 @@ from history import LINES, make_history
 KEYS = list("oldestc") + ["\x1b[A", "\x18", "\x15"] + list("prog2345-tool x") + ["\x18"]
 # After KEYS, once each shell's line is empty again (CLEARS): a text that
 # shares its first eleven bytes with every history line but the oldest and
-# begins none, Ctrl-U, then a line of a built-in and its Enter, which runs
-# it, enters it into the history and begins the next line.
-ENTER_KEYS = list("print line 0") + ["\x15"] + list("echo x") + ["\r"]
+# begins none, Ctrl-U, then a line that prints "x" by a built-in and its
+# Enter, which runs it, enters it into the history and begins the next line.
+SHARED_START = list("print line 0") + ["\x15"]
+PRINT_LINES = {"zyxsh": "print x", "bash": "echo x"}
 CLEARS = {"zyxsh": "\x15", "bash": "\x07\x15"}
 # Seconds a key may take under callgrind before its first count comes, and
 # the quiet after the last that ends it.
 CALLGRIND_FIRST = 60
 CALLGRIND_QUIET = 0.5
+
+
+def sequence(shell):
+    """The keys written to `shell` ("zyxsh" or "bash"), each with whether it
+    is timed: KEYS, the shell's clear (not timed), SHARED_START and the
+    line of PRINT_LINES with its Enter."""
+    after = SHARED_START + list(PRINT_LINES[shell]) + ["\r"]
+    return [(key, True) for key in KEYS] + [(CLEARS[shell], False)] + [(key, True) for key in after]
 
 
 def cpu_ns(pid):
@@ -67,8 +77,8 @@ def cpu_ns(pid):
         return None
 
 
-def key_times(argv, cwd, env, history, master, setup, clear):
-    """(wall ms, CPU ms or None) of each key of KEYS and ENTER_KEYS in a
+def key_times(argv, cwd, env, history, master, setup, shell):
+    """(wall ms, CPU ms or None) of each timed key of sequence(shell) in a
     fresh shell."""
     shutil.copyfile(master, history)
     terminal = Terminal(argv, cwd, env)
@@ -77,13 +87,13 @@ def key_times(argv, cwd, env, history, master, setup, clear):
         for line in setup:
             terminal.type(line)
         times = []
-        for key in KEYS + [clear] + ENTER_KEYS:
+        for key, timed in sequence(shell):
             before = cpu_ns(terminal.pid)
             start = time.perf_counter()
             os.write(terminal.fd, key.encode())
             last, _ = terminal.settle()
             after = cpu_ns(terminal.pid)
-            if key == clear:
+            if not timed:
                 continue
             if last is None:
                 last = start  # a key that changes nothing shown costs nothing seen
@@ -94,11 +104,11 @@ def key_times(argv, cwd, env, history, master, setup, clear):
         terminal.close()
 
 
-def measure(argv, cwd, env, history, master, setup, clear, runs):
+def measure(argv, cwd, env, history, master, setup, shell, runs):
     """Mean and slowest key: wall ms, and CPU ms (None where not known)."""
     walls, cpus = [], []
     for _ in range(runs):
-        for wall, cpu in key_times(argv, cwd, env, history, master, setup, clear):
+        for wall, cpu in key_times(argv, cwd, env, history, master, setup, shell):
             walls.append(wall)
             if cpu is not None:
                 cpus.append(cpu)
@@ -142,8 +152,8 @@ def wait_for_dumps(terminal, directory, seen):
             return None
 
 
-def key_instructions(argv, hook, cwd, env, history, master, setup, clear, work):
-    """The instructions each key of KEYS and ENTER_KEYS costs the shell,
+def key_instructions(argv, hook, cwd, env, history, master, setup, shell, work):
+    """The instructions each timed key of sequence(shell) costs the shell,
     counted by callgrind: a dump is made whenever the shell enters `hook`,
     the function in which it waits for the next key, so the dumps that come
     after a key is written hold that key's work alone (its reading, what it
@@ -160,16 +170,16 @@ def key_instructions(argv, hook, cwd, env, history, master, setup, clear, work):
                          "--dump-before=" + hook] + argv, cwd, env)
     try:
         seen = wait_for_dumps(terminal, directory, 0)
-        for text in setup + [clear]:
+        for text in setup + [CLEARS[shell]]:
             os.write(terminal.fd, text.encode())
             seen = seen and wait_for_dumps(terminal, directory, seen)
         per_key = []
-        for key in KEYS + [clear] + ENTER_KEYS:
+        for key, timed in sequence(shell):
             os.write(terminal.fd, key.encode())
             now = seen and wait_for_dumps(terminal, directory, seen)
             if not now:
                 return None
-            if key != clear:
+            if timed:
                 per_key.append((seen, now))
             seen = now
     finally:
@@ -192,12 +202,12 @@ def main():
     bash_file = os.path.join(work, "editing.bash")
     bash_env = dict(env, HISTFILE=bash_file, HISTSIZE=str(2 * LINES), HISTFILESIZE=str(LINES))
     bash = ["/bin/bash", "--norc", "--noprofile", "-i"]
-    z = measure(zyxsh, work, env, zyxsh_file, master, ["bindkey ctrl_x undo\r"], CLEARS["zyxsh"], runs)
-    b = measure(bash, work, bash_env, bash_file, master, [], CLEARS["bash"], runs)
+    z = measure(zyxsh, work, env, zyxsh_file, master, ["bindkey ctrl_x undo\r"], "zyxsh", runs)
+    b = measure(bash, work, bash_env, bash_file, master, [], "bash", runs)
     zi = key_instructions(zyxsh, "*ConsoleLineEditor::getKey*", work, env, zyxsh_file, master,
-                          ["bindkey ctrl_x undo\r"], CLEARS["zyxsh"], work)
+                          ["bindkey ctrl_x undo\r"], "zyxsh", work)
     # bash waits for a key in pselect (and looks in it for one typed ahead).
-    bi = key_instructions(bash, "pselect*", work, bash_env, bash_file, master, [], CLEARS["bash"], work)
+    bi = key_instructions(bash, "pselect*", work, bash_env, bash_file, master, [], "bash", work)
 
     def row(name, zyxsh_value, bash_value, which, form="%.3f"):
         def show(value):
