@@ -180,6 +180,27 @@ void History::buildTrees() const {
   }
 }
 
+// Merges the sorted slots from `tail` on into the sorted ones before it:
+// each goes in where a binary search through the rest of those puts it, so
+// the texts compared are a few for each entry merged in, not one for each
+// entry of the order.
+void History::mergeTail(int tail) const {
+  std::vector<int> merged;
+  merged.reserve(order.slots.size());
+  const auto head = order.slots.begin();
+  auto kept = head;
+  for (auto added = head + tail; added != order.slots.end(); ++added) {
+    const char* text = stringAt(*added)->text();
+    const auto at = std::upper_bound(kept, head + tail, text,
+                                     [this](const char* t, int slot) { return textBefore(t, stringAt(slot)->text()); });
+    merged.insert(merged.end(), kept, at);
+    merged.push_back(*added);
+    kept = at;
+  }
+  merged.insert(merged.end(), kept, head + tail);
+  order.slots.swap(merged);
+}
+
 // False when there is no order to use (a short history, or no memory).
 // Made whole the first time and after a change inside it; else the tail
 // is merged in once it grew past TailLimit.
@@ -193,9 +214,7 @@ bool History::updateOrder() const {
     const auto before = static_cast<std::ptrdiff_t>(order.slots.size());
     for (int slot = order.ordered; slot < wanted; ++slot) order.slots.push_back(slot);
     sortEntries(order.slots.begin() + before, order.slots.end());
-    std::inplace_merge(order.slots.begin(), order.slots.begin() + before, order.slots.end(), [this](int a, int b) {
-      return textBefore(stringAt(a)->text(), stringAt(b)->text());
-    });
+    mergeTail(static_cast<int>(before));
     buildTrees();
     order.ordered = wanted;
     order.stale = false;

@@ -73,6 +73,7 @@ class History : public Vector {
   };
   bool updateOrder() const;
   void sortEntries(std::vector<int>::iterator from, std::vector<int>::iterator to) const;
+  void mergeTail(int tail) const;
   void buildTrees() const;
   int newestIn(int node, int nodeFrom, int nodeTo, int from, int to, int bound) const;
   int oldestIn(int node, int nodeFrom, int nodeTo, int from, int to, int bound) const;

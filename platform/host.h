@@ -192,7 +192,11 @@ int readTextLine(FILE* stream, const char*& bytes, int& count);
 
 // Creates the file with O_CREAT | O_EXCL and mode 0600 and closes it again.
 // 0 when created, 1 when the name is taken, -1 on any other failure (errno
-// tells why).
+// tells why). Until removeFile removes it, openFile and openStream open
+// the name only while it is still this file, and fail otherwise: in a
+// directory other users may write, the name may come to be a link, or
+// another file, in its place (hosts whose temporary directory is the
+// user's alone need not check).
 int createExclusive(const char* dosName);
 // A number from the system's source of random bytes, which nobody else
 // can predict.

@@ -37,14 +37,60 @@ int openFlags(OpenMode mode) {
   return O_RDONLY;
 }
 
+// The open flags of a stream mode ("r", "w", "a", each with "+").
+int streamFlags(const char* mode) {
+  bool both = std::strchr(mode, '+') != nullptr;
+  switch (mode[0]) {
+    case 'w': return (both ? O_RDWR : O_WRONLY) | O_CREAT | O_TRUNC;
+    case 'a': return (both ? O_RDWR : O_WRONLY) | O_CREAT | O_APPEND;
+  }
+  return both ? O_RDWR : O_RDONLY;
+}
+
 void closeOnExec(int handle) { fcntl(handle, F_SETFD, FD_CLOEXEC); }
+
+// True when the opened file is still the kept temporary file `made`: the
+// same file, regular, with no second name, and the user's.
+bool isKeptFile(int handle, const detail::FileIdentity& made) {
+  struct stat st;
+  return fstat(handle, &st) == 0 && st.st_dev == made.device && st.st_ino == made.inode &&
+         S_ISREG(st.st_mode) && st.st_nlink == 1 && st.st_uid == geteuid();
+}
+
+// A kept temporary file is opened again by its name, which in a directory
+// other users may write can meanwhile name a link to another file or
+// another file altogether. So the name is opened without following a link,
+// creating or truncating, and without waiting (a FIFO put in its place),
+// and the file is used, and only then truncated, when it is still the one
+// made; otherwise the open fails.
+int openKeptFile(const std::string& path, int flags, const detail::FileIdentity& made) {
+  int tried = (flags & ~(O_CREAT | O_TRUNC)) | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+  int handle = open(path.c_str(), tried);
+  if (handle < 0) return -1;
+  bool same = isKeptFile(handle, made);
+  if (same && (flags & O_TRUNC) != 0) same = ftruncate(handle, 0) == 0;
+  if (same) same = fcntl(handle, F_SETFL, fcntl(handle, F_GETFL) & ~O_NONBLOCK) == 0;
+  if (!same) {
+    close(handle);
+    errno = EPERM;
+    return -1;
+  }
+  return handle;
+}
+
+// The open of a name; a kept temporary file is checked as above.
+int openPath(const std::string& path, int flags) {
+  detail::FileIdentity made;
+  if (detail::findTemporaryFile(path, made)) return openKeptFile(path, flags, made);
+  return open(path.c_str(), flags | O_CLOEXEC, 0666);
+}
 
 }  // namespace
 
 int openFile(const char* dosName, OpenMode mode) {
   std::string path;
   if (!detail::resolvePath(dosName, path)) return -1;
-  int handle = open(path.c_str(), openFlags(mode) | O_CLOEXEC, 0666);
+  int handle = openPath(path, openFlags(mode));
   if (handle >= 0 && mode == OpenMode::Append && seekToEnd(handle) != 0) {
     close(handle);
     return -1;
@@ -101,8 +147,15 @@ int isDevice(int handle) {
 FILE* openStream(const char* dosName, const char* mode) {
   std::string path;
   if (mode == nullptr || !detail::resolvePath(dosName, path)) return nullptr;
-  FILE* stream = fopen(path.c_str(), mode);
-  if (stream != nullptr) closeOnExec(fileno(stream));
+  detail::FileIdentity made;
+  if (!detail::findTemporaryFile(path, made)) {
+    FILE* stream = fopen(path.c_str(), mode);
+    if (stream != nullptr) closeOnExec(fileno(stream));
+    return stream;
+  }
+  int handle = openKeptFile(path, streamFlags(mode), made);
+  FILE* stream = handle >= 0 ? fdopen(handle, mode) : nullptr;
+  if (stream == nullptr && handle >= 0) close(handle);
   return stream;
 }
 
@@ -132,12 +185,15 @@ int createExclusive(const char* dosName) {
   int handle = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   if (handle < 0) return errno == EEXIST ? 1 : -1;
   // The umask may have cleared owner bits too; the mode must be 0600.
-  int result = fchmod(handle, 0600) == 0 ? 0 : -1;
+  struct stat st;
+  int result = fchmod(handle, 0600) == 0 && fstat(handle, &st) == 0 ? 0 : -1;
   close(handle);
-  if (result != 0)
-    unlink(path.c_str());
-  else
-    detail::keepTemporaryFile(path);
+  // A file that is not kept could not be opened safely again.
+  if (result == 0 && !detail::keepTemporaryFile(path, {st.st_dev, st.st_ino})) {
+    errno = EMFILE;
+    result = -1;
+  }
+  if (result != 0) unlink(path.c_str());
   return result;
 }
 
@@ -145,11 +201,16 @@ namespace detail {
 
 namespace {
 
-// The kept files' absolute host paths; a handler reads the slots, so a
-// slot is filled only with a complete copy and emptied before it is freed.
-// Past the last slot a file is not kept (a shell makes a few at a time).
+// The kept files' absolute host paths and what they are; a handler reads
+// the paths, so a slot's path is set only to a complete copy, after its
+// identity, and emptied before it is freed. Past the last slot no file is
+// made (a shell makes a few at a time).
 const int TemporarySlots = 256;
-char* volatile temporarySlots[TemporarySlots] = {};
+struct TemporarySlot {
+  char* volatile path = nullptr;
+  FileIdentity made;
+};
+TemporarySlot temporarySlots[TemporarySlots];
 
 std::string absoluteHostPath(const std::string& path) {
   if (!path.empty() && path[0] == '/') return path;
@@ -160,30 +221,59 @@ std::string absoluteHostPath(const std::string& path) {
   return absolute;
 }
 
+// The slot kept for the path, or null. The path is made absolute only
+// when some file is kept.
+TemporarySlot* slotOf(const std::string& hostPath) {
+  std::string absolute;
+  for (TemporarySlot& slot : temporarySlots) {
+    char* kept = slot.path;
+    if (kept == nullptr) continue;
+    if (absolute.empty()) absolute = absoluteHostPath(hostPath);
+    if (absolute == kept) return &slot;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
-void keepTemporaryFile(const std::string& hostPath) {
-  for (char* volatile& slot : temporarySlots) {
-    if (slot != nullptr) continue;
-    slot = strdup(absoluteHostPath(hostPath).c_str());
-    return;
+// A slot kept for the same name (its file went without removeFile) takes
+// the new file.
+bool keepTemporaryFile(const std::string& hostPath, const FileIdentity& made) {
+  TemporarySlot* same = slotOf(hostPath);
+  if (same != nullptr) {
+    same->made = made;
+    return true;
   }
+  for (TemporarySlot& slot : temporarySlots) {
+    if (slot.path != nullptr) continue;
+    char* path = strdup(absoluteHostPath(hostPath).c_str());
+    if (path == nullptr) return false;
+    slot.made = made;
+    slot.path = path;
+    return true;
+  }
+  return false;
+}
+
+bool findTemporaryFile(const std::string& hostPath, FileIdentity& made) {
+  TemporarySlot* slot = slotOf(hostPath);
+  if (slot != nullptr) made = slot->made;
+  return slot != nullptr;
 }
 
 void forgetTemporaryFile(const std::string& hostPath) {
-  const std::string absolute = absoluteHostPath(hostPath);
-  for (char* volatile& slot : temporarySlots) {
-    char* kept = slot;
-    if (kept == nullptr || absolute != kept) continue;
-    slot = nullptr;
-    free(kept);
-    return;
-  }
+  TemporarySlot* slot = slotOf(hostPath);
+  if (slot == nullptr) return;
+  char* kept = slot->path;
+  slot->path = nullptr;
+  free(kept);
 }
 
 void removeTemporaryFiles() {
-  for (char* volatile& slot : temporarySlots)
-    if (slot != nullptr) unlink(slot);
+  for (TemporarySlot& slot : temporarySlots) {
+    char* kept = slot.path;
+    if (kept != nullptr) unlink(kept);
+  }
 }
 
 }  // namespace detail

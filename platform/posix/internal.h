@@ -63,8 +63,17 @@ void directoryChanged();
 // ---- Temporary files ----------------------------------------------------------
 
 // The temporary files createExclusive made and removeFile has not removed
-// yet, kept so that a signal that ends the shell can remove them.
-void keepTemporaryFile(const std::string& hostPath);
+// yet, kept so that a signal that ends the shell can remove them, and so
+// that the file found under such a name later is used only when it is the
+// one made (see openFile).
+struct FileIdentity {
+  dev_t device = 0;
+  ino_t inode = 0;
+};
+// False when no more can be kept.
+bool keepTemporaryFile(const std::string& hostPath, const FileIdentity& made);
+// True, with what was made, when the path names a kept file.
+bool findTemporaryFile(const std::string& hostPath, FileIdentity& made);
 void forgetTemporaryFile(const std::string& hostPath);
 // Removes every kept file; safe inside a signal handler.
 void removeTemporaryFiles();

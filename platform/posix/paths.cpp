@@ -128,9 +128,14 @@ int pathExists(const char* dosPath) {
 int removeFile(const char* dosPath) {
   std::string path;
   if (!detail::resolvePath(dosPath, path)) return -1;
-  if (unlink(path.c_str()) != 0) return -1;
-  detail::forgetTemporaryFile(path);
-  return 0;
+  int result = unlink(path.c_str()) == 0 ? 0 : -1;
+  // A kept temporary file someone else removed is gone all the same.
+  if (result == 0 || errno == ENOENT) {
+    int failure = errno;
+    detail::forgetTemporaryFile(path);
+    errno = failure;
+  }
+  return result;
 }
 
 int statPath(const char* dosPath, FileInfo& out) {

@@ -79,6 +79,126 @@ TEST_F(ExclusiveCreate, OtherFailuresGiveMinusOne) {
   EXPECT_EQ(host::createExclusive(dir.file("no/such/t3").c_str()), -1);
 }
 
+// A temporary file made through the host, removed through it at the end.
+class KeptTemporaryFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir.write("victim", "secret");
+    ASSERT_EQ(host::createExclusive(dosName.c_str()), 0);
+  }
+  void TearDown() override { host::removeFile(dosName.c_str()); }
+
+  int open(host::OpenMode mode) { return host::openFile(dosName.c_str(), mode); }
+  void write(host::OpenMode mode, const std::string& bytes) {
+    int h = open(mode);
+    ASSERT_GE(h, 0);
+    EXPECT_EQ(host::writeHandle(h, bytes.data(), static_cast<int>(bytes.size())),
+              static_cast<int>(bytes.size()));
+    host::closeHandle(h);
+  }
+
+  TempDir dir;
+  std::string hostName = dir.file("12345");
+  std::string dosName = "C:" + dir.path() + "\\12345";
+};
+
+TEST_F(KeptTemporaryFile, WritesAppendsReadsAndIsRemoved) {
+  write(host::OpenMode::Write, "first text");
+  write(host::OpenMode::Write, "ab");
+  write(host::OpenMode::Append, "c");
+  EXPECT_EQ(dir.read("12345"), "abc");
+  FILE* stream = host::openStream(dosName.c_str(), "w");
+  ASSERT_NE(stream, nullptr);
+  fputs("from a stream", stream);
+  fclose(stream);
+  stream = host::openStream(dosName.c_str(), "r");
+  ASSERT_NE(stream, nullptr);
+  char line[32] = {};
+  EXPECT_NE(fgets(line, sizeof line, stream), nullptr);
+  fclose(stream);
+  EXPECT_STREQ(line, "from a stream");
+  // Its host name is the same file.
+  int h = host::openFile(hostName.c_str(), host::OpenMode::Read);
+  EXPECT_GE(h, 0);
+  host::closeHandle(h);
+
+  ASSERT_EQ(host::removeFile(dosName.c_str()), 0);
+  EXPECT_EQ(access(hostName.c_str(), F_OK), -1);
+  // Once removed the name is an ordinary one again.
+  write(host::OpenMode::Write, "new");
+  EXPECT_EQ(dir.read("12345"), "new");
+}
+
+// What another user with write access to the directory may leave under the
+// name between its creation and its next open.
+struct Swap {
+  const char* what;
+  void (*make)(const TempDir& dir, const std::string& name);
+};
+
+const Swap Swaps[] = {
+    {"a symlink to the victim",
+     [](const TempDir& dir, const std::string& name) {
+       unlink(name.c_str());
+       ASSERT_EQ(symlink(dir.file("victim").c_str(), name.c_str()), 0);
+     }},
+    {"a hard link to the victim",
+     [](const TempDir& dir, const std::string& name) {
+       unlink(name.c_str());
+       ASSERT_EQ(link(dir.file("victim").c_str(), name.c_str()), 0);
+     }},
+    {"a second name for the file made",
+     [](const TempDir& dir, const std::string& name) {
+       ASSERT_EQ(link(name.c_str(), dir.file("kept-by-other").c_str()), 0);
+       dir.write("12345", "planted");
+     }},
+    {"another file with the planted text",
+     [](const TempDir& dir, const std::string& name) {
+       dir.write("planted", "planted");
+       ASSERT_EQ(rename(dir.file("planted").c_str(), name.c_str()), 0);
+     }},
+    {"a FIFO, which must not block the open",
+     [](const TempDir&, const std::string& name) {
+       unlink(name.c_str());
+       ASSERT_EQ(mkfifo(name.c_str(), 0600), 0);
+     }},
+    {"nothing", [](const TempDir&, const std::string& name) { unlink(name.c_str()); }},
+};
+
+TEST(SwappedTemporaryFile, IsNeitherWrittenNorRead) {
+  for (const Swap& swap : Swaps) {
+    SCOPED_TRACE(swap.what);
+    TempDir here;
+    here.write("victim", "secret");
+    std::string name = here.file("12345");
+    std::string dos = "C:" + here.path() + "\\12345";
+    ASSERT_EQ(host::createExclusive(dos.c_str()), 0);
+    swap.make(here, name);
+    struct stat before {};
+    bool present = lstat(name.c_str(), &before) == 0;
+    for (host::OpenMode mode : {host::OpenMode::Write, host::OpenMode::Append, host::OpenMode::Read})
+      EXPECT_EQ(host::openFile(dos.c_str(), mode), -1);
+    for (const char* mode : {"w", "a", "r"}) EXPECT_EQ(host::openStream(dos.c_str(), mode), nullptr) << mode;
+    EXPECT_EQ(here.read("victim"), "secret");
+    struct stat after {};
+    EXPECT_EQ(lstat(name.c_str(), &after) == 0, present) << "the open created the name";
+    if (present && S_ISREG(after.st_mode)) {
+      EXPECT_EQ(after.st_size, before.st_size);
+    }
+    // A name whose file went without the shell is forgotten all the same.
+    host::removeFile(dos.c_str());
+  }
+}
+
+// A name that was kept and lost its file may be made again; the new file
+// is the one opened.
+TEST_F(KeptTemporaryFile, ANameMadeAgainIsTheNewFile) {
+  ASSERT_EQ(unlink(hostName.c_str()), 0);
+  ASSERT_EQ(host::createExclusive(dosName.c_str()), 0);
+  write(host::OpenMode::Write, "again");
+  EXPECT_EQ(dir.read("12345"), "again");
+}
+
 TEST(OpenFile, ModesTruncateAppendAndRead) {
   TempDir dir;
   std::string name = "C:" + dir.path() + "\\f";
