@@ -128,7 +128,10 @@ unsigned char byteAt(const Keyed& k, int depth) { return static_cast<unsigned ch
 // a byte at a time (a three-way partition by the byte at `depth`, the equal
 // part going on to the next byte): each byte of the prefixes that tell
 // entries apart is read a few times, where comparing whole texts would
-// read the bytes they share again at every comparison.
+// read the bytes they share again at every comparison. The largest of the
+// three parts is sorted on in this call and only the other two, each at
+// most half of the entries, in a call of their own, so that no history,
+// however its lines are made, nests the calls more than log2 of its size.
 void sortFrom(Keyed* keys, int n, int depth) {
   while (n > 1) {
     if (n < 12) {
@@ -145,12 +148,22 @@ void sortFrom(Keyed* keys, int n, int depth) {
       else if (c > pivot) std::swap(keys[at], keys[--above]);
       else ++at;
     }
-    sortFrom(keys, below, depth);
-    sortFrom(keys + above, n - above, depth);
-    keys += below;
-    n = above - below;
-    if (pivot == 0) return;  // the same text
-    ++depth;
+    // The equal part: texts that end here are all the same text.
+    struct Part {
+      Keyed* keys;
+      int n;
+      int depth;
+    } parts[3] = {{keys, below, depth},
+                  {keys + below, pivot == 0 ? 0 : above - below, depth + 1},
+                  {keys + above, n - above, depth}};
+    Part* largest = &parts[0];
+    for (Part& part : parts)
+      if (part.n > largest->n) largest = &part;
+    for (Part& part : parts)
+      if (&part != largest) sortFrom(part.keys, part.n, part.depth);
+    keys = largest->keys;
+    n = largest->n;
+    depth = largest->depth;
   }
 }
 
