@@ -287,18 +287,10 @@ bool holdsConditionals(const String& statement) {
   return false;
 }
 
-}  // namespace
-
-namespace {
-
 // A statement that holds none of these bytes has no reference, quote,
 // backquoted command, redirection, pipe, conditional or background
 // operator: it is one segment, and expansion leaves its text as it is.
 bool mayNeedPlanning(const char* text) { return std::strpbrk(text, "%$\"'`<>|&;") != nullptr; }
-
-}  // namespace
-
-namespace {
 
 // A statement that is one command word and its words, that nothing expands
 // or rewrites: the word (slashes as backslashes), the words after it

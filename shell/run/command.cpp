@@ -149,23 +149,6 @@ int runInShell(Shell& shell, const Pipeline& pipeline, const ExpandedSegment& he
   return runWithStreams(shell, head, last, command, rightSide, body);
 }
 
-// A sub's call as a body: it holds the sub (a backquoted command that the
-// call's arguments run may define the sub anew) and the command word.
-class SubCallBody {
- public:
-  SubCallBody(Shell& runner, SubBody& sub, const String& commandWord)
-      : shell(&runner), hold(std::make_shared<SubHold>(sub)), word(commandWord) {}
-  int operator()(const String& args) const {
-    hold->body().call(*shell, word, args);
-    return 0;
-  }
-
- private:
-  Shell* shell;
-  std::shared_ptr<SubHold> hold;
-  String word;
-};
-
 // How a sub's call is prepared: as a built-in that runs commands.
 const BuiltinCommand SubCall = {"", nullptr};
 
@@ -209,16 +192,21 @@ int runCommand(Shell& shell, const Pipeline& pipeline, const CommandWord* known)
       return road.defineBraceSub(shell, word, rest);
     }
     case Meaning::Builtin: {
-      const BuiltinCommand* command = known->builtin;
-      Shell* runner = &shell;
-      int result = runInShell(shell, pipeline, head, *command, [command, runner](const String& args) {
-        return command->function(*runner, args);
-      });
+      const BuiltinCommand& command = *known->builtin;
+      int result = runInShell(shell, pipeline, head, command,
+                              [&](const String& args) { return command.function(shell, args); });
       return result != 0 ? -1 : 0;
     }
-    case Meaning::Sub:
-      runInShell(shell, pipeline, head, SubCall, SubCallBody(shell, *known->sub, word));
+    case Meaning::Sub: {
+      // Held: a backquoted command that the call's arguments run may
+      // define the sub anew.
+      SubHold hold(*known->sub);
+      runInShell(shell, pipeline, head, SubCall, [&](const String& args) {
+        hold.body().call(shell, word, args);
+        return 0;
+      });
       return 0;
+    }
     default:
       runExternal(shell, pipeline, head);
       return 0;
